@@ -1,0 +1,86 @@
+// The text console of a DOS program as a model of cells: one code page 437
+// byte per cell, a current output window to which addressing, clearing,
+// wrapping and scrolling are relative, a cursor and a cursor shape.
+// It does no I/O; a backend shows it (terminal.cpp) or a test reads it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+// The usual text-mode underline; what a terminal's start is recorded as.
+inline constexpr std::uint16_t kNormalCursorShape = 0x0607;
+
+class Screen {
+ public:
+  Screen(int cols = 80, int rows = 25);
+
+  int Cols() const { return cols_; }
+  int Rows() const { return rows_; }
+
+  // The current window in screen coordinates, 1-based and inclusive. Making a
+  // window current puts the cursor at its top-left; a rectangle that does not
+  // fit the screen is ignored.
+  void SetWindow(int left, int top, int right, int bottom);
+  int WindowLeft() const { return left_; }
+  int WindowTop() const { return top_; }
+  int WindowRight() const { return right_; }
+  int WindowBottom() const { return bottom_; }
+
+  void ClearWindow();      // blanks the window; cursor to its top-left
+  void ClearToEndOfRow();  // blanks from the cursor to the window's right edge
+
+  // Window-relative cursor addressing; an address outside the window leaves
+  // the cursor where it was.
+  void GotoXY(int col, int row);
+  int WhereX() const { return cursorCol_ - left_ + 1; }
+  int WhereY() const { return cursorRow_ - top_ + 1; }
+  int CursorCol() const { return cursorCol_; }  // screen coordinates
+  int CursorRow() const { return cursorRow_; }
+
+  // Ordinary text output, as a DOS console does it: 7 rings the bell, 8 moves
+  // back one column (not past the window's left edge), 10 goes down a row,
+  // 13 back to the window's left edge; every other code is put in the cell and
+  // the cursor advances, wrapping at the window's right edge; going down from
+  // the window's bottom row scrolls the window up by one row.
+  void Write(std::uint8_t code);
+  void Write(std::string_view text);
+  // text preceded by blanks to at least width columns.
+  void WriteField(std::string_view text, int width);
+  void WriteNumber(long value, int width = 0);
+  void NewLine();  // 13 then 10
+
+  // Puts code into the cell under the cursor as its glyph, whatever the code,
+  // without moving the cursor.
+  void PutGlyph(std::uint8_t code);
+
+  void SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
+  std::uint16_t CursorShape() const { return cursorShape_; }
+  bool CursorHidden() const { return (cursorShape_ & 0x2000) != 0; }
+
+  // Cells in screen coordinates, 1-based.
+  std::uint8_t Cell(int col, int row) const;
+  std::string RowText(int row) const;  // the row's codes, all Cols() of them
+
+  // Bells written since the last call.
+  int TakeBells();
+
+ private:
+  void Advance();
+  void LineFeed();
+  void ScrollWindowUp();
+  std::uint8_t& At(int col, int row) { return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
+
+  int cols_;
+  int rows_;
+  std::vector<std::uint8_t> cells_;
+  int left_ = 1, top_ = 1, right_, bottom_;
+  int cursorCol_ = 1, cursorRow_ = 1;
+  std::uint16_t cursorShape_ = kNormalCursorShape;
+  int bells_ = 0;
+};
+
+}  // namespace vorn

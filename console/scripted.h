@@ -1,0 +1,64 @@
+// A console for tests: keys come from a script, the Screen is kept for
+// reading, tones are recorded. Each Press is one keystroke that arrives when
+// the program next waits for a key; TypeAhead keys are already waiting.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+
+namespace vorn {
+
+// Thrown by ReadKey when the script has no key left, so that a test that
+// waits for a key it never gave fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("scripted console: no key left") {}
+};
+
+// Thrown by ReadKey where the script holds PressBreak (Ctrl-Break).
+struct ScriptedBreak : std::runtime_error {
+  ScriptedBreak() : std::runtime_error("scripted console: Ctrl-Break") {}
+};
+
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(int cols = 80, int rows = 25) : screen_(cols, rows) {}
+
+  // One keystroke each: an ordinary code, an extended key (0 and its scan
+  // code), every byte of text as its own keystroke, Ctrl-Break.
+  ScriptedConsole& Press(std::uint8_t code);
+  ScriptedConsole& PressExtended(std::uint8_t scanCode);
+  ScriptedConsole& Type(std::string_view text);
+  ScriptedConsole& PressBreak();
+  // Keys typed before the program looks: waiting at the next KeyWaiting.
+  ScriptedConsole& TypeAhead(std::string_view codes);
+
+  Screen& screen() override { return screen_; }
+  std::uint8_t ReadKey() override;
+  bool KeyWaiting() override;
+  void Sound(int frequencyHz, int milliseconds) override;
+
+  std::size_t KeystrokesLeft() const { return script_.size(); }
+  int Beeps() const { return static_cast<int>(sounds_.size()); }
+  const std::vector<std::pair<int, int>>& Sounds() const { return sounds_; }
+  // Rows as text, trailing blanks kept; codes as stored (CP437 bytes).
+  std::string Row(int row) const { return screen_.RowText(row); }
+
+ private:
+  struct Keystroke {
+    std::vector<std::uint8_t> codes;  // 1 code, or 0 and a scan code
+    bool isBreak = false;
+  };
+
+  Screen screen_;
+  std::deque<Keystroke> script_;
+  std::deque<std::uint8_t> pending_;  // codes of the keystroke being read
+  std::vector<std::pair<int, int>> sounds_;
+};
+
+}  // namespace vorn

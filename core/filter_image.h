@@ -1,0 +1,54 @@
+// The filter image: a filter (VORN10) or resident driver (VORN11) COM program
+// as a block of bytes, its 12-byte header found through the byte at offset 3,
+// and the three fields the system edits: description, internal name, table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/table.h"
+
+namespace vorn {
+
+// The checks look at the first kMaxCheckedImageBytes; a longer image, up to
+// kMaxImageBytes, is carried along whole. Longer files are no COM programs.
+inline constexpr std::size_t kMaxCheckedImageBytes = 4096;
+inline constexpr std::size_t kMaxImageBytes = 65536;
+
+enum class Flavour { Filter, ResidentDriver };
+
+struct FilterImage {
+  std::vector<std::uint8_t> bytes;  // the image as read; bytes.size() == length
+  std::uint32_t length = 0;         // bytes read; exactly this many are written back
+  Flavour flavour = Flavour::Filter;
+  std::uint8_t headerOffset = 0;       // h, the byte at offset 3
+  std::uint8_t descriptionOffset = 0;  // d
+  std::uint8_t descriptionLength = 0;  // L
+  std::uint16_t nameOffset = 0;        // m
+  std::uint16_t tableOffset = 0;       // t
+};
+
+struct ImageContents {
+  std::string description;   // read: exactly L bytes; written: its first L (caller pads)
+  std::string internalName;  // read: exactly 8 bytes; written: its first 8 (caller pads)
+  TranslationTable table{};
+};
+
+enum class ImageReadResult { ImageLoaded, ImageNotFound, ImageReadError, UnknownVersion, InvalidFormat };
+enum class ImageWriteResult { ImageWritten, ImageCannotOpen, ImageWriteError };
+
+// Reads and checks the image named fileName (opened for reading only). Only
+// with ImageLoaded are image and contents filled; with UnknownVersion,
+// foundSignature (when given) gets the six signature bytes as found. Otherwise
+// the caller's records are left untouched.
+ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
+                                ImageContents& contents, std::string* foundSignature = nullptr);
+
+// Puts description (first L), table and internal name (first 8), in that
+// order, into image.bytes, then replaces fileName with the image's bytes.
+// A failed write leaves an existing file as it was.
+ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
+                                  const std::string& fileName);
+
+}  // namespace vorn

@@ -1,0 +1,43 @@
+// The translation table and the small text helpers both programs share.
+// Nothing here touches a file, the screen or any global state.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+// Entry i is the byte that input byte i is translated to; any combination is valid.
+using TranslationTable = std::array<std::uint8_t, 256>;
+
+// Entry i = i for every i.
+TranslationTable IdentityTable();
+
+// Two uppercase hexadecimal digits, no prefix: 10 gives "0A".
+std::string HexByte(std::uint8_t value);
+
+// The next blank- or tab-separated token of line, upper-cased (a..z only).
+// position is 1-based; it is left on the separator that ended the token, or at
+// line.size() + 1. The line itself is never changed.
+std::string NextToken(std::string_view line, std::size_t& position);
+
+struct ParsedValue {
+  std::uint8_t value = 0;  // of no use when ok is false
+  bool ok = false;
+};
+
+// A decimal token, or X with one or two hexadecimal digits (capitals only).
+// A decimal digit that would take the value past 255 is passed over.
+ParsedValue ParseValue(std::string_view token);
+
+// Entry v becomes the smallest input mapped to v, or 0 when none is.
+void InvertTable(TranslationTable& table);
+
+// The base name of path (after the last colon and backslash, or slash, before
+// the first full stop), padded with blanks to at least 8 characters; never cut.
+std::string InternalNameFromPath(std::string_view path);
+
+}  // namespace vorn
