@@ -1,0 +1,34 @@
+// The modal dialogs of the configurator, all in screen rows 11 to 20 which the
+// table screen leaves empty: message box, line input, work box, pause, and the
+// wildcard file listing. None keeps state from one call to the next.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "configurator/state.h"
+#include "console/console.h"
+
+namespace vorn {
+
+void SetCursorShape(Console& console, std::uint16_t shape);
+
+// A one-line message in a box on rows 11 to 13; returns after one key.
+void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text);
+
+// A boxed input field on rows 14 to 16. Gives the field without trailing
+// blanks, or "" when the user cancelled (Esc, Ctrl-C, F3).
+std::string InputLine(Console& console, const ConsoleSettings& settings, std::string_view prompt,
+                      std::uint8_t width, std::string_view defaultValue);
+
+// The framed work area on rows 11 to 20; its inner window stays current.
+void DrawWorkBox(Console& console, const ConsoleSettings& settings);
+void CloseWorkBox(Console& console, const ConsoleSettings& settings);
+void PauseForKey(Console& console, const ConsoleSettings& settings);
+
+// false at once when pattern holds neither '?' nor '*'; otherwise lists the
+// matching files in the work box, waits for the user, and gives true.
+bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern);
+
+}  // namespace vorn
