@@ -1,0 +1,139 @@
+// The cell model of the text console. Everything here is arithmetic on the
+// cell array and the cursor; nothing is shown. Addresses inside a window are
+// relative to it, the cells' own accessors use screen coordinates.
+#include "console/screen.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspaceCode = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+}  // namespace
+
+Screen::Screen(int cols, int rows)
+    : cols_(std::max(cols, 1)),
+      rows_(std::max(rows, 1)),
+      cells_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), kBlank),
+      right_(cols_),
+      bottom_(rows_) {}
+
+void Screen::SetWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > cols_ || bottom > rows_ || left > right || top > bottom) {
+    return;
+  }
+  left_ = left;
+  top_ = top;
+  right_ = right;
+  bottom_ = bottom;
+  cursorCol_ = left_;
+  cursorRow_ = top_;
+}
+
+void Screen::ClearWindow() {
+  for (int row = top_; row <= bottom_; ++row) {
+    for (int col = left_; col <= right_; ++col) At(col, row) = kBlank;
+  }
+  cursorCol_ = left_;
+  cursorRow_ = top_;
+}
+
+void Screen::ClearToEndOfRow() {
+  for (int col = cursorCol_; col <= right_; ++col) At(col, cursorRow_) = kBlank;
+}
+
+void Screen::GotoXY(int col, int row) {
+  if (col < 1 || row < 1 || col > right_ - left_ + 1 || row > bottom_ - top_ + 1) return;
+  cursorCol_ = left_ + col - 1;
+  cursorRow_ = top_ + row - 1;
+}
+
+void Screen::Write(std::uint8_t code) {
+  switch (code) {
+    case kBell:
+      ++bells_;
+      return;
+    case kBackspaceCode:
+      if (cursorCol_ > left_) --cursorCol_;
+      return;
+    case kLineFeed:
+      LineFeed();
+      return;
+    case kCarriageReturn:
+      cursorCol_ = left_;
+      return;
+    default:
+      At(cursorCol_, cursorRow_) = code;
+      Advance();
+      return;
+  }
+}
+
+void Screen::Write(std::string_view text) {
+  for (char c : text) Write(static_cast<std::uint8_t>(c));
+}
+
+void Screen::WriteField(std::string_view text, int width) {
+  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) Write(kBlank);
+  Write(text);
+}
+
+void Screen::WriteNumber(long value, int width) { WriteField(std::to_string(value), width); }
+
+void Screen::NewLine() {
+  Write(kCarriageReturn);
+  Write(kLineFeed);
+}
+
+void Screen::PutGlyph(std::uint8_t code) { At(cursorCol_, cursorRow_) = code; }
+
+std::uint8_t Screen::Cell(int col, int row) const {
+  if (col < 1 || row < 1 || col > cols_ || row > rows_) return kBlank;
+  return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];
+}
+
+std::string Screen::RowText(int row) const {
+  if (row < 1 || row > rows_) return std::string();
+  auto first = cells_.begin() + (row - 1) * cols_;
+  return std::string(first, first + cols_);
+}
+
+int Screen::TakeBells() {
+  int bells = bells_;
+  bells_ = 0;
+  return bells;
+}
+
+void Screen::Advance() {
+  if (cursorCol_ < right_) {
+    ++cursorCol_;
+    return;
+  }
+  cursorCol_ = left_;
+  LineFeed();
+}
+
+void Screen::LineFeed() {
+  if (cursorRow_ < bottom_) {
+    ++cursorRow_;
+    return;
+  }
+  ScrollWindowUp();
+}
+
+// Only the window's cells move; the rest of the screen stays as it is.
+void Screen::ScrollWindowUp() {
+  for (int row = top_; row < bottom_; ++row) {
+    for (int col = left_; col <= right_; ++col) At(col, row) = At(col, row + 1);
+  }
+  for (int col = left_; col <= right_; ++col) At(col, bottom_) = kBlank;
+}
+
+}  // namespace vorn
