@@ -1,0 +1,172 @@
+// The tables of code page 437: bytes to glyphs, glyphs back to bytes, and
+// the ASCII stand-ins for a terminal without UTF-8.
+#include "console/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace vorn {
+
+namespace {
+
+// Byte -> glyph. 0x00 holds U+0000 here and is shown as a blank.
+constexpr std::array<char32_t, 256> kGlyphs = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020,
+    0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B,
+    0x002C, 0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036,
+    0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041,
+    0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C,
+    0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061, 0x0062,
+    0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D,
+    0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077, 0x0078,
+    0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
+    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4,
+    0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1,
+    0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551,
+    0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
+    0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568,
+    0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588,
+    0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5,
+    0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1,
+    0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F,
+    0x00B2, 0x25A0, 0x00A0
+};
+
+struct ReverseEntry {
+  char32_t ch;
+  std::uint8_t code;
+};
+
+// Glyph -> byte, sorted by code point; 0 is left out so U+0020 finds 0x20.
+std::array<ReverseEntry, 255> BuildReverse() {
+  std::array<ReverseEntry, 255> table{};
+  for (int code = 1; code < 256; ++code) {
+    table[static_cast<std::size_t>(code - 1)] = {kGlyphs[static_cast<std::size_t>(code)],
+                                                 static_cast<std::uint8_t>(code)};
+  }
+  std::sort(table.begin(), table.end(),
+            [](const ReverseEntry& a, const ReverseEntry& b) { return a.ch < b.ch; });
+  return table;
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+char32_t Cp437ToUnicode(std::uint8_t code) {
+  return code == 0 ? U' ' : kGlyphs[code];
+}
+
+std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
+  static const std::array<ReverseEntry, 255> kReverse = BuildReverse();
+  auto it = std::lower_bound(kReverse.begin(), kReverse.end(), ch,
+                             [](const ReverseEntry& e, char32_t c) { return e.ch < c; });
+  if (it == kReverse.end() || it->ch != ch) return std::nullopt;
+  return it->code;
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = kReplacement;
+  auto put = [&out](char32_t byte) { out.push_back(static_cast<char>(static_cast<unsigned char>(byte))); };
+  if (ch < 0x80) {
+    put(ch);
+  } else if (ch < 0x800) {
+    put(0xC0 | (ch >> 6));
+    put(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    put(0xE0 | (ch >> 12));
+    put(0x80 | ((ch >> 6) & 0x3F));
+    put(0x80 | (ch & 0x3F));
+  } else {
+    put(0xF0 | (ch >> 18));
+    put(0x80 | ((ch >> 12) & 0x3F));
+    put(0x80 | ((ch >> 6) & 0x3F));
+    put(0x80 | (ch & 0x3F));
+  }
+}
+
+std::string EncodeUtf8(char32_t ch) {
+  std::string out;
+  AppendUtf8(out, ch);
+  return out;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size()) return std::nullopt;
+  const std::size_t start = pos;
+  const auto byte = [&text](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+  const char32_t lead = byte(start);
+  pos = start + 1;
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t ch = 0;
+  char32_t least = 0;  // the smallest code point the length may carry
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, ch = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, ch = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, ch = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - start - 1 < static_cast<std::size_t>(extra)) return std::nullopt;
+  for (int i = 1; i <= extra; ++i) {
+    const char32_t next = byte(start + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+  pos = start + 1 + static_cast<std::size_t>(extra);
+  return ch;
+}
+
+AsciiGlyph Cp437ToAscii(std::uint8_t code) {
+  using L = LineGlyph;
+  switch (code) {
+    case 0xB3: case 0xBA: return {L::Vertical, '|'};
+    case 0xC4: case 0xCD: return {L::Horizontal, '-'};
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return {L::UpperLeft, '+'};
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return {L::UpperRight, '+'};
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return {L::LowerLeft, '+'};
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return {L::LowerRight, '+'};
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return {L::TeeRight, '+'};
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return {L::TeeLeft, '+'};
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return {L::TeeDown, '+'};
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return {L::TeeUp, '+'};
+    case 0xC5: case 0xCE: case 0xD8: case 0xD7: return {L::Cross, '+'};
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return {L::Block, '#'};
+    case 0xB0: case 0xB1: case 0xB2: return {L::Shade, '#'};
+    case 0x07: case 0x09: case 0xF9: case 0xFA: return {L::Bullet, 'o'};
+    case 0xF8: return {L::Degree, 'o'};
+    case 0xF1: return {L::PlusMinus, '+'};
+    case 0xF3: return {L::LessEqual, '<'};
+    case 0xF2: return {L::GreaterEqual, '>'};
+    case 0xE3: return {L::Pi, 'n'};
+    case 0x9C: return {L::Pound, 'L'};
+    case 0x04: return {L::Diamond, '*'};
+    case 0x1B: case 0x11: return {L::ArrowLeft, '<'};
+    case 0x1A: case 0x10: return {L::ArrowRight, '>'};
+    case 0x18: case 0x1E: return {L::ArrowUp, '^'};
+    case 0x19: case 0x1F: return {L::ArrowDown, 'v'};
+    default: break;
+  }
+  if (code >= 0x20 && code < 0x7F) return {L::None, static_cast<char>(code)};
+  // Letters with marks lose them; everything else shows as a stand-in.
+  static constexpr char kHigh[] =
+      "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>";  // 0x80..0xAF
+  if (code >= 0x80 && code < 0xB0) return {L::None, kHigh[code - 0x80]};
+  if (code == 0xE1) return {L::None, 'B'};
+  if (code == 0xE6) return {L::None, 'u'};
+  if (code == 0xFD) return {L::None, '2'};
+  if (code == 0x00 || code == 0xFF) return {L::None, ' '};
+  return {L::None, '?'};
+}
+
+}  // namespace vorn
