@@ -1,0 +1,460 @@
+// The built vornship, run in a fresh directory on fixture images and table
+// files: the exact lines it prints, its exit code and the bytes it writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/transfer/vornship_test_support.h"
+#include "transfer/transfer.h"
+
+namespace vorn::testing {
+namespace {
+
+const std::string kBinary = VORNSHIP_BINARY;
+
+// The sources every run finds in its directory.
+const std::string kFilterDescription = "German umlauts for the printer" + std::string(10, ' ');  // 40
+const std::string kDriverDescription = "Resident upper case driver....";                          // 30
+const Table kFilterTable = MultiplyTable(5, 3);
+const Table kDriverTable = MultiplyTable(7, 1);
+const ImageSpec kFilter = MakeImageSpec(kFilterDescription, kFilterTable, "VORN10");
+const ImageSpec kDriver = MakeImageSpec(kDriverDescription, kDriverTable, "VORN11");
+
+// Swaps A and a and maps 0 to 1 and 1 to 0, says so in its D line.
+const std::string kTableFileText =
+    "; test table\r\n"
+    "V VORN10\r\n"
+    "D   Swapped letters\t ; description\r\n"
+    "T 65 97\r\n"
+    "t x61 x41  ; lower-case directive\r\n"
+    "T 0 1\r\nT 1 0\r\n";
+const std::string kTableFileDescription = "Swapped letters";
+
+Table TableFileTable() {
+  Table table = IdentityTable();
+  table[65] = 97;
+  table[97] = 65;
+  table[0] = 1;
+  table[1] = 0;
+  return table;
+}
+
+std::string Fit(const std::string& text, std::size_t length) { return FitDescription(text, length); }
+
+std::string Marked(std::string description) {
+  MarkInverted(description, static_cast<std::uint8_t>(description.size()));
+  return description;
+}
+
+std::string UsageOutput() {
+  std::string out;
+  ExitWithUsage(out);
+  PrintExitBanner(out);
+  return out;
+}
+
+void WriteSources(const TempDir& dir) {
+  dir.Write("f.com", BuildImage(kFilter));
+  dir.Write("d.com", BuildImage(kDriver));
+  dir.Write("t.tbl", kTableFileText);
+}
+
+RunResult RunVornship(const TempDir& dir, const std::vector<std::string>& arguments) {
+  return RunProgram(kBinary, arguments, dir.path());
+}
+
+std::string Show(const std::optional<Bytes>& bytes) {
+  if (!bytes) return "<missing>";
+  return std::string(bytes->begin(), bytes->end());
+}
+
+TEST(VornshipCli, EveryTransferTypeWritesItsResult) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* output;
+    std::function<Bytes()> expected;
+  };
+  const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  const Case kCases[] = {
+      {"COM to COM", {"f.com", "o.com"}, "o.com",
+       [] { return ExpectedImage(kFilter, kFilterDescription, "o       ", kFilterTable); }},
+      {"COM to COM inverted, names completed", {"F", "O.COM", "/i"}, "o.com",
+       [] {
+         return ExpectedImage(kFilter, Marked(kFilterDescription), "o       ",
+                              InverseOf(kFilterTable));
+       }},
+      {"driver contents into a filter: description padded", {"f", "d.com", "o"}, "o.com",
+       [] { return ExpectedImage(kFilter, Fit(kDriverDescription, 40), "o       ", kDriverTable); }},
+      {"filter contents into a driver: description cut", {"d", "f.com", "o", "-i"}, "o.com",
+       [] {
+         return ExpectedImage(kDriver, Marked(Fit(kFilterDescription, 30)), "o       ",
+                              InverseOf(kFilterTable));
+       }},
+      {"table file into a filter", {"f", "t.tbl", "o"}, "o.com",
+       [] {
+         return ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "o       ",
+                              TableFileTable());
+       }},
+      {"table file into a driver inverted", {"-I", "d.com", "t.tbl", "o.com"}, "o.com",
+       [] {
+         return ExpectedImage(kDriver, Marked(Fit(kTableFileDescription, 30)), "o       ",
+                              InverseOf(TableFileTable()));
+       }},
+      {"COM to table file", {"f.com", "o.tbl"}, "o.tbl",
+       [&] { return text(ExpectedTableFile(kFilterTable, kFilterDescription)); }},
+      {"COM to table file inverted: the D line shows the mark", {"d", "o", "/I"}, "o",
+       [&] { return text(ExpectedTableFile(InverseOf(kDriverTable), Marked(kDriverDescription))); }},
+      {"internal name from a path, first 8 of the base name", {"f", "sub/long-name.x.com"},
+       "sub/long-name.x.com",
+       [] { return ExpectedImage(kFilter, kFilterDescription, "long-nam", kFilterTable); }},
+      {"written back over its own flavour source", {"f.com", "f.com"}, "f.com",
+       [] { return ExpectedImage(kFilter, kFilterDescription, "f       ", kFilterTable); }},
+      {"contents source is the output", {"f", "d.com", "d.com"}, "d.com",
+       [] { return ExpectedImage(kFilter, Fit(kDriverDescription, 40), "d       ", kDriverTable); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    std::filesystem::create_directory(dir.Join("sub"));
+    const RunResult result = RunVornship(dir, c.arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, SuccessOutput());
+    EXPECT_EQ(Show(dir.Read(c.output)), Show(c.expected()));
+    if (c.output != std::string("f.com")) {
+      EXPECT_EQ(dir.Read("f.com"), BuildImage(kFilter));
+    }
+    if (c.output != std::string("d.com")) {
+      EXPECT_EQ(dir.Read("d.com"), BuildImage(kDriver));
+    }
+  }
+}
+
+TEST(VornshipCli, LeavesNoOtherFileBehind) {
+  TempDir dir;
+  WriteSources(dir);
+  ASSERT_EQ(RunVornship(dir, {"f", "t.tbl", "o"}).exitCode, 0);
+  ASSERT_EQ(RunVornship(dir, {"f", "out.tbl"}).exitCode, 0);
+  const std::vector<std::string> expected = {"d.com", "f.com", "o.com", "out.tbl", "t.tbl"};
+  EXPECT_EQ(dir.Names(), expected);
+}
+
+TEST(VornshipCli, FitsTheDescriptionToTheFlavourField) {
+  struct Case {
+    const char* name;
+    std::string flavourDescription;
+    std::string contentDescription;  // empty: the flavour's own contents (COM to COM)
+    bool invert;
+    std::string expected;
+  };
+  const std::string thirty(30, 'c');
+  const std::string fifty = std::string(40, 'x') + std::string(10, 'y');
+  const std::string long255 = std::string(40, 'l') + std::string(215, 'm');
+  const Case kCases[] = {
+      {"shorter contents padded", std::string(40, 'F'), thirty, false, thirty + std::string(10, ' ')},
+      {"longer contents cut", std::string(40, 'F'), fifty, false, std::string(40, 'x')},
+      {"contents of 255 cut to 40", std::string(40, 'F'), long255, false, std::string(40, 'l')},
+      {"field of 0 stays empty", "", "anything", false, ""},
+      {"field of 0 stays empty inverted", "", "anything", true, ""},
+      {"field of 1 inverted is i", "x", "abc", true, "i"},
+      {"field of 9 inverted", "My filter", "", true, "My filt/i"},
+      {"field of 9 from longer contents inverted", "123456789", "My filter is long", true,
+       "My filt/i"},
+      {"field of 255 kept", long255, "", false, long255},
+      {"field of 255 inverted", long255, "", true, long255.substr(0, 253) + "/i"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const ImageSpec flavour = MakeImageSpec(c.flavourDescription, kFilterTable);
+    dir.Write("f.com", BuildImage(flavour));
+    std::vector<std::string> arguments = {"f.com"};
+    Table table = kFilterTable;
+    if (!c.contentDescription.empty()) {
+      dir.Write("c.com", BuildImage(MakeImageSpec(c.contentDescription, kDriverTable, "VORN11")));
+      arguments.push_back("c.com");
+      table = kDriverTable;
+    }
+    arguments.push_back("o.com");
+    if (c.invert) {
+      arguments.push_back("/i");
+      table = InverseOf(table);
+    }
+    const RunResult result = RunVornship(dir, arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, SuccessOutput());
+    EXPECT_EQ(Show(dir.Read("o.com")), Show(ExpectedImage(flavour, c.expected, "o       ", table)));
+  }
+}
+
+TEST(VornshipCli, TakesTableAndDescriptionFromATableFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string description;  // as it ends up in the field of 40
+    std::function<Table()> table;
+  };
+  const auto identityWith = [](std::initializer_list<std::pair<int, int>> entries) {
+    return [entries] {
+      Table table = IdentityTable();
+      for (const auto& [from, to] : entries) table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
+      return table;
+    };
+  };
+  const Case kCases[] = {
+      {"D line padded, entries not named map to themselves", "D Upper\r\nT 97 65\r\n",
+       Fit("Upper", 40), identityWith({{97, 65}})},
+      {"no D line keeps the flavour description", "T x62 x42\r\n", kFilterDescription,
+       identityWith({{98, 66}})},
+      {"D line longer than the field is cut", "D " + std::string(39, 'a') + "bcd\r\n",
+       std::string(39, 'a') + "b", identityWith({})},
+      {"two D lines: the last wins, nothing printed", "D First\r\nD Second\r\n", Fit("Second", 40),
+       identityWith({})},
+      {"empty D line sets an empty description", "D\r\n", std::string(40, ' '), identityWith({})},
+      {"V VORN11 accepted, lower-case directives", "v vorn11\r\nd Driver table\r\nt 1 2\r\n",
+       Fit("Driver table", 40), identityWith({{1, 2}})},
+      {"later T line for an entry wins", "T 5 6\r\nT 5 7\r\n", kFilterDescription,
+       identityWith({{5, 7}})},
+      {"empty file: identity and the flavour description", "", kFilterDescription,
+       identityWith({})},
+      {"the table file written by the tool reads back",
+       ExpectedTableFile(kDriverTable, Fit("Round trip", 40)), Fit("Round trip", 40),
+       [] { return kDriverTable; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    dir.Write("in.tbl", c.text);
+    const RunResult result = RunVornship(dir, {"f", "in.tbl", "o"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, SuccessOutput());
+    EXPECT_EQ(Show(dir.Read("o.com")),
+              Show(ExpectedImage(kFilter, c.description, "o       ", c.table())));
+  }
+}
+
+TEST(VornshipCli, UsageErrorsPrintTheUsageTextAndTouchNothing) {
+  const std::vector<std::vector<std::string>> kCases = {
+      {},
+      {"f.com"},
+      {"/i"},
+      {"f.com", "-I"},
+      {"f.com", "o.com", "/i", "-i"},
+      {"-i", "f", "t.tbl", "o.com", "/I"},
+      {"f.com", "d.com", "o.com", "p.com"},
+  };
+  for (const std::vector<std::string>& arguments : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    TempDir dir;
+    WriteSources(dir);
+    const RunResult result = RunVornship(dir, arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, UsageOutput());
+    const std::vector<std::string> names = {"d.com", "f.com", "t.tbl"};
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// Every failure: its one message line before the banner, its code, and the
+// outputs as they were (o.com and o.tbl exist before each run).
+TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> setUp;
+    std::vector<std::string> arguments;
+    int code;
+    std::string message;
+  };
+  const auto none = [](const TempDir&) {};
+  const auto file = [](std::string name, std::string text) {
+    return [name, text](const TempDir& dir) { dir.Write(name, text); };
+  };
+  const auto image = [](std::string name, ImageSpec spec) {
+    return [name, spec](const TempDir& dir) { dir.Write(name, BuildImage(spec)); };
+  };
+  const auto directory = [](std::string name) {
+    return [name](const TempDir& dir) { std::filesystem::create_directory(dir.Join(name)); };
+  };
+  const auto link = [](std::string name, std::string target) {
+    return [name, target](const TempDir& dir) {
+      std::filesystem::create_symlink(target, dir.Join(name));
+    };
+  };
+  ImageSpec lowerSignature = kFilter;
+  lowerSignature.signature = "vorn10";
+  ImageSpec oddSignature = kFilter;
+  oddSignature.signature = std::string("\x01Vo\xE1N ", 6);
+  ImageSpec tableTooFar = kFilter;
+  tableTooFar.length = tableTooFar.tableOffset + 255u;
+  ImageSpec headerPastEnd = kFilter;
+  headerPastEnd.headerOffset = 255;
+  headerPastEnd.length = 266;
+  const std::string longName(300, 'n');
+
+  const Case kCases[] = {
+      {"flavour missing", none, {"missing", "t.tbl", "o"}, 2, "File missing.com not found"},
+      {"flavour missing, named in capitals", none, {"MISSING.COM", "o.com"}, 2,
+       "File missing.com not found"},
+      {"f.tbl is completed to f.tbl.com", file("f.tbl", kTableFileText), {"f.tbl", "o.com"}, 2,
+       "File f.tbl.com not found"},
+      {"COM contents missing", none, {"f", "nothere.com", "o"}, 2, "File nothere.com not found"},
+      {"flavour in a missing directory", none, {"nodir/f", "o.com"}, 2,
+       "File nodir/f.com not found"},
+      {"flavour name over 255 bytes", none, {longName, "o.com"}, 2,
+       "File " + longName + ".com not found"},
+      {"code page capitals folded in the message", none, {"\x8E\x99X\x80", "o.com"}, 2,
+       "File \x84\x94x\x87.com not found"},
+      {"flavour signature in small letters", image("lower.com", lowerSignature),
+       {"lower", "o.com"}, 4, "Unknown programme version vorn10 in lower.com"},
+      {"contents signature shown as found", image("odd.com", oddSignature), {"f", "odd.com", "o"},
+       4, "Unknown programme version " + oddSignature.signature + " in odd.com"},
+      {"flavour of three bytes", file("short.com", "abc"), {"short", "o.com"}, 5,
+       "File short.com has invalid format"},
+      {"empty flavour", file("empty.com", ""), {"empty", "d.com", "o"}, 5,
+       "File empty.com has invalid format"},
+      {"contents table past the end", image("cut.com", tableTooFar), {"f", "cut.com", "o"}, 5,
+       "File cut.com has invalid format"},
+      {"header at 255 in 266 bytes", image("h.com", headerPastEnd), {"h", "o.com"}, 5,
+       "File h.com has invalid format"},
+      {"table file missing", none, {"f", "missing.tbl", "o"}, 6, "File missing.tbl not found"},
+      {"table file without extension missing", none, {"f", "t", "o"}, 6, "File t not found"},
+      {"table file is a directory", directory("tdir"), {"f", "tdir", "o"}, 6,
+       "File tdir not found"},
+      {"table file of another version", file("bad.tbl", "D Fine\r\nV VORN12\r\n"),
+       {"f", "bad.tbl", "o"}, 7, "Translation table version must be VORN10 or VORN11"},
+      {"version line without version", file("bad.tbl", "V\r\n"), {"f", "bad.tbl", "o"}, 7,
+       "Translation table version must be VORN10 or VORN11"},
+      {"T line with one value", file("bad.tbl", "T 65 97\r\n  T x41 ; one value\r\n"),
+       {"f", "bad.tbl", "o"}, 8, "Illegal translation directive T x41 in file bad.tbl"},
+      {"T line value of four characters", file("bad.tbl", "T 0065 97\r\n"), {"f", "bad.tbl", "o"},
+       8, "Illegal translation directive T 0065 97 in file bad.tbl"},
+      {"excerpt of a long bad line is 20 characters",
+       file("bad.tbl", "\tT  x41 xZZ  0123456789abcdef\r\n"), {"f", "bad.tbl", "o"}, 8,
+       "Illegal translation directive T  x41 xZZ  01234567 in file bad.tbl"},
+      {"the first bad line decides", file("bad.tbl", "V VORN10\r\nD x\r\nT 1\r\nQ\r\nV VORN99\r\n"),
+       {"f", "bad.tbl", "o"}, 8, "Illegal translation directive T 1 in file bad.tbl"},
+      {"unknown directive letter", file("bad.tbl", "Q 1 2\r\n"), {"f", "bad.tbl", "o"}, 9,
+       "Illegal directive Q 1 2 in file bad.tbl"},
+      {"directive without a blank", file("bad.tbl", "TX41 x42\r\n"), {"f", "bad.tbl", "o"}, 9,
+       "Illegal directive TX41 x42 in file bad.tbl"},
+      {"output in a missing directory", none, {"f", "nodir/new.com"}, 10,
+       "Cannot open nodir/new.com for output"},
+      {"output is a directory", directory("outdir.com"), {"f", "d.com", "outdir"}, 10,
+       "Cannot open outdir.com for output"},
+      {"output name over 255 bytes", none, {"f", "t.tbl", longName}, 10,
+       "Cannot open " + longName + ".com for output"},
+      {"COM output to a full device", link("full.com", "/dev/full"), {"f", "full.com"}, 11,
+       "Error writing file full.com"},
+      {"table file to a full device", none, {"f", "/dev/full"}, 12, "Error writing file /dev/full"},
+      {"table file in a missing directory", none, {"f", "nodir/new.tbl"}, 12,
+       "Cannot open nodir/new.tbl for output"},
+      {"table file output is a directory", directory("tbldir"), {"f", "tbldir"}, 12,
+       "Cannot open tbldir for output"},
+  };
+  const std::string kOld = "old output, must survive\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    dir.Write("o.com", kOld);
+    dir.Write("o.tbl", kOld);
+    c.setUp(dir);
+    const std::vector<std::string> namesBefore = dir.Names();
+    const RunResult result = RunVornship(dir, c.arguments);
+    EXPECT_EQ(result.exitCode, c.code);
+    EXPECT_EQ(result.output, FailureOutput(c.message));
+    EXPECT_EQ(dir.ReadText("o.com"), kOld);
+    EXPECT_EQ(dir.ReadText("o.tbl"), kOld);
+    EXPECT_EQ(dir.Names(), namesBefore);
+    EXPECT_EQ(dir.Read("f.com"), BuildImage(kFilter));
+  }
+}
+
+TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
+  TempDir dir;
+  const ImageSpec german = MakeImageSpec(kFilterDescription, kFilterTable);
+  dir.Write("GERMAN.COM", BuildImage(german));
+  dir.Write("UPPER.TBL", kTableFileText);
+  dir.Write("OLD.COM", std::string("replaced"));
+
+  RunResult result = RunVornship(dir, {"GERMAN.COM", "UPPER.TBL", "NEW.COM"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, SuccessOutput());
+  EXPECT_EQ(Show(dir.Read("new.com")),
+            Show(ExpectedImage(german, Fit(kTableFileDescription, 40), "new     ", TableFileTable())));
+
+  // An existing output found in another case is replaced, not doubled.
+  result = RunVornship(dir, {"german", "old.com"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Show(dir.Read("OLD.COM")),
+            Show(ExpectedImage(german, kFilterDescription, "old     ", kFilterTable)));
+  const std::vector<std::string> names = {"GERMAN.COM", "OLD.COM", "UPPER.TBL", "new.com"};
+  EXPECT_EQ(dir.Names(), names);
+
+  // A bad line in a file found in another case is reported under the folded name.
+  dir.Write("BAD.TBL", std::string("Q\r\n"));
+  result = RunVornship(dir, {"German", "Bad.Tbl", "x"});
+  EXPECT_EQ(result.exitCode, 9);
+  EXPECT_EQ(result.output, FailureOutput("Illegal directive Q in file bad.tbl"));
+}
+
+// A source the user may not read. Root reads a file of mode 000, so as root
+// the run is made as the unprivileged user 65534.
+TEST(VornshipCli, UnreadableSourcesAreNotFound) {
+  std::vector<std::string> prefix;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0)
+      GTEST_SKIP() << "running as root without setpriv: cannot run as an unprivileged user";
+    prefix = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  TempDir binDir;
+  const std::string binary = binDir.Join("vornship");
+  std::filesystem::copy_file(kBinary, binary);
+  ::chmod(binary.c_str(), 0755);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int code;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"flavour", {"locked", "o.com"}, 2, "File locked.com not found"},
+      {"COM contents", {"f", "locked.com", "o"}, 2, "File locked.com not found"},
+      {"table file", {"f", "locked.tbl", "o"}, 6, "File locked.tbl not found"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    dir.Write("locked.com", BuildImage(kDriver));
+    dir.Write("locked.tbl", kTableFileText);
+    dir.Write("o.com", std::string("old"));
+    ::chmod(dir.Join("locked.com").c_str(), 0);
+    ::chmod(dir.Join("locked.tbl").c_str(), 0);
+    if (prefix.empty() && ::access(dir.Join("locked.com").c_str(), R_OK) == 0)
+      GTEST_SKIP() << "this user reads files of mode 000";
+    std::vector<std::string> arguments = prefix;
+    std::string program = binary;
+    if (!prefix.empty()) {
+      arguments.push_back(binary);
+      program = "/usr/bin/setpriv";
+    }
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const RunResult result = RunProgram(program, arguments, dir.path());
+    EXPECT_EQ(result.exitCode, c.code);
+    EXPECT_EQ(result.output, FailureOutput(c.message));
+    EXPECT_EQ(dir.ReadText("o.com"), "old");
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing

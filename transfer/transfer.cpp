@@ -1,0 +1,282 @@
+// The transfer run: command line, sources, inversion, output, and the words
+// and exit codes of every way it can end. The core reads and writes the
+// files; this layer only decides what to read, what to combine and what to say.
+#include "transfer/transfer.h"
+
+#include <array>
+#include <cerrno>
+
+#include <unistd.h>
+
+#include "core/filter_image.h"
+#include "core/messages.h"
+#include "core/table.h"
+#include "core/table_file.h"
+
+namespace vorn {
+
+namespace {
+
+struct CapitalFold {
+  unsigned char from;
+  unsigned char to;
+};
+
+// The code page 437 capitals that have a small letter in the code page.
+constexpr std::array<CapitalFold, 8> kCapitalFolds{{
+    {128, 135},  // C cedilla
+    {142, 132},  // A diaeresis
+    {143, 134},  // A ring
+    {144, 130},  // E acute
+    {146, 145},  // AE ligature
+    {153, 148},  // O diaeresis
+    {154, 129},  // U diaeresis
+    {165, 164},  // N tilde
+}};
+
+constexpr std::string_view kComExtension = ".com";
+
+// The example lines name the files in columns, so that the four "[/i]" line up.
+constexpr std::array<std::string_view, 17> kUsageLines{{
+    "",
+    "Transfers Vorn translation tables between COM files and tables",
+    "Choose one of four transfer types:",
+    "To build a filter/driver using a translation table file:",
+    "    vornship  vorn1.com vorn2.tbl vorn3.com  [/i]",
+    "To build a driver from a filter or vice versa:",
+    "    vornship  vorn1.com vorn2.com vorn3.com  [/i]",
+    "To build a translation table file from a filter/driver:",
+    "    vornship  vorn1.com vorn3.tbl            [/i]",
+    "To build a filter from a filter or a driver from a driver:",
+    "    vornship  vorn1.com vorn3.com            [/i]",
+    "where vorn1 determines the flavour (filter/driver) of vorn3",
+    "and   vorn2 determines the contents of the translation.",
+    "The optional /i requests inversion of the table.",
+    "For the first and third arguments, the .COM extension is optional;",
+    "for the second argument, the extension determines the type of transfer.",
+    "",
+}};
+
+constexpr std::array<std::string_view, 7> kBannerLines{{
+    "Vornship 1.1 - translation filter/driver transfer",
+    "Written by the Vorn tools developers.",
+    "",
+    "This program is free to use, copy and pass on, unchanged or changed,",
+    "for any purpose, as long as this notice goes with it. It comes with",
+    "no warranty of any kind: check every filter or driver it builds",
+    "before you rely on it.",
+}};
+
+bool IsInversionSwitch(std::string_view folded) {
+  return folded.size() == 2 && (folded[0] == '/' || folded[0] == '-') && folded[1] == 'i';
+}
+
+std::string WithComExtension(std::string name) {
+  if (!ContainsComExtension(name)) name += kComExtension;
+  return name;
+}
+
+int ImageReadExitCode(ImageReadResult result) {
+  switch (result) {
+    case ImageReadResult::ImageLoaded: return kExitSuccess;
+    case ImageReadResult::ImageNotFound: return kExitImageNotFound;
+    case ImageReadResult::ImageReadError: return kExitImageReadError;
+    case ImageReadResult::UnknownVersion: return kExitUnknownVersion;
+    case ImageReadResult::InvalidFormat: return kExitInvalidFormat;
+  }
+  return kExitImageReadError;
+}
+
+int TableProblemExitCode(TableFileProblem problem) {
+  switch (problem) {
+    case TableFileProblem::NotFound: return kExitTableNotFound;
+    case TableFileProblem::BadVersion: return kExitTableBadVersion;
+    case TableFileProblem::IllegalTranslationDirective: return kExitIllegalTranslationDirective;
+    case TableFileProblem::IllegalDirective: return kExitIllegalDirective;
+    case TableFileProblem::MultipleDescriptions: break;  // the handler never stops on it
+  }
+  return kExitIllegalDirective;
+}
+
+// Bad lines stop the read, so the first bad line decides the exit code; a
+// second description silently replaces the first.
+ProblemAnswer TransferProblemHandler(TableFileProblem problem, std::string_view /*excerpt*/) {
+  return problem == TableFileProblem::MultipleDescriptions ? ProblemAnswer::GoOn : ProblemAnswer::Stop;
+}
+
+// Reads a COM source; on failure appends its message and gives the exit code.
+int ReadComSource(const std::string& name, FilterImage& image, ImageContents& contents,
+                  std::string& out) {
+  std::string found;
+  const ImageReadResult result = ReadFilterImage(name, image, contents, &found);
+  if (result == ImageReadResult::ImageLoaded) return kExitSuccess;
+  return FailWith(out, ImageReadExitCode(result),
+                  ImageReadMessage(Program::TransferTool, result, name, found));
+}
+
+void AppendLine(std::string& out, std::string_view line) {
+  out += line;
+  out += '\n';
+}
+
+}  // namespace
+
+std::string FoldArgument(std::string_view argument) {
+  std::string folded(argument);
+  for (char& c : folded) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z') {
+      c = static_cast<char>(byte - 'A' + 'a');
+      continue;
+    }
+    for (const CapitalFold& fold : kCapitalFolds) {
+      if (byte == fold.from) {
+        c = static_cast<char>(fold.to);
+        break;
+      }
+    }
+  }
+  return folded;
+}
+
+bool ContainsComExtension(std::string_view name) {
+  return name.find(kComExtension) != std::string_view::npos;
+}
+
+std::optional<TransferRequest> ParseTransferArguments(const std::vector<std::string>& arguments) {
+  std::array<std::string, 3> slots;
+  std::size_t filled = 0;
+  TransferRequest request;
+  for (const std::string& argument : arguments) {
+    std::string folded = FoldArgument(argument);
+    if (IsInversionSwitch(folded)) {
+      if (request.invert) return std::nullopt;
+      request.invert = true;
+      continue;
+    }
+    if (filled == slots.size()) return std::nullopt;
+    slots[filled] = filled == 1 ? std::move(folded) : WithComExtension(std::move(folded));
+    ++filled;
+  }
+  if (filled < 2) return std::nullopt;
+
+  request.flavourName = std::move(slots[0]);
+  if (filled == 2) {
+    request.outputName = std::move(slots[1]);
+    request.transferType = ContainsComExtension(request.outputName) ? TransferType::ComToCom
+                                                                    : TransferType::ComToTable;
+  } else {
+    request.contentName = std::move(slots[1]);
+    request.outputName = std::move(slots[2]);
+    request.transferType = ContainsComExtension(request.contentName)
+                               ? TransferType::ComContentsToCom
+                               : TransferType::TableToCom;
+  }
+  return request;
+}
+
+std::string FitDescription(std::string_view text, std::size_t length) {
+  std::string fitted(text.substr(0, length));
+  fitted.resize(length, ' ');
+  return fitted;
+}
+
+void MarkInverted(std::string& description, std::uint8_t descriptionLength) {
+  const std::size_t length = descriptionLength;
+  if (length == 0) return;
+  if (description.size() < length) description.resize(length, ' ');
+  description[length - 1] = 'i';
+  if (length >= 2) description[length - 2] = '/';
+}
+
+int ExitWithUsage(std::string& out) {
+  for (std::string_view line : kUsageLines) AppendLine(out, line);
+  return kExitUsage;
+}
+
+int FailWith(std::string& out, int code, std::string_view message) {
+  AppendLine(out, message);
+  return code;
+}
+
+void PrintExitBanner(std::string& out) {
+  for (std::string_view line : kBannerLines) AppendLine(out, line);
+}
+
+int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
+  const std::optional<TransferRequest> parsed = ParseTransferArguments(arguments);
+  if (!parsed) return ExitWithUsage(out);
+  const TransferRequest& request = *parsed;
+
+  // Every source is read and closed here, before the output is created, so a
+  // bad source never touches the output and the output may name a source.
+  FilterImage image;
+  ImageContents contents;
+  if (int code = ReadComSource(request.flavourName, image, contents, out); code != kExitSuccess)
+    return code;
+  const std::uint8_t length = image.descriptionLength;
+  contents.description = FitDescription(contents.description, length);
+
+  if (request.transferType == TransferType::TableToCom) {
+    const TableFileRead read = ReadTableFile(request.contentName, length, TransferProblemHandler);
+    if (!read.contents) {
+      return FailWith(out, TableProblemExitCode(read.problem),
+                      TableProblemMessage(Program::TransferTool, read.problem,
+                                          request.contentName, read.excerpt));
+    }
+    // Entries the file does not name map to themselves, whatever the image held.
+    contents.table = read.contents->table;
+    if (read.contents->hasDescription)
+      contents.description = FitDescription(read.contents->description, length);
+  } else if (request.transferType == TransferType::ComContentsToCom) {
+    FilterImage contentImage;
+    ImageContents contentContents;
+    if (int code = ReadComSource(request.contentName, contentImage, contentContents, out);
+        code != kExitSuccess)
+      return code;
+    contents.table = contentContents.table;
+    contents.description = FitDescription(contentContents.description, length);
+  }
+
+  if (request.invert) {
+    InvertTable(contents.table);
+    MarkInverted(contents.description, length);
+  }
+
+  if (request.transferType == TransferType::ComToTable) {
+    const TableWriteResult result =
+        WriteTableFile(request.outputName, contents.table, contents.description, length);
+    if (result != TableWriteResult::Written) {
+      return FailWith(out, kExitTableWriteFailed,
+                      TableWriteMessage(Program::TransferTool, result, request.outputName));
+    }
+    return kExitSuccess;
+  }
+
+  contents.internalName = InternalNameFromPath(request.outputName);
+  const ImageWriteResult result = WriteFilterImage(image, contents, request.outputName);
+  switch (result) {
+    case ImageWriteResult::ImageWritten: return kExitSuccess;
+    case ImageWriteResult::ImageCannotOpen:
+      return FailWith(out, kExitImageCannotOpen,
+                      ImageWriteMessage(Program::TransferTool, result, request.outputName));
+    case ImageWriteResult::ImageWriteError: break;
+  }
+  return FailWith(out, kExitImageWriteError,
+                  ImageWriteMessage(Program::TransferTool, ImageWriteResult::ImageWriteError,
+                                    request.outputName));
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace vorn
