@@ -201,7 +201,7 @@ TEST(VornshipCli, TakesTableAndDescriptionFromATableFile) {
     std::string description;  // as it ends up in the field of 40
     std::function<Table()> table;
   };
-  const auto identityWith = [](std::initializer_list<std::pair<int, int>> entries) {
+  const auto identityWith = [](std::vector<std::pair<int, int>> entries) {
     return [entries] {
       Table table = IdentityTable();
       for (const auto& [from, to] : entries) table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
@@ -312,6 +312,11 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
        "File " + longName + ".com not found"},
       {"code page capitals folded in the message", none, {"\x8E\x99X\x80", "o.com"}, 2,
        "File \x84\x94x\x87.com not found"},
+      // Reading this process's memory at offset 0 fails although the open succeeds.
+      {"reading the flavour fails", link("mem.com", "/proc/self/mem"), {"mem", "o.com"}, 3,
+       "Error reading file mem.com"},
+      {"reading the contents fails", link("mem.com", "/proc/self/mem"), {"f", "mem.com", "o"}, 3,
+       "Error reading file mem.com"},
       {"flavour signature in small letters", image("lower.com", lowerSignature),
        {"lower", "o.com"}, 4, "Unknown programme version vorn10 in lower.com"},
       {"contents signature shown as found", image("odd.com", oddSignature), {"f", "odd.com", "o"},
@@ -332,7 +337,7 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
        {"f", "bad.tbl", "o"}, 7, "Translation table version must be VORN10 or VORN11"},
       {"version line without version", file("bad.tbl", "V\r\n"), {"f", "bad.tbl", "o"}, 7,
        "Translation table version must be VORN10 or VORN11"},
-      {"T line with one value", file("bad.tbl", "T 65 97\r\n  T x41 ; one value\r\n"),
+      {"T line with one value", file("bad.tbl", "T 65 97\r\n  T x41; one value\r\n"),
        {"f", "bad.tbl", "o"}, 8, "Illegal translation directive T x41 in file bad.tbl"},
       {"T line value of four characters", file("bad.tbl", "T 0065 97\r\n"), {"f", "bad.tbl", "o"},
        8, "Illegal translation directive T 0065 97 in file bad.tbl"},

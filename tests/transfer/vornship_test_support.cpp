@@ -45,7 +45,11 @@ ImageSpec MakeImageSpec(const std::string& description, const Table& table,
 }
 
 Bytes BuildImage(const ImageSpec& spec) {
-  Bytes bytes(spec.length);
+  // Laid out whole, then cut to length, so that an image can end inside a field.
+  const std::size_t whole = std::max<std::size_t>(
+      {spec.length, spec.headerOffset + 12u, spec.descriptionOffset + spec.description.size(),
+       spec.nameOffset + 8u, spec.tableOffset + 256u});
+  Bytes bytes(whole);
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<std::uint8_t>((i * 37 + 11) & 0xFF);
   bytes[3] = spec.headerOffset;
@@ -60,6 +64,7 @@ Bytes BuildImage(const ImageSpec& spec) {
   std::copy(spec.table.begin(), spec.table.end(), bytes.begin() + spec.tableOffset);
   std::copy(spec.internalName.begin(), spec.internalName.begin() + 8,
             bytes.begin() + spec.nameOffset);
+  bytes.resize(spec.length);
   return bytes;
 }
 
