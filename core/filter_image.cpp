@@ -1,0 +1,113 @@
+// Reading and writing a filter image. The header sits at the offset held in
+// byte 3; all field offsets in it count from the start of the file. The checks
+// look at the first kMaxCheckedImageBytes only, so every field lies there; a
+// longer image is carried along whole and written back whole.
+#include "core/filter_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/host_files.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kHeaderLength = 12;
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kTableLength = 256;
+
+std::uint16_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// Copies the first count characters of text to at, blanks where text is shorter.
+void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view text,
+             std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[at + i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+  }
+}
+
+}  // namespace
+
+ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
+                                ImageContents& contents, std::string* foundSignature) {
+  std::vector<std::uint8_t> bytes;
+  switch (ReadFileBytes(fileName, kMaxImageBytes, bytes)) {
+    case FileReadResult::Read:
+      break;
+    case FileReadResult::CannotOpen:
+      return ImageReadResult::ImageNotFound;
+    case FileReadResult::ReadError:
+      return ImageReadResult::ImageReadError;
+    case FileReadResult::TooLong:
+      return ImageReadResult::InvalidFormat;
+  }
+
+  const std::size_t n = std::min(bytes.size(), kMaxCheckedImageBytes);
+  if (n < 4) return ImageReadResult::InvalidFormat;
+  const std::size_t h = bytes[3];
+  if (h + kHeaderLength > n) return ImageReadResult::InvalidFormat;
+
+  const char* signature = reinterpret_cast<const char*>(bytes.data() + h);
+  Flavour flavour;
+  if (std::memcmp(signature, "VORN10", 6) == 0) {
+    flavour = Flavour::Filter;
+  } else if (std::memcmp(signature, "VORN11", 6) == 0) {
+    flavour = Flavour::ResidentDriver;
+  } else {
+    if (foundSignature != nullptr) foundSignature->assign(signature, 6);
+    return ImageReadResult::UnknownVersion;
+  }
+
+  const std::uint8_t d = bytes[h + 6];
+  const std::uint8_t L = bytes[h + 7];
+  const std::uint16_t m = Word(bytes, h + 8);
+  const std::uint16_t t = Word(bytes, h + 10);
+  if (std::size_t{m} + kNameLength > n || std::size_t{d} + L > n ||
+      std::size_t{t} + kTableLength > n) {
+    return ImageReadResult::InvalidFormat;
+  }
+
+  contents.description.assign(reinterpret_cast<const char*>(bytes.data() + d), L);
+  contents.internalName.assign(reinterpret_cast<const char*>(bytes.data() + m), kNameLength);
+  std::copy_n(bytes.begin() + t, kTableLength, contents.table.begin());
+
+  image.length = static_cast<std::uint32_t>(bytes.size());
+  image.bytes = std::move(bytes);
+  image.flavour = flavour;
+  image.headerOffset = static_cast<std::uint8_t>(h);
+  image.descriptionOffset = d;
+  image.descriptionLength = L;
+  image.nameOffset = m;
+  image.tableOffset = t;
+  return ImageReadResult::ImageLoaded;
+}
+
+ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
+                                  const std::string& fileName) {
+  // An image not made by ReadFilterImage may not hold its fields; nothing is
+  // written outside the bytes.
+  const std::size_t size = image.bytes.size();
+  if (image.length > size || std::size_t{image.descriptionOffset} + image.descriptionLength > size ||
+      std::size_t{image.tableOffset} + kTableLength > size ||
+      std::size_t{image.nameOffset} + kNameLength > size) {
+    return ImageWriteResult::ImageWriteError;
+  }
+
+  // Description, table, name: where they overlap the later one wins.
+  std::vector<std::uint8_t> bytes = image.bytes;
+  PutText(bytes, image.descriptionOffset, contents.description, image.descriptionLength);
+  std::copy(contents.table.begin(), contents.table.end(), bytes.begin() + image.tableOffset);
+  PutText(bytes, image.nameOffset, contents.internalName, kNameLength);
+
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), image.length);
+  const ReplaceResult result = ReplaceFile(fileName, data);
+  if (result == ReplaceResult::CannotOpen) return ImageWriteResult::ImageCannotOpen;
+  image.bytes = std::move(bytes);
+  return result == ReplaceResult::Replaced ? ImageWriteResult::ImageWritten
+                                           : ImageWriteResult::ImageWriteError;
+}
+
+}  // namespace vorn

@@ -1,0 +1,105 @@
+// The translation table and the small text helpers. Pure functions: no file,
+// no screen, no state.
+#include "core/table.h"
+
+#include <string_view>
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The value of a capital hexadecimal digit, or -1.
+int HexDigitValue(char c) {
+  const std::size_t place = kHexDigits.find(c);
+  return place == std::string_view::npos ? -1 : static_cast<int>(place);
+}
+
+}  // namespace
+
+TranslationTable IdentityTable() {
+  TranslationTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i);
+  return table;
+}
+
+std::string HexByte(std::uint8_t value) {
+  std::string text(2, '0');
+  text[0] = kHexDigits[value / 16u];
+  text[1] = kHexDigits[value % 16u];
+  return text;
+}
+
+std::string NextToken(std::string_view line, std::size_t& position) {
+  // position is 1-based; the character at position p is line[p - 1].
+  if (position < 1) position = 1;
+  if (position > line.size() + 1) position = line.size() + 1;
+  while (position <= line.size() && IsSeparator(line[position - 1])) ++position;
+  const std::size_t start = position;
+  while (position <= line.size() && !IsSeparator(line[position - 1])) ++position;
+  std::string token(line.substr(start - 1, position - start));
+  for (char& c : token) c = UpperAscii(c);
+  return token;
+}
+
+ParsedValue ParseValue(std::string_view token) {
+  ParsedValue result;
+  if (token.empty()) return result;
+
+  if (token[0] == 'X' && (token.size() == 2 || token.size() == 3)) {
+    int value = 0;
+    for (std::size_t i = 1; i < token.size(); ++i) {
+      const int digit = HexDigitValue(token[i]);
+      if (digit < 0) return result;
+      value = value * 16 + digit;
+    }
+    result.value = static_cast<std::uint8_t>(value);
+    result.ok = true;
+    return result;
+  }
+
+  // Decimal: a digit that would take the value past 255 is passed over, and
+  // the token stays good.
+  int value = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9') return result;
+    const int next = value * 10 + (c - '0');
+    if (next <= 255) value = next;
+  }
+  result.value = static_cast<std::uint8_t>(value);
+  result.ok = true;
+  return result;
+}
+
+void InvertTable(TranslationTable& table) {
+  // Downwards, so that the smallest input is the last to write its entry.
+  TranslationTable scratch{};
+  for (int i = 255; i >= 0; --i) {
+    scratch[table[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(i);
+  }
+  table = scratch;
+}
+
+std::string InternalNameFromPath(std::string_view path) {
+  // Drive letters first: everything through the last colon goes.
+  if (const std::size_t colon = path.rfind(':'); colon != std::string_view::npos) {
+    path.remove_prefix(colon + 1);
+  }
+  // Then the directories; on this host "/" separates them as "\" does.
+  if (const std::size_t sep = path.find_last_of("\\/"); sep != std::string_view::npos) {
+    path.remove_prefix(sep + 1);
+  }
+  if (const std::size_t dot = path.find('.'); dot != std::string_view::npos) {
+    path = path.substr(0, dot);
+  }
+  std::string name(path);
+  if (name.size() < 8) name.append(8 - name.size(), ' ');
+  return name;
+}
+
+}  // namespace vorn
