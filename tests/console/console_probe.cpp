@@ -1,0 +1,71 @@
+// A small program for the real-terminal tests: it opens the terminal console,
+// shows all 256 glyphs as a 16 by 16 block (row = high digit, column = low
+// digit), and shows the codes of every key read, numbered, until F3.
+// Ins toggles the block cursor, H hides the cursor, B rings the bell.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/keys.h"
+#include "console/terminal.h"
+
+namespace {
+
+constexpr int kBlockLeft = 5;
+constexpr int kBlockTop = 3;
+constexpr int kKeyRow = 21;
+constexpr std::uint16_t kBlockShape = 0x010C;
+constexpr std::uint16_t kHiddenShape = 0x2000;
+
+std::string Hex(std::uint8_t code) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", code);
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  auto console = vorn::TerminalConsole::Open(error);
+  if (!console) {
+    std::fprintf(stderr, "console_probe: %s\n", error.c_str());
+    return 1;
+  }
+  vorn::Screen& s = console->screen();
+  s.Write("console probe ");
+  s.WriteNumber(s.Cols());
+  s.Write("x");
+  s.WriteNumber(s.Rows());
+  s.Write(console->Utf8() ? " utf8" : " ascii");
+  for (int code = 0; code < 256; ++code) {
+    s.GotoXY(kBlockLeft + code % 16, kBlockTop + code / 16);
+    s.PutGlyph(static_cast<std::uint8_t>(code));
+  }
+  s.GotoXY(1, 24);
+  s.Write("pid ");
+  s.WriteNumber(static_cast<long>(getpid()));
+  for (int count = 1;; ++count) {
+    const std::uint8_t first = console->ReadKey();
+    std::string line = "key " + std::to_string(count) + ": " + Hex(first);
+    bool extended = first == vorn::keys::kExtended;
+    std::uint8_t second = 0;
+    if (extended) {
+      line += console->KeyWaiting() ? " waiting " : " missing ";
+      second = console->ReadKey();
+      line += Hex(second);
+    }
+    s.GotoXY(1, kKeyRow);
+    s.ClearToEndOfRow();
+    s.Write(line);
+    if (extended && second == vorn::keys::kF3) break;
+    if (extended && second == vorn::keys::kIns) {
+      s.SetCursorShape(s.CursorShape() == kBlockShape ? vorn::kNormalCursorShape : kBlockShape);
+    }
+    if (!extended && first == 'H') s.SetCursorShape(kHiddenShape);
+    if (!extended && first == 'B') s.Write('\a');
+  }
+  console->Shutdown();
+  return 0;
+}
