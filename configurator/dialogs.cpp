@@ -1,0 +1,373 @@
+// The modal dialogs, drawn into the Screen in the band of rows 11 to 20. They
+// know the console (cells, windows, keys, cursor shape) and nothing of tables
+// or files beyond the directory search of the file listing.
+//
+// Frames and field cells are put cell by cell as glyphs, so a character that
+// is a control code on the console (a file name holding a tab, say) cannot
+// move the cursor or scroll a window; long prompts and messages are wrapped
+// inside the band instead of running off the screen.
+#include "configurator/dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/directory.h"
+#include "console/keys.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint8_t kTopLeft = 0xDA;
+constexpr std::uint8_t kHorizontal = 0xC4;
+constexpr std::uint8_t kTopRight = 0xBF;
+constexpr std::uint8_t kVertical = 0xB3;
+constexpr std::uint8_t kBottomLeft = 0xC0;
+constexpr std::uint8_t kBottomRight = 0xD9;
+
+constexpr int kBandTop = 11;
+constexpr int kBandBottom = 20;
+constexpr int kInputTop = 14;     // the one-row input box: rows 14 to 16
+constexpr int kMaxPromptAndField = 74;
+
+int WindowWidth(const Screen& screen) { return screen.WindowRight() - screen.WindowLeft() + 1; }
+int WindowHeight(const Screen& screen) { return screen.WindowBottom() - screen.WindowTop() + 1; }
+
+// Puts code as its glyph at (col, row) of the current window; cells outside
+// the window are left alone.
+void PutAt(Screen& screen, int col, int row, std::uint8_t code) {
+  if (col < 1 || row < 1 || col > WindowWidth(screen) || row > WindowHeight(screen)) return;
+  screen.GotoXY(col, row);
+  screen.PutGlyph(code);
+}
+
+void PutTextAt(Screen& screen, int col, int row, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    PutAt(screen, col + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
+  }
+}
+
+// A frame whose corners are at columns left and right of rows top and bottom
+// of the current window.
+void DrawFrame(Screen& screen, int left, int top, int right, int bottom) {
+  PutAt(screen, left, top, kTopLeft);
+  PutAt(screen, left, bottom, kBottomLeft);
+  for (int col = left + 1; col < right; ++col) {
+    PutAt(screen, col, top, kHorizontal);
+    PutAt(screen, col, bottom, kHorizontal);
+  }
+  PutAt(screen, right, top, kTopRight);
+  PutAt(screen, right, bottom, kBottomRight);
+  for (int row = top + 1; row < bottom; ++row) {
+    PutAt(screen, left, row, kVertical);
+    PutAt(screen, right, row, kVertical);
+  }
+}
+
+void WholeScreen(Screen& screen, const ConsoleSettings& settings) {
+  screen.SetWindow(1, 1, settings.screenCols, settings.screenRows);
+}
+
+void DiscardWaitingKeys(Console& console) {
+  while (console.KeyWaiting()) console.ReadKey();
+}
+
+// A text longer than can be shown keeps its start and its end around "...".
+std::string FitLength(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  const std::size_t head = (limit - 3) / 2;
+  const std::size_t tail = limit - 3 - head;
+  std::string fitted(text.substr(0, head));
+  fitted += "...";
+  fitted += text.substr(text.size() - tail);
+  return fitted;
+}
+
+std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size(); at += length) lines.emplace_back(text.substr(at, length));
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+// Ordinary text output for names in the file listing; a control code would
+// act on the window, so it shows as '?'.
+void WriteName(Screen& screen, std::string_view text) {
+  for (char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    screen.Write(code < 0x20 ? static_cast<std::uint8_t>('?') : code);
+  }
+}
+
+void WriteBlanks(Screen& screen, int count) {
+  for (int i = 0; i < count; ++i) screen.Write(static_cast<std::uint8_t>(' '));
+}
+
+bool HoldsWildcard(std::string_view pattern) {
+  return pattern.find_first_of("?*") != std::string_view::npos;
+}
+
+// The input field and its editing keys. Cells are 1-based; cell k of the
+// field stands at window column firstCol - 1 + k of row.
+struct InputField {
+  Screen& screen;
+  std::string cells;  // exactly width characters
+  int width;
+  int firstCol;
+  int row;
+  int pos = 1;
+  bool insert = false;
+
+  char& Cell(int k) { return cells[static_cast<std::size_t>(k - 1)]; }
+  void Show(int k) { PutAt(screen, firstCol - 1 + k, row, static_cast<std::uint8_t>(Cell(k))); }
+  void ShowFrom(int k) {
+    for (int i = k; i <= width; ++i) Show(i);
+  }
+
+  void Type(char c) {
+    if (insert) {
+      for (int k = width; k > pos; --k) Cell(k) = Cell(k - 1);
+      Cell(pos) = c;
+      ShowFrom(pos);
+    } else {
+      Cell(pos) = c;
+      Show(pos);
+    }
+    ++pos;
+  }
+  void Backspace() {
+    if (pos <= 1) return;
+    for (int k = pos - 1; k < width; ++k) Cell(k) = Cell(k + 1);
+    Cell(width) = ' ';
+    --pos;
+    ShowFrom(pos);
+  }
+  void Delete() {
+    for (int k = pos; k < width; ++k) Cell(k) = Cell(k + 1);
+    Cell(width) = ' ';
+    ShowFrom(pos);
+  }
+  void ClearToEnd() {
+    for (int k = pos; k <= width; ++k) Cell(k) = ' ';
+    ShowFrom(pos);
+  }
+  void ClearToStart() {
+    for (int k = 1; k <= width; ++k) Cell(k) = k + pos <= width ? Cell(k + pos) : ' ';
+    pos = 1;
+    ShowFrom(1);
+  }
+  void End() {
+    pos = width;
+    while (pos > 1 && Cell(pos - 1) == ' ') --pos;
+  }
+};
+
+// Acts on one extended key; true when it cancels the input (F3).
+bool InputExtendedKey(Console& console, const ConsoleSettings& settings, InputField& field,
+                      std::uint8_t scan) {
+  switch (scan) {
+    case keys::kLeft:
+      if (field.pos > 1) --field.pos;
+      break;
+    case keys::kRight:
+      if (field.pos < field.width) ++field.pos;
+      break;
+    case keys::kHome:
+      field.pos = 1;
+      break;
+    case keys::kEnd:
+      field.End();
+      break;
+    case keys::kIns:
+      field.insert = !field.insert;
+      SetCursorShape(console, field.insert ? InsertCursorShape : settings.savedCursorShape);
+      break;
+    case keys::kDel:
+      field.Delete();
+      break;
+    case keys::kCtrlEnd:
+      field.ClearToEnd();
+      break;
+    case keys::kCtrlHome:
+      field.ClearToStart();
+      break;
+    case keys::kF3:
+      return true;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetCursorShape(Console& console, std::uint16_t shape) { console.screen().SetCursorShape(shape); }
+
+void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text) {
+  Screen& screen = console.screen();
+  SetCursorShape(console, HiddenCursorShape);
+
+  // One row of text when it fits (the usual box on rows 11 to 13); a longer
+  // text is wrapped over more rows of the band, at most eight.
+  const std::size_t lineLength = static_cast<std::size_t>(std::max(1, settings.screenCols - 4));
+  constexpr std::size_t kMaxLines = kBandBottom - kBandTop - 1;
+  const std::vector<std::string> lines = SplitEvery(FitLength(text, lineLength * kMaxLines), lineLength);
+  const int height = static_cast<int>(lines.size()) + 2;
+  const int length = static_cast<int>(lines.size() == 1 ? lines[0].size() : lineLength);
+
+  screen.SetWindow(1, kBandTop, settings.screenCols, kBandTop + height - 1);
+  screen.ClearWindow();
+  DrawFrame(screen, 1, 1, length + 4, height);
+  for (std::size_t i = 0; i < lines.size(); ++i) PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[i]);
+
+  DiscardWaitingKeys(console);
+  console.ReadKey();
+  DiscardWaitingKeys(console);
+
+  screen.ClearWindow();
+  WholeScreen(screen, settings);
+  SetCursorShape(console, settings.savedCursorShape);
+}
+
+std::string InputLine(Console& console, const ConsoleSettings& settings, std::string_view prompt,
+                      std::uint8_t width, std::string_view defaultValue) {
+  Screen& screen = console.screen();
+
+  // A prompt of up to 73 characters stands on the field's row. A longer one
+  // (an overwrite question naming a long file) is wrapped: rows of 74
+  // characters above the field's row, whose last part keeps room for at
+  // least one cell, so that the one-key questions still work.
+  constexpr std::size_t kMaxHeadLines = kBandBottom - kBandTop - 3;
+  const std::string shown =
+      FitLength(prompt, kMaxHeadLines * kMaxPromptAndField + kMaxPromptAndField - 1);
+  std::vector<std::string> headLines;
+  std::string_view rest = shown;
+  while (rest.size() > kMaxPromptAndField - 1) {
+    const std::size_t take = std::min<std::size_t>(kMaxPromptAndField, rest.size() - 1);
+    headLines.emplace_back(rest.substr(0, take));
+    rest.remove_prefix(take);
+  }
+  const int promptLength = static_cast<int>(rest.size());
+  int cells = width;
+  if (promptLength + cells > kMaxPromptAndField) cells = kMaxPromptAndField - promptLength;
+  cells = std::max(cells, 1);
+
+  const int heads = static_cast<int>(headLines.size());
+  const int top = std::max(kBandTop, kInputTop - heads);
+  const int fieldRow = heads + 2;
+  int right = promptLength + cells + 5;
+  for (const std::string& line : headLines) right = std::max(right, static_cast<int>(line.size()) + 4);
+
+  InputField field{screen, std::string(defaultValue.substr(0, static_cast<std::size_t>(cells))), cells,
+                   promptLength + 4, fieldRow};
+  field.cells.resize(static_cast<std::size_t>(cells), ' ');
+
+  screen.SetWindow(1, top, settings.screenCols, top + fieldRow);
+  screen.ClearWindow();
+  DrawFrame(screen, 1, 1, right, fieldRow + 1);
+  for (int i = 0; i < heads; ++i) PutTextAt(screen, 3, i + 2, headLines[static_cast<std::size_t>(i)]);
+  PutTextAt(screen, 3, fieldRow, rest);
+  field.ShowFrom(1);
+  SetCursorShape(console, settings.savedCursorShape);
+
+  bool cancelled = false;
+  bool ended = false;
+  do {
+    screen.GotoXY(field.firstCol - 1 + field.pos, fieldRow);
+    const std::uint8_t key = console.ReadKey();
+    if (key == keys::kExtended) {
+      cancelled = InputExtendedKey(console, settings, field, console.ReadKey());
+      ended = cancelled;
+    } else if (key == keys::kEnter) {
+      ended = true;
+    } else if (key == keys::kEsc || key == keys::kCtrlC) {
+      ended = cancelled = true;
+    } else if (key == keys::kBackspace) {
+      field.Backspace();
+    } else if (key >= 0x20 && key <= 0xFE) {
+      field.Type(static_cast<char>(key));
+    }
+  } while (!ended && field.pos < field.width);
+
+  std::string result;
+  if (!cancelled) {
+    result = field.cells;
+    result.erase(result.find_last_not_of(' ') + 1);
+  }
+
+  screen.ClearWindow();
+  WholeScreen(screen, settings);
+  SetCursorShape(console, settings.savedCursorShape);
+  return result;
+}
+
+void DrawWorkBox(Console& console, const ConsoleSettings& settings) {
+  Screen& screen = console.screen();
+  screen.SetWindow(1, kBandTop, settings.screenCols, kBandBottom);
+  screen.ClearWindow();
+  // The frame's columns are fixed at 2 and 79; only the windows follow the width.
+  DrawFrame(screen, 2, 1, 79, kBandBottom - kBandTop + 1);
+  screen.SetWindow(4, kBandTop + 1, settings.screenCols - 4, kBandBottom - 1);
+}
+
+void CloseWorkBox(Console& console, const ConsoleSettings& settings) {
+  Screen& screen = console.screen();
+  screen.SetWindow(1, kBandTop, settings.screenCols, kBandBottom);
+  screen.ClearWindow();
+  WholeScreen(screen, settings);
+}
+
+void PauseForKey(Console& console, const ConsoleSettings& settings) {
+  Screen& screen = console.screen();
+  screen.GotoXY(settings.screenCols - 25, 8);
+  screen.Write("Hit space bar...");
+  console.ReadKey();
+  DiscardWaitingKeys(console);
+  screen.GotoXY(1, 8);
+  screen.ClearToEndOfRow();
+}
+
+bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern) {
+  if (!HoldsWildcard(pattern)) return false;
+  Screen& screen = console.screen();
+  DrawWorkBox(console, settings);
+
+  int namesInRow = 0;
+  int rowsSincePause = 0;
+  bool matched = false;
+  for (const std::string& name : SearchDirectory(std::string(pattern))) {
+    matched = true;
+    // Names line up on their dots: the dot of a name with an extension of up
+    // to three characters stands in the 10th column of a 14-column cell.
+    const std::size_t dot = name.find('.');
+    const int p = dot == std::string::npos ? 0 : static_cast<int>(dot) + 1;
+    const int n = static_cast<int>(name.size());
+    WriteBlanks(screen, std::max(1, 10 - p));
+    WriteName(screen, name);
+    WriteBlanks(screen, std::max(1, 4 - n + p));
+    if (++namesInRow == 5) {
+      screen.NewLine();
+      if (++rowsSincePause == 7) {
+        PauseForKey(console, settings);
+        rowsSincePause = 0;
+      }
+      namesInRow = 0;
+    }
+  }
+  if (!matched) {
+    screen.Write("No files matching ");
+    screen.Write(static_cast<std::uint8_t>('"'));
+    WriteName(screen, pattern);
+    screen.Write(static_cast<std::uint8_t>('"'));
+    screen.NewLine();
+    rowsSincePause = 1;
+  }
+  if (rowsSincePause != 0 || namesInRow != 0) {
+    screen.NewLine();
+    PauseForKey(console, settings);
+  }
+  CloseWorkBox(console, settings);
+  return true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,44 @@
+// vornedit: the configurator in a real terminal. The run itself is
+// RunConfigurator; here the terminal is opened, the exit handler installed
+// and the process ended.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configurator/shell.h"
+#include "configurator/state.h"
+#include "console/terminal.h"
+
+namespace {
+
+// Static, and made before the exit handler is installed, so that both are
+// still there when it runs (after main returns, at std::exit(1), or at the
+// exit code 255 of Ctrl-Break).
+vorn::ConfiguratorState state;
+std::unique_ptr<vorn::TerminalConsole> console;
+
+// Restores the cursor and clears the screen, leaves full-screen mode so that
+// the terminal is as it was, and then leaves the banner on the normal screen.
+void AtExit() {
+  if (!console) return;
+  vorn::ExitHandler(state, *console);
+  console->Shutdown();
+  for (const std::string& line : vorn::BannerLines()) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  console = vorn::TerminalConsole::Open(error);
+  if (!console) {
+    std::fprintf(stderr, "vornedit: %s\n", error.c_str());
+    return 1;
+  }
+  std::atexit(AtExit);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return vorn::RunConfigurator(state, *console, args);
+}

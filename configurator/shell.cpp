@@ -1,0 +1,152 @@
+// The configurator's main program as a function of a Console: start-up, the
+// first load, the command loop, and the COM load command. Nothing here ends
+// the process or knows the terminal; main.cpp does that.
+#include "configurator/shell.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "configurator/dialogs.h"
+#include "configurator/file_commands.h"
+#include "configurator/table_commands.h"
+#include "configurator/table_screen.h"
+#include "console/keys.h"
+#include "core/filter_image.h"
+#include "core/messages.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kMaxScreenSide = 255;  // screenCols and screenRows are bytes
+
+// The command of each function key that ends the grid editor; F3 has none,
+// it ends the command loop.
+struct Command {
+  std::uint8_t key;
+  void (*run)(ConfiguratorState&, Console&);
+};
+constexpr Command kCommands[] = {
+    {keys::kF1, [](ConfiguratorState& s, Console& c) { ClearTable(s, c, true); }},
+    {keys::kF2, [](ConfiguratorState& s, Console& c) { ClearTable(s, c, false); }},
+    {keys::kF4, [](ConfiguratorState&, Console& c) { Beep(c); }},
+    {keys::kF5, LoadComCommand},
+    {keys::kF6, SaveComCommand},
+    {keys::kF7, LoadTableCommand},
+    {keys::kF8, SaveTableCommand},
+    {keys::kF9, InvertibilityReport},
+    {keys::kF10, [](ConfiguratorState& s, Console&) { InvertCommand(s); }},
+};
+
+void RunCommand(ConfiguratorState& state, Console& console) {
+  for (const Command& command : kCommands) {
+    if (command.key == state.lastKey) {
+      command.run(state, console);
+      return;
+    }
+  }
+}
+
+void TakeScreenSize(ConfiguratorState& state, Console& console) {
+  const Screen& screen = console.screen();
+  state.console.screenCols = static_cast<std::uint8_t>(std::min(screen.Cols(), kMaxScreenSide));
+  state.console.screenRows = static_cast<std::uint8_t>(std::min(screen.Rows(), kMaxScreenSide));
+}
+
+void ClearWholeScreen(const ConfiguratorState& state, Console& console) {
+  Screen& screen = console.screen();
+  screen.SetWindow(1, 1, state.console.screenCols, state.console.screenRows);
+  screen.ClearWindow();
+}
+
+}  // namespace
+
+void ReadCursorShape(ConfiguratorState& state, Console& console) {
+  state.console.savedCursorShape = console.screen().CursorShape();
+}
+
+int RunConfigurator(ConfiguratorState& state, Console& console, const std::vector<std::string>& args) {
+  TakeScreenSize(state, console);
+  ReadCursorShape(state, console);
+  ClearWholeScreen(state, console);
+  state.fileName = args.empty() ? std::string() : args.front();
+  state.fileLoaded = false;
+  state.tableChanged = false;
+
+  do {
+    LoadComCommand(state, console);
+    if (state.fileName.empty()) return kExitCancelled;
+    // A failed first load asks next time, with an empty default.
+    if (!state.fileLoaded) state.fileName.clear();
+  } while (!state.fileLoaded);
+
+  do {
+    EditGrid(state, console);
+    RunCommand(state, console);
+  } while (state.lastKey != keys::kF3);
+
+  AskSaveChanges(state, console);
+  return kExitQuit;
+}
+
+void LoadComCommand(ConfiguratorState& state, Console& console) {
+  AskSaveChanges(state, console);
+  bool ask = state.fileLoaded;
+  std::string name;
+  do {
+    name = state.fileName;
+    if (ask || name.empty()) name = InputLine(console, state.console, "Name of COM file:", 80, name);
+    if (state.fileName.empty()) state.fileName = name;  // as typed, before an extension
+    if (name.empty()) {
+      ShowMessage(console, state.console, "Load COM operation cancelled");
+      return;
+    }
+    if (name.find('.') == std::string::npos) name += ".COM";
+    ask = true;
+  } while (ListMatchingFiles(console, state.console, name));
+
+  FilterImage image;
+  ImageContents contents;
+  std::string signature;
+  const ImageReadResult result = ReadFilterImage(name, image, contents, &signature);
+  if (result != ImageReadResult::ImageLoaded) {
+    ShowMessage(console, state.console, ImageReadMessage(Program::Configurator, result, name, signature));
+    return;
+  }
+  state.flavour = image.flavour;
+  state.image = std::move(image);
+  state.description = std::move(contents.description);
+  state.internalName = std::move(contents.internalName);
+  state.table = contents.table;
+  state.tableChanged = false;
+  state.fileLoaded = true;
+  state.fileName = name;
+  state.firstPos = 9999;
+}
+
+const std::vector<std::string>& BannerLines() {
+  static const std::vector<std::string> lines = {
+      "Vornedit 1.1 - translation filter/driver configurator",
+      "",
+      "Written by the developers of the Vorn tools.",
+      "",
+      "You may use, copy and pass on this program freely and free of charge,",
+      "as long as it stays unchanged and this notice stays with it.",
+      "It comes without warranty of any kind: keep a copy of every COM file",
+      "and table file before you change it; you use it at your own risk.",
+      "",
+  };
+  return lines;
+}
+
+void ExitHandler(ConfiguratorState& state, Console& console) {
+  SetCursorShape(console, state.console.savedCursorShape);
+  ClearWholeScreen(state, console);
+  Screen& screen = console.screen();
+  for (const std::string& line : BannerLines()) {
+    screen.Write(line);
+    screen.NewLine();
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,270 @@
+// The main screen and the grid editor. The editor works on grid positions:
+// entry e owns positions 4e .. 4e + 3, and k = position mod 4 names the
+// column within the entry's three screen columns (k = 0 is the blank column
+// in front of them, where the cursor never rests). Only rows 1 to 10 and
+// 21 to 25 are drawn here; the dialogs own rows 11 to 20.
+#include "configurator/table_screen.h"
+
+#include <array>
+#include <string_view>
+
+#include "configurator/dialogs.h"
+#include "console/keys.h"
+#include "core/table.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint8_t kDoubleVertical = 0xBA;
+constexpr std::uint8_t kSingleHorizontal = 0xC4;
+constexpr std::uint8_t kDoubleHorizontal = 0xCD;
+
+constexpr int kFirstGridColumn = 8;
+constexpr int kEntriesShown = 18;
+constexpr int kPageSpan = 4 * (kEntriesShown - 1) + 2;  // firstPos .. firstPos + 70
+constexpr std::int16_t kLastPos = 1023;
+constexpr std::int16_t kRedrawAll = 1024;
+constexpr int kDescriptionEnd = 78;
+
+enum : std::uint8_t { kCharacterRow = 1, kHexRow = 2, kDecimalRow = 3 };
+
+// Puts code as its glyph at screen (col, row) of the whole-screen window;
+// nothing is drawn outside the screen, and nothing wraps or scrolls.
+void PutAt(Screen& screen, int col, int row, std::uint8_t code) {
+  if (col < 1 || row < 1 || col > screen.Cols() || row > screen.Rows()) return;
+  screen.GotoXY(col, row);
+  screen.PutGlyph(code);
+}
+
+void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = col + static_cast<int>(i);
+    if (at > lastCol) break;
+    PutAt(screen, at, row, static_cast<std::uint8_t>(text[i]));
+  }
+}
+
+// The left corner in column 1, 78 line characters, the right corner in column 80.
+void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line, std::uint8_t right) {
+  PutAt(screen, 1, row, left);
+  for (int col = 2; col <= 79; ++col) PutAt(screen, col, row, line);
+  PutAt(screen, 80, row, right);
+}
+
+void DrawSides(Screen& screen, int row) {
+  PutAt(screen, 1, row, kDoubleVertical);
+  PutAt(screen, 80, row, kDoubleVertical);
+}
+
+int Entry(std::int16_t pos) { return pos / 4; }
+int Column(std::int16_t pos) { return pos % 4; }
+
+std::int16_t Clamp(int pos) {
+  if (pos < 1) return 1;
+  if (pos > kLastPos) return kLastPos;
+  return static_cast<std::int16_t>(pos);
+}
+
+bool OffPage(const ConfiguratorState& state) {
+  return state.cursorPos < state.firstPos || state.cursorPos > state.firstPos + kPageSpan;
+}
+
+// Editing the value under the cursor; false when the key is refused.
+bool EditCharacter(std::uint8_t& value, std::uint8_t key, int) {
+  value = key;
+  return true;
+}
+
+bool EditHex(std::uint8_t& value, std::uint8_t key, int k) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
+  const std::size_t digit = kDigits.find(upper);
+  if (digit == std::string_view::npos) return false;
+  const int high = k == 2 ? static_cast<int>(digit) : value / 16;
+  const int low = k == 3 ? static_cast<int>(digit) : value % 16;
+  value = static_cast<std::uint8_t>(16 * high + low);
+  return true;
+}
+
+// Three digits that would form 256 to 999 are refused: an entry holds a byte.
+bool EditDecimal(std::uint8_t& value, std::uint8_t key, int k) {
+  if (key < '0' || key > '9') return false;
+  const int digit = key - '0';
+  const int hundreds = k == 1 ? digit : value / 100;
+  const int tens = k == 2 ? digit : value / 10 % 10;
+  const int units = k == 3 ? digit : value % 10;
+  const int result = 100 * hundreds + 10 * tens + units;
+  if (result > 255) return false;
+  value = static_cast<std::uint8_t>(result);
+  return true;
+}
+
+using EditFunction = bool (*)(std::uint8_t&, std::uint8_t, int);
+constexpr std::array<EditFunction, 4> kEditOfRow = {nullptr, EditCharacter, EditHex, EditDecimal};
+
+// Cursor moves: how far Left and Right step in each row, by k.
+int LeftStep(std::uint8_t row, int k) {
+  if (row == kCharacterRow) return 4;
+  if (row == kHexRow) return k == 2 ? 3 : 1;
+  return k == 1 ? 2 : 1;
+}
+int RightStep(std::uint8_t row, int k) {
+  if (row == kCharacterRow) return 4;
+  if (row == kHexRow) return k == 3 ? 3 : 1;
+  return k == 3 ? 2 : 1;
+}
+
+void KeyHome(ConfiguratorState& s) { s.cursorPos = 1; }
+void KeyEnd(ConfiguratorState& s) { s.cursorPos = kLastPos; }
+void KeyUp(ConfiguratorState& s) {
+  if (s.cursorRow > kCharacterRow) --s.cursorRow;
+}
+void KeyDown(ConfiguratorState& s) {
+  if (s.cursorRow < kDecimalRow) ++s.cursorRow;
+}
+void KeyPgUp(ConfiguratorState& s) { s.cursorPos = s.cursorPos >= 72 ? static_cast<std::int16_t>(s.cursorPos - 72) : 1; }
+void KeyPgDn(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + 72); }
+void KeyLeft(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos - LeftStep(s.cursorRow, Column(s.cursorPos))); }
+void KeyRight(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + RightStep(s.cursorRow, Column(s.cursorPos))); }
+
+struct GridKey {
+  std::uint8_t code;
+  void (*act)(ConfiguratorState&);
+};
+constexpr GridKey kGridKeys[] = {
+    {keys::kHome, KeyHome}, {keys::kUp, KeyUp},       {keys::kPgUp, KeyPgUp},
+    {keys::kLeft, KeyLeft}, {keys::kRight, KeyRight}, {keys::kEnd, KeyEnd},
+    {keys::kDown, KeyDown}, {keys::kPgDn, KeyPgDn},
+};
+
+constexpr std::uint8_t kNoKey = 0;  // lastKey after a refused edit
+
+bool IsFunctionKey(std::uint8_t code) { return code >= keys::kF1 && code <= keys::kF10; }
+
+// Acts on lastKey; keys without a meaning beep.
+void ActOnKey(ConfiguratorState& state, Console& console) {
+  if (state.lastKey == kNoKey || IsFunctionKey(state.lastKey)) return;
+  for (const GridKey& key : kGridKeys) {
+    if (key.code == state.lastKey) {
+      key.act(state);
+      return;
+    }
+  }
+  Beep(console);
+}
+
+// Step 1 of each key: the cursor onto a cell of its row.
+void SnapToRow(ConfiguratorState& state) {
+  const int k = Column(state.cursorPos);
+  if (state.cursorRow == kCharacterRow) {
+    state.cursorPos = static_cast<std::int16_t>(state.cursorPos + 3 - k);
+  } else if (state.cursorRow == kHexRow && k == 1) {
+    ++state.cursorPos;
+  }
+}
+
+void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t key) {
+  const int e = Entry(state.cursorPos);
+  std::uint8_t& value = state.table[static_cast<std::size_t>(e)];
+  const EditFunction edit = kEditOfRow[state.cursorRow < kEditOfRow.size() ? state.cursorRow : 0];
+  if (edit == nullptr || !edit(value, key, Column(state.cursorPos))) {
+    Beep(console);
+    state.lastKey = kNoKey;
+    return;
+  }
+  state.tableChanged = true;
+  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((state.cursorPos - state.firstPos) / 4)), Block::To);
+  state.lastKey = keys::kRight;
+}
+
+}  // namespace
+
+void Beep(Console& console) { console.Sound(440, 100); }
+
+void DrawMainScreen(ConfiguratorState& state, Console& console) {
+  Screen& screen = console.screen();
+  const ConsoleSettings& settings = state.console;
+  screen.SetWindow(1, 1, settings.screenCols, settings.screenRows);
+  screen.ClearWindow();
+
+  // Row 1. Where name and description would meet, the description wins: it
+  // is written last, and one too long for the row shows its last 78 characters.
+  std::string header = "Internal name: " + state.internalName;
+  header += state.flavour == Flavour::Filter ? "  (filter)" : "  (resident)";
+  PutTextAt(screen, 3, 1, header, 80);
+  const std::size_t trimmed = state.description.find_last_not_of(' ');
+  state.description.erase(trimmed == std::string::npos ? 0 : trimmed + 1);
+  std::string_view description = state.description;
+  if (description.size() > kDescriptionEnd) description.remove_prefix(description.size() - kDescriptionEnd);
+  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), 1, description, kDescriptionEnd);
+
+  DrawBoxLine(screen, 2, 0xD6, kSingleHorizontal, 0xB7);
+  for (int row : {3, 4, 5, 7, 8, 9}) DrawSides(screen, row);
+  PutTextAt(screen, 2, 4, "From:", 79);
+  DrawBoxLine(screen, 6, 0xC7, kSingleHorizontal, 0xB6);
+  PutTextAt(screen, 2, 8, "To:", 79);
+  DrawBoxLine(screen, 10, 0xD3, kSingleHorizontal, 0xBD);
+
+  DrawBoxLine(screen, 21, 0xC9, kDoubleHorizontal, 0xBB);
+  DrawSides(screen, 22);
+  PutTextAt(screen, 2, 22, " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ", 79);
+  DrawSides(screen, 23);
+  PutTextAt(screen, 2, 23, " F2 clear to id                F6 save com   F8 save table   F10 invert table ", 79);
+  DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
+  PutTextAt(screen, 3, 25, "Vornedit 1.1  --  written by the developers of the Vorn tools", 80);
+
+  state.firstPos = 1;
+  state.cursorPos = 3;
+  state.cursorRow = kCharacterRow;
+}
+
+void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, Block block) {
+  Screen& screen = console.screen();
+  const int c = columnOffset + kFirstGridColumn;
+  const bool from = block == Block::From;
+  screen.GotoXY(c, from ? 3 : 9);
+  screen.WriteNumber(value, 3);
+  screen.GotoXY(c, from ? 4 : 8);
+  screen.Write("x" + HexByte(value));
+  screen.GotoXY(c + 2, from ? 5 : 7);
+  screen.PutGlyph(value);
+}
+
+void DrawGridPage(ConfiguratorState& state, Console& console) {
+  SetCursorShape(console, HiddenCursorShape);
+  const int e = Entry(state.cursorPos);
+  if (state.cursorPos < state.firstPos) {
+    state.firstPos = static_cast<std::int16_t>(4 * e + 1);
+  } else if (state.cursorPos > state.firstPos + kPageSpan) {
+    state.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
+  }
+  const int first = (state.firstPos - 1) / 4;
+  for (int s = 0; s < kEntriesShown; ++s) {
+    const int i = first + s;
+    const auto offset = static_cast<std::uint8_t>(4 * s);
+    DrawEntry(console, static_cast<std::uint8_t>(i), offset, Block::From);
+    DrawEntry(console, state.table[static_cast<std::size_t>(i)], offset, Block::To);
+  }
+  SetCursorShape(console, state.console.savedCursorShape);
+}
+
+void EditGrid(ConfiguratorState& state, Console& console) {
+  if (state.firstPos >= kRedrawAll) DrawMainScreen(state, console);
+  DrawGridPage(state, console);
+  Screen& screen = console.screen();
+  do {
+    SnapToRow(state);
+    if (OffPage(state)) DrawGridPage(state, console);
+    screen.GotoXY(state.cursorPos - state.firstPos + kFirstGridColumn, state.cursorRow + 6);
+    state.lastKey = console.ReadKey();
+    if (state.lastKey != keys::kExtended) {
+      EditUnderCursor(state, console, state.lastKey);
+    } else {
+      state.lastKey = console.ReadKey();
+    }
+    ActOnKey(state, console);
+  } while (!IsFunctionKey(state.lastKey));
+}
+
+}  // namespace vorn

@@ -1,0 +1,432 @@
+// The dialogs on the scripted console: their cells while they wait, their
+// keys, and what they leave behind (cleared rows, whole-screen window, cursor
+// shape).
+#include "configurator/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "vornedit_test_support.h"
+
+namespace vorn {
+namespace {
+
+using testing::K;
+using testing::Key;
+using testing::PadTo;
+using testing::Repeat;
+using testing::SnapshotConsole;
+using testing::T;
+using testing::TempDir;
+using testing::X;
+
+const std::string kTL = "\xDA", kH = "\xC4", kTR = "\xBF", kV = "\xB3", kBL = "\xC0", kBR = "\xD9";
+const std::string kBlankRow(80, ' ');
+constexpr std::uint16_t kStartShape = 0x0607;
+
+ConsoleSettings Settings() { return ConsoleSettings{80, 25, kStartShape}; }
+
+void ExpectWholeScreenWindow(const Screen& screen) {
+  EXPECT_EQ(screen.WindowLeft(), 1);
+  EXPECT_EQ(screen.WindowTop(), 1);
+  EXPECT_EQ(screen.WindowRight(), 80);
+  EXPECT_EQ(screen.WindowBottom(), 25);
+}
+
+void ExpectRowsBlank(const ScriptedConsole& console, int first, int last) {
+  for (int row = first; row <= last; ++row) EXPECT_EQ(console.Row(row), kBlankRow) << "row " << row;
+}
+
+// --- ShowMessage -----------------------------------------------------------
+
+TEST(ShowMessage, DrawsBoxOnRows11To13AndClearsItAfterOneKey) {
+  SnapshotConsole console;
+  console.screen().SetCursorShape(kStartShape);
+  console.Press('x');
+  ShowMessage(console, Settings(), "File GERMAN.COM not found");
+
+  ASSERT_EQ(console.shots.size(), 1u);
+  const testing::Snapshot& shot = console.shots[0];
+  const int length = static_cast<int>(std::string("File GERMAN.COM not found").size());
+  EXPECT_EQ(shot.Row(11), PadTo(kTL + Repeat(kH, length + 2) + kTR, 80));
+  EXPECT_EQ(shot.Row(12), PadTo(kV + " File GERMAN.COM not found " + kV, 80));
+  EXPECT_EQ(shot.Row(13), PadTo(kBL + Repeat(kH, length + 2) + kBR, 80));
+  EXPECT_EQ(shot.Row(10), kBlankRow);
+  EXPECT_EQ(shot.Row(14), kBlankRow);
+  EXPECT_EQ(shot.cursorShape, HiddenCursorShape);
+
+  ExpectRowsBlank(console, 11, 13);
+  ExpectWholeScreenWindow(console.screen());
+  EXPECT_EQ(console.screen().CursorShape(), kStartShape);
+  EXPECT_EQ(console.KeystrokesLeft(), 0u);
+}
+
+TEST(ShowMessage, DiscardsKeysTypedAheadAndTheScanCodeOfTheDismissingKey) {
+  SnapshotConsole console;
+  console.TypeAhead("abc");
+  console.PressExtended(keys::kRight);  // dismisses; its scan code (0x4D, 'M') must not leak
+  console.Press('z');
+  ShowMessage(console, Settings(), "Load COM operation cancelled");
+  EXPECT_EQ(console.shots.size(), 1u) << "typed-ahead keys must not dismiss the message";
+  EXPECT_FALSE(console.KeyWaiting());
+  // The next dialog sees the next keystroke, not the leftover 'M'.
+  EXPECT_EQ(InputLine(console, Settings(), "Continue?", 1, "N"), "z");
+}
+
+TEST(ShowMessage, LongTextIsWrappedInsideTheBandAndShownWhole) {
+  SnapshotConsole console;
+  std::string text = "File ";
+  for (int i = 0; i < 15; ++i) text += "directory" + std::to_string(i) + "/";
+  text += "GERMAN.COM not found";
+  ASSERT_GT(text.size(), 76u);
+  console.Press(' ');
+  ShowMessage(console, Settings(), text);
+
+  ASSERT_EQ(console.shots.size(), 1u);
+  const testing::Snapshot& shot = console.shots[0];
+  std::string shown;
+  int row = 12;
+  for (; shot.Row(row).substr(0, 1) == kV; ++row) {
+    EXPECT_EQ(shot.Row(row).substr(79, 1), kV) << "the box is as wide as the screen";
+    shown += shot.Row(row).substr(2, 76);
+  }
+  EXPECT_EQ(shot.Row(11).substr(0, 1), kTL);
+  EXPECT_EQ(shot.Row(row).substr(0, 1), kBL);
+  EXPECT_LE(row, 20);
+  EXPECT_EQ(shown.substr(0, text.size()), text);
+  ExpectRowsBlank(console, 11, 20);
+}
+
+// --- InputLine: layout -----------------------------------------------------
+
+TEST(InputLine, NameOfComFilePromptGets57CellsAndEndsInColumn79) {
+  SnapshotConsole console;
+  console.Type("ab").Press(keys::kEnter);
+  EXPECT_EQ(InputLine(console, Settings(), "Name of COM file:", 80, "GERMAN.COM"), "abRMAN.COM");
+
+  ASSERT_EQ(console.shots.size(), 3u);
+  const testing::Snapshot& first = console.shots[0];
+  EXPECT_EQ(first.Row(14), PadTo(kTL + Repeat(kH, 77) + kTR, 80));
+  EXPECT_EQ(first.Row(15), PadTo(kV + " Name of COM file: " + PadTo("GERMAN.COM", 57) + " " + kV, 80));
+  EXPECT_EQ(first.Row(16), PadTo(kBL + Repeat(kH, 77) + kBR, 80));
+  EXPECT_EQ(first.Row(13), kBlankRow);
+  // Cell 1 of the field stands at column P + 4 = 21.
+  EXPECT_EQ(first.cursorCol, 21);
+  EXPECT_EQ(first.cursorRow, 15);
+  EXPECT_EQ(first.cursorShape, kStartShape);
+
+  // Typed characters show as they are typed; the cursor follows.
+  EXPECT_EQ(console.shots[2].Cells(15, 21, 23), "abR");
+  EXPECT_EQ(console.shots[2].cursorCol, 23);
+
+  ExpectRowsBlank(console, 14, 16);
+  ExpectWholeScreenWindow(console.screen());
+}
+
+TEST(InputLine, ShortPromptKeepsTheRequestedWidth) {
+  SnapshotConsole console;
+  console.Press(keys::kEsc);
+  InputLine(console, Settings(), "Enter short description:", 30, "");
+  // B = P + width + 5 = 24 + 30 + 5 = 59.
+  EXPECT_EQ(console.shots[0].Row(14), PadTo(kTL + Repeat(kH, 57) + kTR, 80));
+  EXPECT_EQ(console.shots[0].Row(15).substr(58, 1), kV);
+}
+
+TEST(InputLine, PromptTooLongForOneRowIsWrappedAndTheOneKeyQuestionStillWorks) {
+  std::string name(110, 'd');
+  name += "/GERMAN.COM";
+  const std::string prompt = "File " + name + " already exists. Continue? (y/n)";
+  ASSERT_GT(prompt.size(), 73u);
+  SnapshotConsole console;
+  console.Press('y');
+  EXPECT_EQ(InputLine(console, Settings(), prompt, 1, "N"), "y");
+
+  ASSERT_EQ(console.shots.size(), 1u);
+  const testing::Snapshot& shot = console.shots[0];
+  // Every prompt row lies in the band, inside a frame that ends by column 79.
+  int top = 11;
+  while (shot.Row(top).substr(0, 1) != kTL) ++top;
+  int bottom = top + 1;
+  while (shot.Row(bottom).substr(0, 1) != kBL) ++bottom;
+  EXPECT_GE(top, 11);
+  EXPECT_LE(bottom, 20);
+  std::string shown;
+  for (int row = top + 1; row < bottom; ++row) shown += shot.Row(row).substr(2, 74);
+  EXPECT_NE(shown.find(prompt), std::string::npos) << shown;
+  // The field's one cell holds the default and the cursor stands on it.
+  EXPECT_EQ(shot.cursorRow, bottom - 1);
+  EXPECT_EQ(shot.Cells(bottom - 1, shot.cursorCol, shot.cursorCol), "N");
+  EXPECT_LE(shot.cursorCol, 78);
+  ExpectRowsBlank(console, 11, 20);
+}
+
+// --- InputLine: keys -------------------------------------------------------
+
+struct InputCase {
+  const char* name;
+  int width;
+  const char* defaultValue;
+  std::vector<Key> keys;  // the whole script: the input must end by its last key
+  std::string expected;
+};
+
+TEST(InputLine, Keys) {
+  const Key enter = K(keys::kEnter), esc = K(keys::kEsc), ctrlC = K(keys::kCtrlC), bs = K(keys::kBackspace);
+  const Key left = X(keys::kLeft), right = X(keys::kRight), home = X(keys::kHome), end = X(keys::kEnd);
+  const Key ins = X(keys::kIns), del = X(keys::kDel), ctrlEnd = X(keys::kCtrlEnd), ctrlHome = X(keys::kCtrlHome);
+  const Key f3 = X(keys::kF3);
+  const std::vector<InputCase> cases = {
+      {"default longer than the field is cut", 5, "abcdefgh", {enter}, "abcde"},
+      {"padding blanks do not come back", 10, "ab", {enter}, "ab"},
+      {"enter mid-text gives the whole text, leading blanks kept", 20, "  hello world  ",
+       {home, right, right, right, enter}, "  hello world"},
+      {"typing overwrites", 10, "abcdef", T("XY") + std::vector<Key>{enter}, "XYcdef"},
+      {"esc after typing", 20, "keep", T("abc") + std::vector<Key>{esc}, ""},
+      {"ctrl-c after typing", 20, "keep", T("abc") + std::vector<Key>{ctrlC}, ""},
+      {"f3 after typing", 20, "keep", T("abc") + std::vector<Key>{f3}, ""},
+      {"width 8: seven characters end the input", 8, "", T("abcdefg"), "abcdefg"},
+      {"width 2: the last cell keeps the default", 2, "NO", T("y"), "yO"},
+      {"width 1, default N: enter", 1, "N", {enter}, "N"},
+      {"width 1, default N: y", 1, "N", {K('y')}, "y"},
+      {"width 1, default N: left", 1, "N", {left}, "N"},
+      {"width 1, default N: another extended key", 1, "N", {X(keys::kF1)}, "N"},
+      {"width 1, default N: del blanks the last cell", 1, "N", {del}, ""},
+      {"width 1, default N: ctrl-end", 1, "N", {ctrlEnd}, ""},
+      {"width 1, default N: ctrl-home", 1, "N", {ctrlHome}, ""},
+      {"width 1, default N: esc", 1, "N", {esc}, ""},
+      {"width 1, default blank: enter gives empty", 1, " ", {enter}, ""},
+      {"0xFF is ignored", 5, "", {K('a'), K(0xFF), enter}, "a"},
+      {"0xFE is accepted", 5, "", {K('a'), K(0xFE), enter}, "a\xFE"},
+      {"control codes are ignored", 5, "", {K(1), K(keys::kTab), K(26), K('a'), enter}, "a"},
+      {"other extended keys are ignored", 5, "ab", {X(keys::kF1), X(keys::kPgDn), K('z'), enter}, "zb"},
+      {"backspace at cell 1 does nothing", 10, "abc", {bs, enter}, "abc"},
+      {"backspace pulls the rest left", 10, "abcd", {home, right, right, bs, enter}, "acd"},
+      {"backspace at the end of the text", 10, "abcd", {end, bs, enter}, "abc"},
+      {"left at cell 1 stays", 10, "ab", {left, K('X'), enter}, "Xb"},
+      {"del pulls the rest left, pos stays", 10, "abcdef", {home, right, del, K('Z'), enter}, "aZdef"},
+      {"insert shifts right", 6, "abcd", {ins, K('X'), enter}, "Xabcd"},
+      {"insert loses the last cell's character", 4, "abcd", {ins, K('X'), enter}, "Xabc"},
+      {"insert pushes a typed character onto the last cell", 3, "",
+       {ins, K('a'), left, K('b'), left, K('c'), enter}, "cba"},
+      {"ins twice is overwrite again", 6, "abcd", {ins, ins, K('X'), enter}, "Xbcd"},
+      {"end lands after the last non-blank", 10, "ab", {end, K('c'), enter}, "abc"},
+      {"end on a blank field lands on cell 1", 10, "", {end, K('z'), enter}, "z"},
+      {"end onto the last cell ends the input", 5, "abcd", {end}, "abcd"},
+      {"right onto the last cell ends the input", 3, "ab", {right, right}, "ab"},
+      {"ctrl-end blanks from the cursor", 10, "abcdef", {right, right, ctrlEnd, enter}, "ab"},
+      {"ctrl-home removes up to and with the cursor cell", 10, "abcdef",
+       {right, right, ctrlHome, K('X'), enter}, "Xef"},
+      {"home goes to cell 1", 10, "abc", {end, home, K('Z'), enter}, "Zbc"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SnapshotConsole console;
+    testing::Script(console, c.keys);
+    std::string result;
+    ASSERT_NO_THROW(result = InputLine(console, Settings(), "Name:", static_cast<std::uint8_t>(c.width),
+                                       c.defaultValue))
+        << "the input did not end by the script's last key";
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u) << "the input ended before the script's last key";
+    EXPECT_EQ(console.screen().CursorShape(), kStartShape);
+  }
+}
+
+TEST(InputLine, EditedCellsAreShownAsTheyChange) {
+  SnapshotConsole console;
+  console.PressExtended(keys::kIns).Press('X').PressExtended(keys::kHome).PressExtended(keys::kCtrlHome);
+  console.Press(keys::kEnter);
+  EXPECT_EQ(InputLine(console, Settings(), "Name:", 8, "abc"), "abc");
+  // Field cell 1 is at column P + 4 = 9.
+  ASSERT_EQ(console.shots.size(), 5u);
+  EXPECT_EQ(console.shots[0].Cells(15, 9, 16), "abc     ");
+  EXPECT_EQ(console.shots[2].Cells(15, 9, 16), "Xabc    ");
+  EXPECT_EQ(console.shots[4].Cells(15, 9, 16), "abc     ");
+  EXPECT_EQ(console.shots[4].cursorCol, 9);
+}
+
+TEST(InputLine, InsSwitchesToTheBlockCursorAndBackAndEachCallStartsInOverwrite) {
+  SnapshotConsole console;
+  console.PressExtended(keys::kIns).PressExtended(keys::kIns).PressExtended(keys::kIns).Press(keys::kEnter);
+  InputLine(console, Settings(), "Name:", 10, "");
+  ASSERT_EQ(console.shots.size(), 4u);
+  EXPECT_EQ(console.shots[0].cursorShape, kStartShape);
+  EXPECT_EQ(console.shots[1].cursorShape, InsertCursorShape);
+  EXPECT_EQ(console.shots[2].cursorShape, kStartShape);
+  EXPECT_EQ(console.shots[3].cursorShape, InsertCursorShape);
+  EXPECT_EQ(console.screen().CursorShape(), kStartShape);
+
+  // Left in insert mode last time; the next call overwrites.
+  console.shots.clear();
+  console.Press('X').Press(keys::kEnter);
+  EXPECT_EQ(InputLine(console, Settings(), "Name:", 10, "abc"), "Xbc");
+  EXPECT_EQ(console.shots[0].cursorShape, kStartShape);
+}
+
+// --- Work box and pause ----------------------------------------------------
+
+TEST(WorkBox, FrameOnRows11To20AndInnerWindow) {
+  ScriptedConsole console;
+  DrawWorkBox(console, Settings());
+  const std::string top = " " + kTL + Repeat(kH, 76) + kTR + " ";
+  const std::string side = " " + kV + std::string(76, ' ') + kV + " ";
+  const std::string bottom = " " + kBL + Repeat(kH, 76) + kBR + " ";
+  EXPECT_EQ(console.Row(11), top);
+  for (int row = 12; row <= 19; ++row) EXPECT_EQ(console.Row(row), side) << "row " << row;
+  EXPECT_EQ(console.Row(20), bottom);
+  const Screen& screen = console.screen();
+  EXPECT_EQ(screen.WindowLeft(), 4);
+  EXPECT_EQ(screen.WindowTop(), 12);
+  EXPECT_EQ(screen.WindowRight(), 76);
+  EXPECT_EQ(screen.WindowBottom(), 19);
+  EXPECT_EQ(screen.CursorCol(), 4);
+  EXPECT_EQ(screen.CursorRow(), 12);
+
+  CloseWorkBox(console, Settings());
+  ExpectRowsBlank(console, 11, 20);
+  ExpectWholeScreenWindow(console.screen());
+}
+
+TEST(WorkBox, CloseLeavesTheRestOfTheScreen) {
+  ScriptedConsole console;
+  console.screen().GotoXY(1, 10);
+  console.screen().Write("row ten");
+  console.screen().GotoXY(1, 21);
+  console.screen().Write("row twenty-one");
+  DrawWorkBox(console, Settings());
+  CloseWorkBox(console, Settings());
+  EXPECT_EQ(console.Row(10), PadTo("row ten", 80));
+  EXPECT_EQ(console.Row(21), PadTo("row twenty-one", 80));
+}
+
+TEST(PauseForKey, ShowsItsTextOnRow19AndClearsThatRowAfterAnyKey) {
+  SnapshotConsole console;
+  DrawWorkBox(console, Settings());
+  console.screen().Write("listed");
+  console.PressExtended(keys::kF1);
+  PauseForKey(console, Settings());
+  ASSERT_EQ(console.shots.size(), 1u);
+  EXPECT_EQ(console.shots[0].Cells(19, 58, 73), "Hit space bar...");
+  EXPECT_EQ(console.shots[0].Cells(12, 4, 9), "listed");
+  EXPECT_FALSE(console.KeyWaiting()) << "the scan code is swallowed";
+  EXPECT_EQ(console.Row(19).substr(3, 73), std::string(73, ' '));
+  EXPECT_EQ(console.Row(19).substr(78, 1), kV) << "the frame stays";
+  EXPECT_EQ(console.screen().WhereX(), 1);
+  EXPECT_EQ(console.screen().WhereY(), 8);
+}
+
+TEST(PauseForKey, AKeyAlreadyWaitingSatisfiesItAtOnce) {
+  SnapshotConsole console;
+  DrawWorkBox(console, Settings());
+  console.TypeAhead("xy");
+  PauseForKey(console, Settings());  // no scripted key: a wait would throw
+  EXPECT_TRUE(console.shots.empty());
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
+// --- ListMatchingFiles -----------------------------------------------------
+
+TEST(ListMatchingFiles, NoWildcardReturnsFalseAndDrawsNothing) {
+  ScriptedConsole console;
+  console.screen().GotoXY(5, 12);
+  console.screen().Write("keep me");
+  std::vector<std::string> before;
+  for (int row = 1; row <= 25; ++row) before.push_back(console.Row(row));
+  for (const char* name : {"GERMAN.COM", "GERMAN", "dir/NAME.COM"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ListMatchingFiles(console, Settings(), name));
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(console.Row(row), before[static_cast<std::size_t>(row - 1)]);
+  }
+}
+
+TEST(ListMatchingFiles, NothingMatchedShowsTheLineWithThePatternInQuotes) {
+  TempDir dir;
+  const std::string pattern = dir.File("*.COM");
+  SnapshotConsole console;
+  console.Press(' ');
+  EXPECT_TRUE(ListMatchingFiles(console, Settings(), pattern));
+  ASSERT_EQ(console.shots.size(), 1u);
+  const testing::Snapshot& shot = console.shots[0];
+  const std::string line = "No files matching \"" + pattern + "\"";
+  ASSERT_LE(line.size(), 73u);
+  EXPECT_EQ(shot.Cells(12, 4, 76), PadTo(line, 73));
+  EXPECT_EQ(shot.Cells(13, 4, 76), std::string(73, ' '));
+  EXPECT_EQ(shot.Cells(19, 58, 73), "Hit space bar...");
+  ExpectRowsBlank(console, 11, 20);
+  ExpectWholeScreenWindow(console.screen());
+}
+
+TEST(ListMatchingFiles, NamesLineUpOnTheirDots) {
+  TempDir dir;
+  for (const char* name : {"A.B", "LONGNAME.TXT", "NODOT", "TWELVECHARSX", "X.COM"}) {
+    testing::WriteBytes(dir.File(name), {1});
+  }
+  std::filesystem::create_directory(dir.path() / "SUBDIR.COM");  // directories are not listed
+  SnapshotConsole console;
+  console.Press(' ');
+  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("*")));
+  ASSERT_EQ(console.shots.size(), 1u);
+  const std::string expected = std::string(8, ' ') + "A.B" + "   " +     // p 2, n 3
+                               std::string(1, ' ') + "LONGNAME.TXT" + " " +  // p 9, n 12
+                               std::string(10, ' ') + "NODOT" + " " +    // p 0: 10 blanks
+                               std::string(10, ' ') + "TWELVECHARSX" + " ";
+  // Five names fill more than the 73 columns of a row: the fifth wraps.
+  const std::string rows = console.shots[0].Cells(12, 4, 76) + console.shots[0].Cells(13, 4, 76);
+  EXPECT_EQ(rows.substr(0, expected.size()), expected);
+  EXPECT_EQ(rows.substr(expected.size(), 14), std::string(8, ' ') + "X.COM" + " ");
+}
+
+std::string ListedName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "F%02d.COM", i);
+  return name;
+}
+
+TEST(ListMatchingFiles, PausesAfterEverySevenRowsAndAfterAPartRow) {
+  struct Case {
+    const char* name;
+    int files;
+    int pauses;
+  };
+  const Case cases[] = {
+      {"one name", 1, 1}, {"one full row", 5, 1}, {"34 files", 34, 1},
+      {"35 files: seven full rows, one pause", 35, 1}, {"36 files: a second pause", 36, 2},
+      {"70 files", 70, 2}, {"71 files", 71, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (int i = 0; i < c.files; ++i) testing::WriteBytes(dir.File(ListedName(i)), {1});
+    SnapshotConsole console;
+    for (int i = 0; i < c.pauses; ++i) console.Press(' ');
+    ASSERT_NO_THROW(EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("f*.com"))))
+        << "paused more often than expected";
+    EXPECT_EQ(console.KeystrokesLeft(), 0u) << "paused less often than expected";
+    for (const testing::Snapshot& shot : console.shots) EXPECT_EQ(shot.Cells(19, 58, 73), "Hit space bar...");
+    ExpectRowsBlank(console, 11, 20);
+  }
+}
+
+TEST(ListMatchingFiles, EachPageShowsSevenRowsNotSeenBefore) {
+  TempDir dir;
+  for (int i = 0; i < 36; ++i) testing::WriteBytes(dir.File(ListedName(i)), {1});
+  SnapshotConsole console;
+  console.Press(' ').Press(' ');
+  ListMatchingFiles(console, Settings(), dir.File("*.COM"));
+  ASSERT_EQ(console.shots.size(), 2u);
+  const std::string cell = "      ";  // 10 - p blanks before a name with its dot at 4
+  EXPECT_EQ(console.shots[0].Cells(12, 4, 17), cell + "F00.COM ");
+  EXPECT_EQ(console.shots[0].Cells(18, 4, 17), cell + "F30.COM ");
+  EXPECT_EQ(console.shots[0].Cells(18, 60, 73), cell + "F34.COM ");
+  // The 36th name went onto row 8 and the line break scrolled it up to row 7.
+  EXPECT_EQ(console.shots[1].Cells(18, 4, 17), cell + "F35.COM ");
+  EXPECT_EQ(console.shots[1].Cells(17, 4, 17), cell + "F30.COM ");
+  EXPECT_EQ(console.shots[1].Cells(19, 58, 73), "Hit space bar...");
+}
+
+}  // namespace
+}  // namespace vorn

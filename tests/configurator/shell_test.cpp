@@ -1,0 +1,337 @@
+// Whole configurator runs in-process on the scripted console: start-up, the
+// first load and its ways out, the COM load command on F5, the function keys
+// the shell answers itself, and the exit handler's banner.
+#include "configurator/shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "configurator/table_screen.h"
+#include "console/keys.h"
+#include "vornedit_test_support.h"
+
+namespace vorn {
+namespace {
+
+using testing::ImageSpec;
+using testing::K;
+using testing::Key;
+using testing::PadTo;
+using testing::SnapshotConsole;
+using testing::T;
+using testing::X;
+
+constexpr std::uint16_t kStartShape = 0x0607;
+
+// Each test runs in a directory of its own, so that bare names such as FOO
+// are looked up there.
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(old_); }
+
+  static void WriteImage(const std::string& name, const ImageSpec& spec = ImageSpec()) {
+    testing::WriteBytes(name, testing::BuildImage(spec));
+  }
+
+  // The run, as the program's main would end it.
+  int Run(const std::vector<std::string>& args) { return RunConfigurator(state_, console_, args); }
+
+  // The snapshot in which a text first shows on a row, or nullptr.
+  const testing::Snapshot* ShotShowing(int row, const std::string& text, std::size_t from = 0) const {
+    for (std::size_t i = from; i < console_.shots.size(); ++i) {
+      if (console_.shots[i].Row(row).find(text) != std::string::npos) return &console_.shots[i];
+    }
+    return nullptr;
+  }
+
+  testing::TempDir dir_;
+  std::filesystem::path old_;
+  ConfiguratorState state_;
+  SnapshotConsole console_;
+};
+
+const std::string kMessageRow = "\xB3 ";  // start of a message box's text row
+
+TEST_F(Shell, NoArgumentAndEscEndsWithCode1) {
+  console_.Press(keys::kEsc).Press(' ');
+  EXPECT_EQ(Run({}), kExitCancelled);
+  ASSERT_EQ(console_.shots.size(), 2u);
+  EXPECT_EQ(console_.shots[0].Row(15).substr(0, 20), "\xB3 Name of COM file: ");
+  EXPECT_EQ(console_.shots[0].Cells(15, 21, 77), std::string(57, ' ')) << "an empty default";
+  EXPECT_EQ(console_.shots[1].Row(12), PadTo(kMessageRow + "Load COM operation cancelled \xB3", 80));
+  EXPECT_FALSE(state_.fileLoaded);
+  EXPECT_EQ(console_.KeystrokesLeft(), 0u);
+}
+
+TEST_F(Shell, NoArgumentAndAnEmptyAnswerEndsWithCode1) {
+  console_.Press(keys::kEnter).Press(' ');
+  EXPECT_EQ(Run({}), kExitCancelled);
+  EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
+}
+
+TEST_F(Shell, ArgumentWithoutDotLoadsItsComFileWithoutAPrompt) {
+  ImageSpec spec;
+  spec.internalName = "FOONAME ";
+  spec.description = "Foo filter   ";
+  spec.table[65] = 0x8E;
+  WriteImage("FOO.COM", spec);
+  console_.PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"FOO", "ignored"}), kExitQuit);
+
+  ASSERT_EQ(console_.shots.size(), 1u) << "no question before the grid";
+  const testing::Snapshot& grid = console_.shots[0];
+  EXPECT_EQ(grid.Row(1), PadTo("  Internal name: FOONAME   (filter)", 68) + "Foo filter  ");
+  EXPECT_EQ(grid.cursorCol, 10);
+  EXPECT_EQ(grid.cursorRow, 7);
+  EXPECT_EQ(state_.fileName, "FOO.COM");
+  EXPECT_EQ(state_.internalName, "FOONAME ");
+  EXPECT_EQ(state_.description, "Foo filter") << "trimmed by the main screen";
+  EXPECT_EQ(state_.table, spec.table);
+  EXPECT_EQ(state_.flavour, Flavour::Filter);
+  EXPECT_EQ(state_.image.length, testing::BuildImage(spec).size());
+  EXPECT_TRUE(state_.fileLoaded);
+  EXPECT_FALSE(state_.tableChanged);
+}
+
+TEST_F(Shell, ResidentDriverShowsItsFlavour) {
+  ImageSpec spec;
+  spec.signature = "VORN11";
+  WriteImage("KBD.COM", spec);
+  console_.PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"KBD.COM"}), kExitQuit);
+  EXPECT_EQ(state_.flavour, Flavour::ResidentDriver);
+  EXPECT_NE(console_.shots[0].Row(1).find("TESTNAME  (resident)"), std::string::npos);
+}
+
+TEST_F(Shell, NamesWithADotAnywhereGetNoExtension) {
+  struct Case {
+    const char* name;
+    const char* argument;
+  };
+  std::filesystem::create_directory("sub.d");
+  WriteImage("sub.d/PLAIN");
+  WriteImage("TRAIL.");
+  WriteImage("LOWER.bin");
+  const Case cases[] = {{"dot in the directory", "sub.d/PLAIN"}, {"dot at the end", "TRAIL."},
+                        {"any extension", "LOWER.bin"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state;
+    SnapshotConsole console;
+    console.PressExtended(keys::kF3);
+    EXPECT_EQ(RunConfigurator(state, console, {c.argument}), kExitQuit);
+    EXPECT_EQ(state.fileName, c.argument);
+    EXPECT_TRUE(state.fileLoaded);
+  }
+}
+
+TEST_F(Shell, FailedFirstLoadShowsItsMessageThenAsksWithAnEmptyDefault) {
+  struct Case {
+    const char* name;
+    const char* argument;
+    std::vector<std::uint8_t> bytes;  // written under the tried name; empty: no file
+    std::string message;
+  };
+  ImageSpec unknown;
+  unknown.signature = "VORNXY";
+  std::vector<std::uint8_t> badOffsets = testing::BuildImage(ImageSpec());
+  badOffsets[16 + 10] = 0xF0;  // the table would run past the end
+  badOffsets[16 + 11] = 0x01;
+  const std::vector<Case> cases = {
+      {"missing file", "MISSING", {}, "File MISSING.COM not found"},
+      {"unknown version", "ODD", testing::BuildImage(unknown), "Unknown programme version VORNXY"},
+      {"invalid format", "BAD.COM", badOffsets, "File BAD.COM has invalid format"},
+      {"too short", "TINY", {1, 2}, "File TINY.COM has invalid format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tried = c.argument;
+    if (tried.find('.') == std::string::npos) tried += ".COM";
+    if (!c.bytes.empty()) testing::WriteBytes(tried, c.bytes);
+    ConfiguratorState state;
+    SnapshotConsole console;
+    console.Press(' ').Press(keys::kEsc).Press(' ');
+    EXPECT_EQ(RunConfigurator(state, console, {c.argument}), kExitCancelled);
+    ASSERT_EQ(console.shots.size(), 3u);
+    EXPECT_EQ(console.shots[0].Row(12), PadTo(kMessageRow + c.message + " \xB3", 80));
+    EXPECT_EQ(console.shots[1].Cells(15, 21, 77), std::string(57, ' ')) << "the prompt offers nothing";
+    EXPECT_NE(console.shots[2].Row(12).find("Load COM operation cancelled"), std::string::npos);
+    EXPECT_FALSE(state.fileLoaded);
+  }
+}
+
+TEST_F(Shell, FailedFirstLoadThenAGoodName) {
+  WriteImage("GOOD.COM");
+  console_.Press(' ').Type("GOOD").Press(keys::kEnter).PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"NOPE"}), kExitQuit);
+  EXPECT_EQ(state_.fileName, "GOOD.COM");
+  EXPECT_TRUE(state_.fileLoaded);
+}
+
+TEST_F(Shell, WildcardListsThenAsksAgainOfferingThePatternAsTyped) {
+  WriteImage("ALPHA.COM");
+  WriteImage("BETA.COM");
+  console_.Type("*").Press(keys::kEnter);  // first prompt: "*" becomes *.COM
+  console_.Press(' ');                     // dismisses the listing
+  console_.PressExtended(keys::kCtrlEnd).Type("BETA").Press(keys::kEnter);
+  console_.PressExtended(keys::kF3);
+  EXPECT_EQ(Run({}), kExitQuit);
+
+  const testing::Snapshot* listing = ShotShowing(19, "Hit space bar...");
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->Cells(12, 4, 31), "    ALPHA.COM      BETA.COM ");
+  const testing::Snapshot* again = ShotShowing(15, "Name of COM file:", 3);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Cells(15, 21, 22), "* ") << "offers the pattern as typed, without .COM";
+  EXPECT_EQ(state_.fileName, "BETA.COM");
+}
+
+TEST_F(Shell, WildcardOnTheCommandLineListsFirst) {
+  WriteImage("ALPHA.COM");
+  // Listing; the prompt offers the pattern; Esc: cancelled. Nothing is
+  // loaded, so the next pass asks with an empty default; Esc there ends.
+  console_.Press(' ').Press(keys::kEsc).Press(' ').Press(keys::kEsc).Press(' ');
+  EXPECT_EQ(Run({"*.COM"}), kExitCancelled);
+  ASSERT_EQ(console_.shots.size(), 5u);
+  EXPECT_NE(console_.shots[0].Row(12).find("ALPHA.COM"), std::string::npos);
+  EXPECT_EQ(console_.shots[1].Cells(15, 21, 26), "*.COM ");
+  EXPECT_NE(console_.shots[2].Row(12).find("Load COM operation cancelled"), std::string::npos);
+  EXPECT_EQ(console_.shots[3].Cells(15, 21, 26), "      ");
+}
+
+// --- After the first load --------------------------------------------------
+
+class ShellLoaded : public Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    ImageSpec first;
+    first.internalName = "FIRST   ";
+    first.description = "First table         ";
+    first.table[1] = 0xAA;
+    WriteImage("FIRST.COM", first);
+    ImageSpec second;
+    second.internalName = "SECOND  ";
+    second.signature = "VORN11";
+    second.description = "Second            ";
+    second.table[1] = 0xBB;
+    WriteImage("SECOND.COM", second);
+  }
+};
+
+TEST_F(ShellLoaded, FailedF5KeepsTheDocumentAndTheScreen) {
+  console_.PressExtended(keys::kRight).PressExtended(keys::kDown);
+  console_.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("NOPE").Press(keys::kEnter);
+  console_.Press(' ');
+  console_.PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+
+  const testing::Snapshot* prompt = ShotShowing(15, "Name of COM file:");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->Cells(15, 21, 30), "FIRST.COM ") << "F5 always asks, offering fileName";
+  const testing::Snapshot* message = ShotShowing(12, "File NOPE.COM not found");
+  ASSERT_NE(message, nullptr);
+  const testing::Snapshot& last = console_.shots.back();
+  EXPECT_EQ(last.cursorCol, 14) << "cursor still on entry 1's low hex digit";
+  EXPECT_EQ(last.cursorRow, 8);
+  for (int row = 1; row <= 10; ++row) EXPECT_EQ(last.Row(row), console_.shots[0].Row(row)) << "row " << row;
+  EXPECT_EQ(state_.fileName, "FIRST.COM");
+  EXPECT_EQ(state_.internalName, "FIRST   ");
+  EXPECT_EQ(state_.description, "First table");
+  EXPECT_EQ(state_.table[1], 0xAA);
+  EXPECT_EQ(state_.flavour, Flavour::Filter);
+  EXPECT_EQ(state_.image.bytes[90], 'F');
+}
+
+TEST_F(ShellLoaded, EscAtTheF5PromptKeepsEverything) {
+  console_.PressExtended(keys::kF5).Press(keys::kEsc).Press(' ').PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
+  EXPECT_EQ(state_.fileName, "FIRST.COM");
+  EXPECT_EQ(state_.table[1], 0xAA);
+}
+
+TEST_F(ShellLoaded, SuccessfulF5TakesTheNewDocumentAndRedrawsAll) {
+  console_.PressExtended(keys::kPgDn).PressExtended(keys::kDown);
+  console_.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("SECOND").Press(keys::kEnter);
+  console_.PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+
+  const testing::Snapshot& last = console_.shots.back();
+  EXPECT_EQ(last.Row(1), PadTo("  Internal name: SECOND    (resident)", 72) + "Second  ");
+  EXPECT_EQ(last.cursorCol, 10) << "entry 0's character cell";
+  EXPECT_EQ(last.cursorRow, 7);
+  EXPECT_EQ(last.Cells(8, 12, 14), "xBB");
+  EXPECT_EQ(state_.fileName, "SECOND.COM");
+  EXPECT_EQ(state_.flavour, Flavour::ResidentDriver);
+  EXPECT_EQ(state_.firstPos, 1);
+  EXPECT_FALSE(state_.tableChanged);
+}
+
+TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
+  console_.PressExtended(keys::kRight).PressExtended(keys::kF4).PressExtended(keys::kF3);
+  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(console_.Beeps(), 1);
+  EXPECT_EQ(console_.Sounds()[0], (std::pair<int, int>{440, 100}));
+  const auto& shots = console_.shots;
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[2].cursorCol, shots[1].cursorCol);
+  EXPECT_EQ(shots[2].cursorRow, 7);
+  EXPECT_EQ(shots[2].cursorCol, 14);
+}
+
+TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {
+  console_.PressExtended(keys::kRight).PressBreak();
+  // The terminal console ends the process with 255 at Ctrl-Break; the scripted
+  // one throws instead, and nothing in the run may swallow it.
+  EXPECT_THROW(Run({"FIRST"}), ScriptedBreak);
+}
+
+// --- Exit handler ----------------------------------------------------------
+
+TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
+  ConfiguratorState state;
+  state.console = ConsoleSettings{80, 25, kStartShape};
+  ScriptedConsole console;
+  DrawMainScreen(state, console);
+  console.screen().SetWindow(4, 12, 76, 19);
+  console.screen().SetCursorShape(HiddenCursorShape);
+  ExitHandler(state, console);
+
+  const std::vector<std::string>& banner = BannerLines();
+  ASSERT_EQ(banner.size(), 9u);
+  EXPECT_EQ(banner[0], "Vornedit 1.1 - translation filter/driver configurator");
+  for (std::size_t i : {1u, 3u, 8u}) EXPECT_EQ(banner[i], "") << "line " << i + 1;
+  for (std::size_t i : {2u, 4u, 5u, 6u, 7u}) {
+    EXPECT_FALSE(banner[i].empty()) << "line " << i + 1;
+    EXPECT_LE(banner[i].size(), 79u);
+  }
+  for (std::size_t i = 0; i < banner.size(); ++i) EXPECT_EQ(console.Row(static_cast<int>(i) + 1), PadTo(banner[i], 80));
+  for (int row = 10; row <= 25; ++row) EXPECT_EQ(console.Row(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(console.screen().CursorShape(), kStartShape);
+  EXPECT_EQ(console.screen().WindowLeft(), 1);
+  EXPECT_EQ(console.screen().WindowBottom(), 25);
+}
+
+TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
+  ConfiguratorState state;
+  ScriptedConsole console(100, 30);
+  console.screen().SetCursorShape(0x0D0E);
+  console.Press(keys::kEsc).Press(' ');
+  EXPECT_EQ(RunConfigurator(state, console, {}), kExitCancelled);
+  EXPECT_EQ(state.console.screenCols, 100);
+  EXPECT_EQ(state.console.screenRows, 30);
+  EXPECT_EQ(state.console.savedCursorShape, 0x0D0E);
+  EXPECT_EQ(console.screen().CursorShape(), 0x0D0E);
+}
+
+}  // namespace
+}  // namespace vorn
