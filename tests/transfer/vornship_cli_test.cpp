@@ -137,13 +137,35 @@ TEST(VornshipCli, EveryTransferTypeWritesItsResult) {
   }
 }
 
-TEST(VornshipCli, LeavesNoOtherFileBehind) {
+TEST(VornshipCli, CreatesOrdinaryFilesAndLeavesNoOtherFileBehind) {
   TempDir dir;
   WriteSources(dir);
   ASSERT_EQ(RunVornship(dir, {"f", "t.tbl", "o"}).exitCode, 0);
   ASSERT_EQ(RunVornship(dir, {"f", "out.tbl"}).exitCode, 0);
   const std::vector<std::string> expected = {"d.com", "f.com", "o.com", "out.tbl", "t.tbl"};
   EXPECT_EQ(dir.Names(), expected);
+
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const char* name : {"o.com", "out.tbl"}) {
+    SCOPED_TRACE(name);
+    struct stat info;
+    ASSERT_EQ(::stat(dir.Join(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+  }
+}
+
+TEST(VornshipCli, CarriesAnImageLongerThanTheCheckedPartWhole) {
+  TempDir dir;
+  ImageSpec flavour = MakeImageSpec(kFilterDescription, kFilterTable);
+  flavour.length = 5000;
+  dir.Write("long.com", BuildImage(flavour));
+  dir.Write("d.com", BuildImage(kDriver));
+  const RunResult result = RunVornship(dir, {"long", "d.com", "o", "/i"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Show(dir.Read("o.com")),
+            Show(ExpectedImage(flavour, Marked(Fit(kDriverDescription, 40)), "o       ",
+                               InverseOf(kDriverTable))));
 }
 
 TEST(VornshipCli, FitsTheDescriptionToTheFlavourField) {
@@ -306,6 +328,8 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
       {"f.tbl is completed to f.tbl.com", file("f.tbl", kTableFileText), {"f.tbl", "o.com"}, 2,
        "File f.tbl.com not found"},
       {"COM contents missing", none, {"f", "nothere.com", "o"}, 2, "File nothere.com not found"},
+      {"flavour is a directory", directory("adir.com"), {"adir", "o.com"}, 2,
+       "File adir.com not found"},
       {"flavour in a missing directory", none, {"nodir/f", "o.com"}, 2,
        "File nodir/f.com not found"},
       {"flavour name over 255 bytes", none, {longName, "o.com"}, 2,
@@ -327,6 +351,8 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
        "File empty.com has invalid format"},
       {"contents table past the end", image("cut.com", tableTooFar), {"f", "cut.com", "o"}, 5,
        "File cut.com has invalid format"},
+      {"flavour longer than any COM program", file("huge.com", std::string(65537, 'h')),
+       {"huge", "o.com"}, 5, "File huge.com has invalid format"},
       {"header at 255 in 266 bytes", image("h.com", headerPastEnd), {"h", "o.com"}, 5,
        "File h.com has invalid format"},
       {"table file missing", none, {"f", "missing.tbl", "o"}, 6, "File missing.tbl not found"},
