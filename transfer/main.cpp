@@ -1,9 +1,9 @@
 // vornship: the run prints into a buffer and gives the exit code; the banner
 // always comes last, after the usage text, a failure message, or alone.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "transfer/transfer.h"
 

@@ -3,10 +3,10 @@
 // files; this layer only decides what to read, what to combine and what to say.
 #include "transfer/transfer.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
-
-#include <unistd.h>
 
 #include "core/filter_image.h"
 #include "core/messages.h"
@@ -78,22 +78,32 @@ std::string WithComExtension(std::string name) {
 
 int ImageReadExitCode(ImageReadResult result) {
   switch (result) {
-    case ImageReadResult::ImageLoaded: return kExitSuccess;
-    case ImageReadResult::ImageNotFound: return kExitImageNotFound;
-    case ImageReadResult::ImageReadError: return kExitImageReadError;
-    case ImageReadResult::UnknownVersion: return kExitUnknownVersion;
-    case ImageReadResult::InvalidFormat: return kExitInvalidFormat;
+    case ImageReadResult::ImageLoaded:
+      return kExitSuccess;
+    case ImageReadResult::ImageNotFound:
+      return kExitImageNotFound;
+    case ImageReadResult::ImageReadError:
+      return kExitImageReadError;
+    case ImageReadResult::UnknownVersion:
+      return kExitUnknownVersion;
+    case ImageReadResult::InvalidFormat:
+      return kExitInvalidFormat;
   }
   return kExitImageReadError;
 }
 
 int TableProblemExitCode(TableFileProblem problem) {
   switch (problem) {
-    case TableFileProblem::NotFound: return kExitTableNotFound;
-    case TableFileProblem::BadVersion: return kExitTableBadVersion;
-    case TableFileProblem::IllegalTranslationDirective: return kExitIllegalTranslationDirective;
-    case TableFileProblem::IllegalDirective: return kExitIllegalDirective;
-    case TableFileProblem::MultipleDescriptions: break;  // the handler never stops on it
+    case TableFileProblem::NotFound:
+      return kExitTableNotFound;
+    case TableFileProblem::BadVersion:
+      return kExitTableBadVersion;
+    case TableFileProblem::IllegalTranslationDirective:
+      return kExitIllegalTranslationDirective;
+    case TableFileProblem::IllegalDirective:
+      return kExitIllegalDirective;
+    case TableFileProblem::MultipleDescriptions:
+      break;  // the handler never stops on it
   }
   return kExitIllegalDirective;
 }
@@ -101,7 +111,8 @@ int TableProblemExitCode(TableFileProblem problem) {
 // Bad lines stop the read, so the first bad line decides the exit code; a
 // second description silently replaces the first.
 ProblemAnswer TransferProblemHandler(TableFileProblem problem, std::string_view /*excerpt*/) {
-  return problem == TableFileProblem::MultipleDescriptions ? ProblemAnswer::GoOn : ProblemAnswer::Stop;
+  return problem == TableFileProblem::MultipleDescriptions ? ProblemAnswer::GoOn
+                                                           : ProblemAnswer::Stop;
 }
 
 // Reads a COM source; on failure appends its message and gives the exit code.
@@ -221,8 +232,8 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
     const TableFileRead read = ReadTableFile(request.contentName, length, TransferProblemHandler);
     if (!read.contents) {
       return FailWith(out, TableProblemExitCode(read.problem),
-                      TableProblemMessage(Program::TransferTool, read.problem,
-                                          request.contentName, read.excerpt));
+                      TableProblemMessage(Program::TransferTool, read.problem, request.contentName,
+                                          read.excerpt));
     }
     // Entries the file does not name map to themselves, whatever the image held.
     contents.table = read.contents->table;
@@ -256,11 +267,13 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
   contents.internalName = InternalNameFromPath(request.outputName);
   const ImageWriteResult result = WriteFilterImage(image, contents, request.outputName);
   switch (result) {
-    case ImageWriteResult::ImageWritten: return kExitSuccess;
+    case ImageWriteResult::ImageWritten:
+      return kExitSuccess;
     case ImageWriteResult::ImageCannotOpen:
       return FailWith(out, kExitImageCannotOpen,
                       ImageWriteMessage(Program::TransferTool, result, request.outputName));
-    case ImageWriteResult::ImageWriteError: break;
+    case ImageWriteResult::ImageWriteError:
+      break;
   }
   return FailWith(out, kExitImageWriteError,
                   ImageWriteMessage(Program::TransferTool, ImageWriteResult::ImageWriteError,

@@ -7,17 +7,17 @@
 //
 // The first command is the baseline. Standard output of the commands goes to
 // /dev/null. Exit code 1 when a ratio exceeds LIMIT, 2 when a command fails.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     const double median = Median(command.micros);
     const double ratio = median / baseline;
     if (&command == &commands.front()) {
-      std::printf("%-14s median %8.1f us (baseline, %d runs)\n", command.label.c_str(), median, runs);
+      std::printf("%-14s median %8.1f us (baseline, %d runs)\n", command.label.c_str(), median,
+                  runs);
       continue;
     }
     const bool ok = ratio <= limit;

@@ -1,14 +1,13 @@
 // The built vornship, run in a fresh directory on fixture images and table
 // files: the exact lines it prints, its exit code and the bytes it writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/transfer/vornship_test_support.h"
 #include "transfer/transfer.h"
@@ -19,8 +18,9 @@ namespace {
 const std::string kBinary = VORNSHIP_BINARY;
 
 // The sources every run finds in its directory.
-const std::string kFilterDescription = "German umlauts for the printer" + std::string(10, ' ');  // 40
-const std::string kDriverDescription = "Resident upper case driver....";                          // 30
+const std::string kFilterDescription =
+    "German umlauts for the printer" + std::string(10, ' ');              // 40
+const std::string kDriverDescription = "Resident upper case driver....";  // 30
 const Table kFilterTable = MultiplyTable(5, 3);
 const Table kDriverTable = MultiplyTable(7, 1);
 const ImageSpec kFilter = MakeImageSpec(kFilterDescription, kFilterTable, "VORN10");
@@ -45,7 +45,9 @@ Table TableFileTable() {
   return table;
 }
 
-std::string Fit(const std::string& text, std::size_t length) { return FitDescription(text, length); }
+std::string Fit(const std::string& text, std::size_t length) {
+  return FitDescription(text, length);
+}
 
 std::string Marked(std::string description) {
   MarkInverted(description, static_cast<std::uint8_t>(description.size()));
@@ -83,41 +85,68 @@ TEST(VornshipCli, EveryTransferTypeWritesItsResult) {
   };
   const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
   const Case kCases[] = {
-      {"COM to COM", {"f.com", "o.com"}, "o.com",
+      {"COM to COM",
+       {"f.com", "o.com"},
+       "o.com",
        [] { return ExpectedImage(kFilter, kFilterDescription, "o       ", kFilterTable); }},
-      {"COM to COM inverted, names completed", {"F", "O.COM", "/i"}, "o.com",
+      {"COM to COM inverted, names completed",
+       {"F", "O.COM", "/i"},
+       "o.com",
        [] {
          return ExpectedImage(kFilter, Marked(kFilterDescription), "o       ",
                               InverseOf(kFilterTable));
        }},
-      {"driver contents into a filter: description padded", {"f", "d.com", "o"}, "o.com",
-       [] { return ExpectedImage(kFilter, Fit(kDriverDescription, 40), "o       ", kDriverTable); }},
-      {"filter contents into a driver: description cut", {"d", "f.com", "o", "-i"}, "o.com",
+      {"driver contents into a filter: description padded",
+       {"f", "d.com", "o"},
+       "o.com",
+       [] {
+         return ExpectedImage(kFilter, Fit(kDriverDescription, 40), "o       ", kDriverTable);
+       }},
+      {"filter contents into a driver: description cut",
+       {"d", "f.com", "o", "-i"},
+       "o.com",
        [] {
          return ExpectedImage(kDriver, Marked(Fit(kFilterDescription, 30)), "o       ",
                               InverseOf(kFilterTable));
        }},
-      {"table file into a filter", {"f", "t.tbl", "o"}, "o.com",
+      {"table file into a filter",
+       {"f", "t.tbl", "o"},
+       "o.com",
        [] {
          return ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "o       ",
                               TableFileTable());
        }},
-      {"table file into a driver inverted", {"-I", "d.com", "t.tbl", "o.com"}, "o.com",
+      {"table file into a driver inverted",
+       {"-I", "d.com", "t.tbl", "o.com"},
+       "o.com",
        [] {
          return ExpectedImage(kDriver, Marked(Fit(kTableFileDescription, 30)), "o       ",
                               InverseOf(TableFileTable()));
        }},
-      {"COM to table file", {"f.com", "o.tbl"}, "o.tbl",
+      {"COM to table file",
+       {"f.com", "o.tbl"},
+       "o.tbl",
        [&] { return text(ExpectedTableFile(kFilterTable, kFilterDescription)); }},
-      {"COM to table file inverted: the D line shows the mark", {"d", "o", "/I"}, "o",
-       [&] { return text(ExpectedTableFile(InverseOf(kDriverTable), Marked(kDriverDescription))); }},
-      {"internal name from a path, first 8 of the base name", {"f", "sub/long-name.x.com"},
+      {"COM to table file inverted: the D line shows the mark",
+       {"d", "o", "/I"},
+       "o",
+       [&] {
+         return text(ExpectedTableFile(InverseOf(kDriverTable), Marked(kDriverDescription)));
+       }},
+      {"internal name from a path, first 8 of the base name",
+       {"f", "sub/long-name.x.com"},
        "sub/long-name.x.com",
        [] { return ExpectedImage(kFilter, kFilterDescription, "long-nam", kFilterTable); }},
-      {"written back over its own flavour source", {"f.com", "f.com"}, "f.com",
+      {"written back over its own flavour source",
+       {"f.com", "f.com"},
+       "f.com",
        [] { return ExpectedImage(kFilter, kFilterDescription, "f       ", kFilterTable); }},
-      {"contents source is the output", {"f", "d.com", "d.com"}, "d.com",
-       [] { return ExpectedImage(kFilter, Fit(kDriverDescription, 40), "d       ", kDriverTable); }},
+      {"contents source is the output",
+       {"f", "d.com", "d.com"},
+       "d.com",
+       [] {
+         return ExpectedImage(kFilter, Fit(kDriverDescription, 40), "d       ", kDriverTable);
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +209,8 @@ TEST(VornshipCli, FitsTheDescriptionToTheFlavourField) {
   const std::string fifty = std::string(40, 'x') + std::string(10, 'y');
   const std::string long255 = std::string(40, 'l') + std::string(215, 'm');
   const Case kCases[] = {
-      {"shorter contents padded", std::string(40, 'F'), thirty, false, thirty + std::string(10, ' ')},
+      {"shorter contents padded", std::string(40, 'F'), thirty, false,
+       thirty + std::string(10, ' ')},
       {"longer contents cut", std::string(40, 'F'), fifty, false, std::string(40, 'x')},
       {"contents of 255 cut to 40", std::string(40, 'F'), long255, false, std::string(40, 'l')},
       {"field of 0 stays empty", "", "anything", false, ""},
@@ -226,7 +256,8 @@ TEST(VornshipCli, TakesTableAndDescriptionFromATableFile) {
   const auto identityWith = [](std::vector<std::pair<int, int>> entries) {
     return [entries] {
       Table table = IdentityTable();
-      for (const auto& [from, to] : entries) table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
+      for (const auto& [from, to] : entries)
+        table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
       return table;
     };
   };
@@ -323,71 +354,160 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
 
   const Case kCases[] = {
       {"flavour missing", none, {"missing", "t.tbl", "o"}, 2, "File missing.com not found"},
-      {"flavour missing, named in capitals", none, {"MISSING.COM", "o.com"}, 2,
+      {"flavour missing, named in capitals",
+       none,
+       {"MISSING.COM", "o.com"},
+       2,
        "File missing.com not found"},
-      {"f.tbl is completed to f.tbl.com", file("f.tbl", kTableFileText), {"f.tbl", "o.com"}, 2,
+      {"f.tbl is completed to f.tbl.com",
+       file("f.tbl", kTableFileText),
+       {"f.tbl", "o.com"},
+       2,
        "File f.tbl.com not found"},
       {"COM contents missing", none, {"f", "nothere.com", "o"}, 2, "File nothere.com not found"},
-      {"flavour is a directory", directory("adir.com"), {"adir", "o.com"}, 2,
+      {"flavour is a directory",
+       directory("adir.com"),
+       {"adir", "o.com"},
+       2,
        "File adir.com not found"},
-      {"flavour in a missing directory", none, {"nodir/f", "o.com"}, 2,
+      {"flavour in a missing directory",
+       none,
+       {"nodir/f", "o.com"},
+       2,
        "File nodir/f.com not found"},
-      {"flavour name over 255 bytes", none, {longName, "o.com"}, 2,
+      {"flavour name over 255 bytes",
+       none,
+       {longName, "o.com"},
+       2,
        "File " + longName + ".com not found"},
-      {"code page capitals folded in the message", none, {"\x8E\x99X\x80", "o.com"}, 2,
+      {"code page capitals folded in the message",
+       none,
+       {"\x8E\x99X\x80", "o.com"},
+       2,
        "File \x84\x94x\x87.com not found"},
       // Reading this process's memory at offset 0 fails although the open succeeds.
-      {"reading the flavour fails", link("mem.com", "/proc/self/mem"), {"mem", "o.com"}, 3,
+      {"reading the flavour fails",
+       link("mem.com", "/proc/self/mem"),
+       {"mem", "o.com"},
+       3,
        "Error reading file mem.com"},
-      {"reading the contents fails", link("mem.com", "/proc/self/mem"), {"f", "mem.com", "o"}, 3,
+      {"reading the contents fails",
+       link("mem.com", "/proc/self/mem"),
+       {"f", "mem.com", "o"},
+       3,
        "Error reading file mem.com"},
-      {"flavour signature in small letters", image("lower.com", lowerSignature),
-       {"lower", "o.com"}, 4, "Unknown programme version vorn10 in lower.com"},
-      {"contents signature shown as found", image("odd.com", oddSignature), {"f", "odd.com", "o"},
-       4, "Unknown programme version " + oddSignature.signature + " in odd.com"},
-      {"flavour of three bytes", file("short.com", "abc"), {"short", "o.com"}, 5,
+      {"flavour signature in small letters",
+       image("lower.com", lowerSignature),
+       {"lower", "o.com"},
+       4,
+       "Unknown programme version vorn10 in lower.com"},
+      {"contents signature shown as found",
+       image("odd.com", oddSignature),
+       {"f", "odd.com", "o"},
+       4,
+       "Unknown programme version " + oddSignature.signature + " in odd.com"},
+      {"flavour of three bytes",
+       file("short.com", "abc"),
+       {"short", "o.com"},
+       5,
        "File short.com has invalid format"},
-      {"empty flavour", file("empty.com", ""), {"empty", "d.com", "o"}, 5,
+      {"empty flavour",
+       file("empty.com", ""),
+       {"empty", "d.com", "o"},
+       5,
        "File empty.com has invalid format"},
-      {"contents table past the end", image("cut.com", tableTooFar), {"f", "cut.com", "o"}, 5,
+      {"contents table past the end",
+       image("cut.com", tableTooFar),
+       {"f", "cut.com", "o"},
+       5,
        "File cut.com has invalid format"},
-      {"flavour longer than any COM program", file("huge.com", std::string(65537, 'h')),
-       {"huge", "o.com"}, 5, "File huge.com has invalid format"},
-      {"header at 255 in 266 bytes", image("h.com", headerPastEnd), {"h", "o.com"}, 5,
+      {"flavour longer than any COM program",
+       file("huge.com", std::string(65537, 'h')),
+       {"huge", "o.com"},
+       5,
+       "File huge.com has invalid format"},
+      {"header at 255 in 266 bytes",
+       image("h.com", headerPastEnd),
+       {"h", "o.com"},
+       5,
        "File h.com has invalid format"},
       {"table file missing", none, {"f", "missing.tbl", "o"}, 6, "File missing.tbl not found"},
       {"table file without extension missing", none, {"f", "t", "o"}, 6, "File t not found"},
-      {"table file is a directory", directory("tdir"), {"f", "tdir", "o"}, 6,
+      {"table file is a directory",
+       directory("tdir"),
+       {"f", "tdir", "o"},
+       6,
        "File tdir not found"},
-      {"table file of another version", file("bad.tbl", "D Fine\r\nV VORN12\r\n"),
-       {"f", "bad.tbl", "o"}, 7, "Translation table version must be VORN10 or VORN11"},
-      {"version line without version", file("bad.tbl", "V\r\n"), {"f", "bad.tbl", "o"}, 7,
+      {"table file of another version",
+       file("bad.tbl", "D Fine\r\nV VORN12\r\n"),
+       {"f", "bad.tbl", "o"},
+       7,
        "Translation table version must be VORN10 or VORN11"},
-      {"T line with one value", file("bad.tbl", "T 65 97\r\n  T x41; one value\r\n"),
-       {"f", "bad.tbl", "o"}, 8, "Illegal translation directive T x41 in file bad.tbl"},
-      {"T line value of four characters", file("bad.tbl", "T 0065 97\r\n"), {"f", "bad.tbl", "o"},
-       8, "Illegal translation directive T 0065 97 in file bad.tbl"},
+      {"version line without version",
+       file("bad.tbl", "V\r\n"),
+       {"f", "bad.tbl", "o"},
+       7,
+       "Translation table version must be VORN10 or VORN11"},
+      {"T line with one value",
+       file("bad.tbl", "T 65 97\r\n  T x41; one value\r\n"),
+       {"f", "bad.tbl", "o"},
+       8,
+       "Illegal translation directive T x41 in file bad.tbl"},
+      {"T line value of four characters",
+       file("bad.tbl", "T 0065 97\r\n"),
+       {"f", "bad.tbl", "o"},
+       8,
+       "Illegal translation directive T 0065 97 in file bad.tbl"},
       {"excerpt of a long bad line is 20 characters",
-       file("bad.tbl", "\tT  x41 xZZ  0123456789abcdef\r\n"), {"f", "bad.tbl", "o"}, 8,
+       file("bad.tbl", "\tT  x41 xZZ  0123456789abcdef\r\n"),
+       {"f", "bad.tbl", "o"},
+       8,
        "Illegal translation directive T  x41 xZZ  01234567 in file bad.tbl"},
-      {"the first bad line decides", file("bad.tbl", "V VORN10\r\nD x\r\nT 1\r\nQ\r\nV VORN99\r\n"),
-       {"f", "bad.tbl", "o"}, 8, "Illegal translation directive T 1 in file bad.tbl"},
-      {"unknown directive letter", file("bad.tbl", "Q 1 2\r\n"), {"f", "bad.tbl", "o"}, 9,
+      {"the first bad line decides",
+       file("bad.tbl", "V VORN10\r\nD x\r\nT 1\r\nQ\r\nV VORN99\r\n"),
+       {"f", "bad.tbl", "o"},
+       8,
+       "Illegal translation directive T 1 in file bad.tbl"},
+      {"unknown directive letter",
+       file("bad.tbl", "Q 1 2\r\n"),
+       {"f", "bad.tbl", "o"},
+       9,
        "Illegal directive Q 1 2 in file bad.tbl"},
-      {"directive without a blank", file("bad.tbl", "TX41 x42\r\n"), {"f", "bad.tbl", "o"}, 9,
+      {"directive without a blank",
+       file("bad.tbl", "TX41 x42\r\n"),
+       {"f", "bad.tbl", "o"},
+       9,
        "Illegal directive TX41 x42 in file bad.tbl"},
-      {"output in a missing directory", none, {"f", "nodir/new.com"}, 10,
+      {"output in a missing directory",
+       none,
+       {"f", "nodir/new.com"},
+       10,
        "Cannot open nodir/new.com for output"},
-      {"output is a directory", directory("outdir.com"), {"f", "d.com", "outdir"}, 10,
+      {"output is a directory",
+       directory("outdir.com"),
+       {"f", "d.com", "outdir"},
+       10,
        "Cannot open outdir.com for output"},
-      {"output name over 255 bytes", none, {"f", "t.tbl", longName}, 10,
+      {"output name over 255 bytes",
+       none,
+       {"f", "t.tbl", longName},
+       10,
        "Cannot open " + longName + ".com for output"},
-      {"COM output to a full device", link("full.com", "/dev/full"), {"f", "full.com"}, 11,
+      {"COM output to a full device",
+       link("full.com", "/dev/full"),
+       {"f", "full.com"},
+       11,
        "Error writing file full.com"},
       {"table file to a full device", none, {"f", "/dev/full"}, 12, "Error writing file /dev/full"},
-      {"table file in a missing directory", none, {"f", "nodir/new.tbl"}, 12,
+      {"table file in a missing directory",
+       none,
+       {"f", "nodir/new.tbl"},
+       12,
        "Cannot open nodir/new.tbl for output"},
-      {"table file output is a directory", directory("tbldir"), {"f", "tbldir"}, 12,
+      {"table file output is a directory",
+       directory("tbldir"),
+       {"f", "tbldir"},
+       12,
        "Cannot open tbldir for output"},
   };
   const std::string kOld = "old output, must survive\n";
@@ -419,8 +539,8 @@ TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   RunResult result = RunVornship(dir, {"GERMAN.COM", "UPPER.TBL", "NEW.COM"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.output, SuccessOutput());
-  EXPECT_EQ(Show(dir.Read("new.com")),
-            Show(ExpectedImage(german, Fit(kTableFileDescription, 40), "new     ", TableFileTable())));
+  EXPECT_EQ(Show(dir.Read("new.com")), Show(ExpectedImage(german, Fit(kTableFileDescription, 40),
+                                                          "new     ", TableFileTable())));
 
   // An existing output found in another case is replaced, not doubled.
   result = RunVornship(dir, {"german", "old.com"});

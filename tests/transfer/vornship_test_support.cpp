@@ -1,5 +1,10 @@
 #include "tests/transfer/vornship_test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,11 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "transfer/transfer.h"
 
@@ -46,9 +46,9 @@ ImageSpec MakeImageSpec(const std::string& description, const Table& table,
 
 Bytes BuildImage(const ImageSpec& spec) {
   // Laid out whole, then cut to length, so that an image can end inside a field.
-  const std::size_t whole = std::max<std::size_t>(
-      {spec.length, spec.headerOffset + 12u, spec.descriptionOffset + spec.description.size(),
-       spec.nameOffset + 8u, spec.tableOffset + 256u});
+  const std::size_t whole = std::max<std::size_t>({spec.length, spec.headerOffset + 12u,
+                                                   spec.descriptionOffset + spec.description.size(),
+                                                   spec.nameOffset + 8u, spec.tableOffset + 256u});
   Bytes bytes(whole);
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<std::uint8_t>((i * 37 + 11) & 0xFF);
@@ -68,8 +68,8 @@ Bytes BuildImage(const ImageSpec& spec) {
   return bytes;
 }
 
-Bytes ExpectedImage(ImageSpec spec, const std::string& description,
-                    const std::string& internalName, const Table& table) {
+Bytes ExpectedImage(ImageSpec spec, const std::string& description, const std::string& internalName,
+                    const Table& table) {
   if (description.size() != spec.description.size()) std::abort();  // a fault in the test
   spec.description = description;
   spec.internalName = internalName;
@@ -81,7 +81,8 @@ Table IdentityTable() { return MultiplyTable(1, 0); }
 
 Table MultiplyTable(unsigned factor, unsigned offset) {
   Table table{};
-  for (unsigned i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>((i * factor + offset) & 0xFF);
+  for (unsigned i = 0; i < 256; ++i)
+    table[i] = static_cast<std::uint8_t>((i * factor + offset) & 0xFF);
   return table;
 }
 
@@ -124,7 +125,8 @@ TempDir::~TempDir() {
 
 void TempDir::Write(const std::string& name, const Bytes& bytes) const {
   std::ofstream file(Join(name), std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) std::abort();
 }
 

@@ -36,8 +36,8 @@ ImageSpec MakeImageSpec(const std::string& description, const Table& table,
 Bytes BuildImage(const ImageSpec& spec);
 
 // spec's image as the tool should write it with these contents.
-Bytes ExpectedImage(ImageSpec spec, const std::string& description,
-                    const std::string& internalName, const Table& table);
+Bytes ExpectedImage(ImageSpec spec, const std::string& description, const std::string& internalName,
+                    const Table& table);
 
 Table IdentityTable();
 Table MultiplyTable(unsigned factor, unsigned offset);  // (i*factor+offset) mod 256
