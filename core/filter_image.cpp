@@ -90,7 +90,8 @@ ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& conte
   // An image not made by ReadFilterImage may not hold its fields; nothing is
   // written outside the bytes.
   const std::size_t size = image.bytes.size();
-  if (image.length > size || std::size_t{image.descriptionOffset} + image.descriptionLength > size ||
+  if (image.length > size ||
+      std::size_t{image.descriptionOffset} + image.descriptionLength > size ||
       std::size_t{image.tableOffset} + kTableLength > size ||
       std::size_t{image.nameOffset} + kNameLength > size) {
     return ImageWriteResult::ImageWriteError;

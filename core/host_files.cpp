@@ -136,8 +136,9 @@ std::string ResolveExistingName(const std::string& name) {
     if (!component.empty()) {
       std::string candidate = Join(resolved, component);
       if (!Exists(candidate)) {
-        const std::string found =
-            (component == "." || component == "..") ? std::string() : FindIgnoringCase(resolved, component);
+        const std::string found = (component == "." || component == "..")
+                                      ? std::string()
+                                      : FindIgnoringCase(resolved, component);
         if (found.empty()) {
           // A new file in an existing directory keeps its own name; anything
           // else that is missing leaves the name as given.

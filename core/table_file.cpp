@@ -195,8 +195,8 @@ TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTa
   put("; Everything after a ';' is a comment.");
   put("; Values are decimal by default, and hexadecimal if preceded by 'x'.");
   put("V VORN10" + std::string(20, ' ') + "; version");
-  put("D " + paddedDescription + "   ; description (max length: " +
-      std::to_string(descriptionLength) + ")");
+  put("D " + paddedDescription +
+      "   ; description (max length: " + std::to_string(descriptionLength) + ")");
   put("; Translation table follows.");
   put("; Start each row with a 'T'; first value is mapped to second value.");
   put("; Missing values will be mapped to themselves.");

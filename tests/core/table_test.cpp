@@ -1,0 +1,191 @@
+// The table helpers: hexadecimal digits, the token scanner, number tokens,
+// inversion and the internal name.
+#include "core/table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+TEST(HexByte, GivesTwoCapitalDigits) {
+  struct Case {
+    int value;
+    const char* text;
+  };
+  constexpr Case kCases[] = {{0, "00"},  {9, "09"},   {10, "0A"},  {15, "0F"},
+                             {16, "10"}, {127, "7F"}, {160, "A0"}, {255, "FF"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(HexByte(static_cast<std::uint8_t>(c.value)), c.text);
+  }
+}
+
+TEST(IdentityTable, MapsEveryByteToItself) {
+  const TranslationTable table = IdentityTable();
+  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(table[i], i);
+}
+
+// Every token of line from position 1 up to and including the first empty
+// one, each with the position it left behind.
+std::vector<std::pair<std::string, std::size_t>> Scan(std::string_view line) {
+  std::vector<std::pair<std::string, std::size_t>> tokens;
+  std::size_t position = 1;
+  for (;;) {
+    std::string token = NextToken(line, position);
+    const bool empty = token.empty();
+    tokens.emplace_back(std::move(token), position);
+    if (empty || tokens.size() > 300) return tokens;
+  }
+}
+
+TEST(NextToken, SplitsAtBlanksAndTabsAndUpperCasesLettersOnly) {
+  using Tokens = std::vector<std::pair<std::string, std::size_t>>;
+  struct Case {
+    const char* name;
+    std::string line;
+    Tokens tokens;
+  };
+  const Case kCases[] = {
+      {"blanks and tab", "  T\tx41   66 ", {{"T", 4}, {"X41", 8}, {"66", 13}, {"", 14}}},
+      {"empty line", "", {{"", 1}}},
+      {"blanks only", " \t ", {{"", 4}}},
+      {"no separator at the end", "d Mixed", {{"D", 2}, {"MIXED", 8}, {"", 8}}},
+      {"only a-z change",
+       "a\x81z{~\x01\x84",
+       {{std::string("A\x81Z{~\x01\x84"), 8}, {"", 8}}},
+      {"CR and LF are no separators", "a\rb\nc", {{"A\rB\nC", 6}, {"", 6}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Scan(c.line), c.tokens);
+  }
+}
+
+TEST(NextToken, LeavesTheLineAsItWasForTheRestOfTheLine) {
+  const std::string line = "d Mixed Case";
+  std::size_t position = 1;
+  EXPECT_EQ(NextToken(line, position), "D");
+  EXPECT_EQ(position, 2u);
+  EXPECT_EQ(line, "d Mixed Case");
+  EXPECT_EQ(line.substr(position - 1), " Mixed Case");
+}
+
+TEST(NextToken, TakesAFullLineOf255Characters) {
+  const std::string line(255, 'q');
+  std::size_t position = 1;
+  EXPECT_EQ(NextToken(line, position), std::string(255, 'Q'));
+  EXPECT_EQ(position, 256u);
+  EXPECT_EQ(NextToken(line, position), "");
+  EXPECT_EQ(position, 256u);
+}
+
+TEST(NextToken, StartsFromTheGivenPosition) {
+  std::size_t position = 3;
+  EXPECT_EQ(NextToken("ab cd", position), "CD");
+  EXPECT_EQ(position, 6u);
+  position = 2;  // in the middle of a token: the rest of it
+  EXPECT_EQ(NextToken("abc d", position), "BC");
+}
+
+TEST(ParseValue, ReadsDecimalAndCapitalHexadecimalTokens) {
+  struct Case {
+    const char* token;
+    bool ok;
+    int value;
+  };
+  constexpr Case kCases[] = {
+      {"65", true, 65},   {"007", true, 7},    {"255", true, 255},  {"256", true, 25},
+      {"300", true, 30},  {"999", true, 99},   {"2561", true, 251}, {"0", true, 0},
+      {"X41", true, 65},  {"XF", true, 15},    {"X0", true, 0},     {"XFF", true, 255},
+      {"X00", true, 0},   {"0000000", true, 0}, {"X", false, 0},    {"X4G", false, 0},
+      {"X100", false, 0}, {"1A", false, 0},    {"-1", false, 0},    {"", false, 0},
+      {"x41", false, 0},  {"Xff", false, 0},   {"XG", false, 0},    {"+5", false, 0},
+      {"1 2", false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.token);
+    const ParsedValue parsed = ParseValue(c.token);
+    EXPECT_EQ(parsed.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(parsed.value, c.value);
+    }
+  }
+}
+
+TEST(InvertTable, SmallestInputWinsAndUnmappedOutputsBecomeZero) {
+  TranslationTable table = IdentityTable();
+  InvertTable(table);
+  EXPECT_EQ(table, IdentityTable());
+
+  table.fill(65);
+  InvertTable(table);
+  EXPECT_EQ(table, TranslationTable{});
+
+  TranslationTable swapped = IdentityTable();
+  swapped[0] = 1;
+  swapped[1] = 0;
+  table = swapped;
+  InvertTable(table);
+  EXPECT_EQ(table, swapped);
+
+  // 10 and 20 go to 7, nothing goes to 200.
+  table = IdentityTable();
+  table[7] = 8;
+  table[10] = 7;
+  table[20] = 7;
+  table[200] = 201;
+  table[201] = 7;
+  InvertTable(table);
+  EXPECT_EQ(table[7], 10);
+  EXPECT_EQ(table[8], 7);
+  EXPECT_EQ(table[200], 0);
+  EXPECT_EQ(table[201], 200);
+  EXPECT_EQ(table[20], 0);
+}
+
+TEST(InvertTable, InvertingAPermutationTwiceGivesItBack) {
+  TranslationTable table{};
+  for (std::size_t i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>((i * 77 + 13) % 256);
+  const TranslationTable original = table;
+  InvertTable(table);
+  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(table[original[i]], i);
+  InvertTable(table);
+  EXPECT_EQ(table, original);
+}
+
+TEST(InternalNameFromPath, TakesTheBlankPaddedBaseName) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  constexpr Case kCases[] = {
+      {"C:\\FILTERS\\GERMAN.COM", "GERMAN  "},
+      {"A:FOO.COM", "FOO     "},
+      {"..\\X.COM", "X       "},
+      {"C:\\OLD.DIR\\FILE", "FILE    "},
+      {"NAME", "NAME    "},
+      {"LONGNAME12.COM", "LONGNAME12"},
+      {"C:\\DIR\\", "        "},
+      {"", "        "},
+      {"C:NAME", "NAME    "},
+      {"a:b:c.d", "c       "},
+      {"Mixed.Com", "Mixed   "},
+      {"name.tar.gz", "name    "},
+      {"/home/user/filters/german.com", "german  "},
+      {"dir/sub\\x.com", "x       "},
+      {"dir\\sub/y.com", "y       "},
+      {"./.hidden", "        "},
+      {"filters/", "        "},
+      {"C:/DIR/GERMAN.COM", "GERMAN  "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(InternalNameFromPath(c.path), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace vorn
