@@ -241,6 +241,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   console->ctrlEnd_ = RunTimeKeyCode("kEND5", "\033[1;5F", kOwnKeyBase + 1);
   console->ctrlLeft_ = RunTimeKeyCode("kLFT5", "\033[1;5D", kOwnKeyBase + 2);
   console->ctrlRight_ = RunTimeKeyCode("kRIT5", "\033[1;5C", kOwnKeyBase + 3);
+  // A terminal flagged as UTF-8 (U8) ignores the line-drawing character set,
+  // so there the stand-ins stay plain ASCII.
+  console->lineDrawing_ = tigetnum("U8") <= 0;
   const std::string setShape = Capability("Ss");
   if (!setShape.empty()) {
     console->blockOn_ = tiparm(setShape.c_str(), 2);  // steady block
@@ -346,7 +349,7 @@ void TerminalConsole::DrawCell(int col, int row, std::uint8_t code) {
     }
   }
   const AsciiGlyph stand = Cp437ToAscii(code);
-  const chtype line = LineDrawing(stand.line);
+  const chtype line = lineDrawing_ ? LineDrawing(stand.line) : 0;
   mvaddch(row - 1, col - 1, line != 0 ? line : static_cast<chtype>(static_cast<unsigned char>(stand.ascii)));
 }
 

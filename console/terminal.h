@@ -66,6 +66,7 @@ class TerminalConsole : public Console {
   std::vector<int> shadow_;           // the code each terminal cell shows, -1 unknown
   std::deque<std::uint8_t> pending_;  // codes decoded and not yet read
   bool utf8_;
+  bool lineDrawing_ = true;           // without UTF-8: the terminal's line drawing for box glyphs
   void* handle_;                      // the curses SCREEN
   bool active_ = true;
   bool noticeShown_ = false;

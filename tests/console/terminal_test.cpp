@@ -1,0 +1,264 @@
+// The terminal console in a real terminal: the probe program runs in tmux,
+// and the tests read what a person would see.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace vorn {
+namespace {
+
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+constexpr int kKeyRow = 21;
+constexpr int kPidRow = 24;
+const std::string kProbe = CONSOLE_PROBE_PATH;
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Starts the probe and waits for its first screen.
+  void StartProbe(const TmuxSession::Options& options = {}) {
+    // No core file from the crash test.
+    ASSERT_TRUE(tmux_.StartWithModeCheck("ulimit -c 0; echo shell-before; " + kProbe, options));
+    ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
+  }
+
+  int ProbePid() { return std::atoi(tmux_.Row(kPidRow).substr(4).c_str()); }
+
+  TmuxSession tmux_;
+};
+
+// What the glyph block's row for codes 16*high .. 16*high+15 shows.
+std::string GlyphRow(int high) {
+  std::string row = "    ";
+  for (int low = 0; low < 16; ++low) AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+// Back from the alternate screen: what the shell wrote is there again, and
+// nothing of the program's screen.
+void ExpectShellScreenBack(TmuxSession& tmux) {
+  const std::string text = tmux.History();
+  EXPECT_NE(text.find("shell-before"), std::string::npos) << text;
+  EXPECT_EQ(text.find("console probe"), std::string::npos) << text;
+}
+
+TEST_F(TerminalTest, ShowsEveryCodeAsItsGlyph) {
+  StartProbe();
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(rows[0], "console probe 80x25 utf8");
+  for (int high = 0; high < 16; ++high) {
+    SCOPED_TRACE(high);
+    EXPECT_EQ(rows[static_cast<std::size_t>(2 + high)], GlyphRow(high));
+  }
+  // Written out, so a fault in the table itself shows too.
+  EXPECT_EQ(rows[2], "     ☺☻♥♦♣♠•◘○◙♂♀♪♫☼");
+  EXPECT_EQ(rows[13], "    ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐");
+  EXPECT_EQ(rows[14], "    └┴┬├─┼╞╟╚╔╩╦╠═╬╧");
+  // The cursor stands after "pid NNNN" on row 24.
+  const std::string pidRow = tmux_.Row(kPidRow);
+  EXPECT_EQ(tmux_.Cursor(), std::make_pair(static_cast<int>(pidRow.size()) + 1, kPidRow));
+}
+
+TEST_F(TerminalTest, WithoutUtf8ShowsAsciiOnly) {
+  TmuxSession::Options options;
+  options.environment = {"LC_ALL=C"};
+  StartProbe(options);
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(rows[0], "console probe 80x25 ascii");
+  for (int high = 0; high < 16; ++high) {
+    SCOPED_TRACE(high);
+    const std::string& row = rows[static_cast<std::size_t>(2 + high)];
+    for (char c : row) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << row;
+  }
+  EXPECT_EQ(rows[6], "    @ABCDEFGHIJKLMNO");
+}
+
+TEST_F(TerminalTest, KeysReadAsTheirCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // tmux key names
+    const char* text;               // or literal text
+    const char* codes;              // as the probe shows them
+  };
+  const Case kCases[] = {
+      {"F1", {"F1"}, nullptr, "00 waiting 3B"},
+      {"F10", {"F10"}, nullptr, "00 waiting 44"},
+      {"Shift+F1", {"S-F1"}, nullptr, "00 waiting 54"},
+      {"Shift+F10", {"S-F10"}, nullptr, "00 waiting 5D"},
+      {"Home", {"Home"}, nullptr, "00 waiting 47"},
+      {"End", {"End"}, nullptr, "00 waiting 4F"},
+      {"Ctrl+Home", {"C-Home"}, nullptr, "00 waiting 77"},
+      {"Ctrl+End", {"C-End"}, nullptr, "00 waiting 75"},
+      {"Ctrl+Left", {"C-Left"}, nullptr, "00 waiting 73"},
+      {"Ctrl+Right", {"C-Right"}, nullptr, "00 waiting 74"},
+      {"Up", {"Up"}, nullptr, "00 waiting 48"},
+      {"Down", {"Down"}, nullptr, "00 waiting 50"},
+      {"Left", {"Left"}, nullptr, "00 waiting 4B"},
+      {"Right", {"Right"}, nullptr, "00 waiting 4D"},
+      {"PgUp", {"PPage"}, nullptr, "00 waiting 49"},
+      {"PgDn", {"NPage"}, nullptr, "00 waiting 51"},
+      {"Ins", {"IC"}, nullptr, "00 waiting 52"},
+      {"Del", {"DC"}, nullptr, "00 waiting 53"},
+      {"Enter", {"Enter"}, nullptr, "0D"},
+      {"Tab", {"Tab"}, nullptr, "09"},
+      {"Backspace", {"BSpace"}, nullptr, "08"},
+      {"Ctrl-H", {"C-h"}, nullptr, "08"},
+      {"Ctrl-C", {"C-c"}, nullptr, "03"},
+      {"Ctrl-Z", {"C-z"}, nullptr, "1A"},
+      {"Ctrl-S", {"C-s"}, nullptr, "13"},
+      {"Ctrl-Q", {"C-q"}, nullptr, "11"},
+      {"Ctrl-backslash", {"C-\\"}, nullptr, "1C"},
+      {"letter", {}, "q", "71"},
+      {"a umlaut", {}, "ä", "84"},
+      {"box line typed", {}, "│", "B3"},
+      {"unknown sequence is one key", {}, "\x1b[99~", "00 waiting FF"},
+  };
+  StartProbe();
+  int count = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.text != nullptr ? tmux_.SendText(c.text) : tmux_.SendKeys(c.keys));
+    const std::string expected = "key " + std::to_string(++count) + ": " + c.codes;
+    ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, expected, 3s)) << "row: " << tmux_.Row(kKeyRow);
+    EXPECT_EQ(tmux_.Row(kKeyRow), expected);
+  }
+  // A character the code page lacks gives no key: the next one is counted on.
+  ASSERT_TRUE(tmux_.SendText("€"));
+  ASSERT_TRUE(tmux_.SendText("z"));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(++count) + ": 7A", 3s)) << tmux_.Row(kKeyRow);
+}
+
+TEST_F(TerminalTest, EscapeArrivesQuickly) {
+  StartProbe();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: 1B", 3s));
+  // A terminal library waits a full second by default for more of a sequence.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
+}
+
+TEST_F(TerminalTest, F3EndsAndRestoresTheTerminal) {
+  StartProbe();
+  ASSERT_TRUE(tmux_.SendKeys({"IC"}));  // a block cursor, to be reset at the end
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1:"));
+  ASSERT_TRUE(tmux_.SendKeys({"F3"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+  std::string detail;
+  EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+  // Back from the alternate screen: what the shell wrote is there again.
+  ExpectShellScreenBack(tmux_);
+}
+
+TEST_F(TerminalTest, SignalsActAsCtrlBreak) {
+  const int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+  for (int sig : kSignals) {
+    SCOPED_TRACE(sig);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.StartWithModeCheck("echo shell-before; " + kProbe));
+    ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid "));
+    const int pid = std::atoi(tmux.Row(kPidRow).substr(4).c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, sig), 0);
+    EXPECT_EQ(tmux.WaitForExit(), 255);
+    std::string detail;
+    EXPECT_TRUE(tmux.ModesRestored(&detail)) << detail;
+    ExpectShellScreenBack(tmux);
+  }
+}
+
+TEST_F(TerminalTest, CrashRestoresTheTerminal) {
+  StartProbe();
+  ASSERT_EQ(kill(ProbePid(), SIGSEGV), 0);
+  EXPECT_EQ(tmux_.WaitForExit(), 128 + SIGSEGV);
+  std::string detail;
+  EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+  ExpectShellScreenBack(tmux_);
+}
+
+TEST_F(TerminalTest, TooSmallShowsNoticeAndGrowingRedraws) {
+  StartProbe();
+  ASSERT_TRUE(tmux_.Resize(60, 20));
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Please make the terminal at least 80 columns by 25 rows"))
+      << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.ScreenText().find("pid"), std::string::npos);
+  ASSERT_TRUE(tmux_.Resize(80, 25));
+  ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(1), "console probe 80x25 utf8");
+  EXPECT_EQ(tmux_.Row(14), GlyphRow(11));
+  // Keys work again after the redraw.
+  ASSERT_TRUE(tmux_.SendKeys({"F2"}));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "00 waiting 3C"));
+}
+
+TEST_F(TerminalTest, StartsSmallAndWaitsForSize) {
+  TmuxSession::Options options;
+  options.cols = 70;
+  options.rows = 24;
+  ASSERT_TRUE(tmux_.StartWithModeCheck(kProbe, options));
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Please make the terminal")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(100, 30));
+  ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
+  // The model took the minimum size at start.
+  EXPECT_EQ(tmux_.Row(1), "console probe 80x25 utf8");
+}
+
+TEST_F(TerminalTest, LargerTerminalGivesLargerScreen) {
+  TmuxSession::Options options;
+  options.cols = 100;
+  options.rows = 30;
+  StartProbe(options);
+  EXPECT_EQ(tmux_.Row(1), "console probe 100x30 utf8");
+}
+
+TEST_F(TerminalTest, RefusesWhatIsNotATerminal) {
+  struct Case {
+    const char* name;
+    std::string command;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"input from a file", kProbe + " < /dev/null", "console_probe: standard input and output must be a terminal"},
+      {"unknown terminal type", "TERM=vorn-no-such-terminal " + kProbe,
+       "console_probe: cannot use the terminal type \"vorn-no-such-terminal\""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.StartWithModeCheck(c.command));
+    EXPECT_EQ(tmux.WaitForExit(), 1);
+    EXPECT_NE(tmux.History().find(c.message), std::string::npos) << tmux.History();
+    EXPECT_TRUE(tmux.ModesRestored());
+  }
+}
+
+}  // namespace
+
+// Needs no tmux: standard output into a file.
+TEST(TerminalOpenTest, OutputToAFileFails) {
+  const std::string err = std::string(VORN_BINARY_DIR) + "/console_probe_stderr.txt";
+  const std::string command = kProbe + " < /dev/null > /dev/null 2> '" + err + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "console_probe: standard input and output must be a terminal\n");
+}
+
+}  // namespace vorn

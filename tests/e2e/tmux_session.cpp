@@ -1,0 +1,278 @@
+// The tmux harness. Every tmux call is a fork and exec of the tmux client
+// against this session's private socket; nothing goes through a shell except
+// the command the test asks to run in the pane.
+#include "tests/e2e/tmux_session.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace vorn::e2e {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+// The environment of every tmux client and so of the server: UTF-8, no
+// locale overrides, not nested in the tester's own tmux.
+std::vector<std::string> TestEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry = *e;
+    if (entry.starts_with("LC_") || entry.starts_with("LANG=") || entry.starts_with("LANGUAGE=") ||
+        entry.starts_with("TMUX=") || entry.starts_with("TMUX_PANE=")) {
+      continue;
+    }
+    env.emplace_back(entry);
+  }
+  env.emplace_back("LANG=C.UTF-8");
+  return env;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace
+
+CommandResult RunCommand(const std::vector<std::string>& args) {
+  CommandResult result;
+  if (args.empty()) return result;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return result;
+  std::vector<std::string> envStrings = TestEnvironment();
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(out[0]);
+    close(out[1]);
+    return result;
+  }
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+      dup2(devNull, STDIN_FILENO);
+      dup2(devNull, STDERR_FILENO);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n > 0) {
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool TmuxAvailable() { return RunCommand({"tmux", "-V"}).status == 0; }
+
+TmuxSession::TmuxSession() {
+  static std::atomic<int> counter{0};
+  name_ = "vorn-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  std::string templ = (std::filesystem::temp_directory_path() / "vorn_tmux_XXXXXX").string();
+  if (mkdtemp(templ.data()) != nullptr) tempDir_ = templ;
+}
+
+TmuxSession::~TmuxSession() {
+  if (started_) Tmux({"kill-server"});
+  if (!tempDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(tempDir_, ignored);
+  }
+}
+
+CommandResult TmuxSession::Tmux(const std::vector<std::string>& args) {
+  std::vector<std::string> full = {"tmux", "-u", "-L", name_, "-f", "/dev/null"};
+  full.insert(full.end(), args.begin(), args.end());
+  return RunCommand(full);
+}
+
+bool TmuxSession::Start(const std::string& command, const Options& options) {
+  if (started_) return false;
+  // Options are set before the pane exists, so even a program that ends at
+  // once leaves its pane (and exit status) behind.
+  std::vector<std::string> args = {
+      "start-server", ";", "set-option", "-g", "status", "off", ";",
+      "set-option", "-g", "default-terminal", "tmux-256color", ";",
+      "set-option", "-g", "default-shell", "/bin/sh", ";",
+      "set-option", "-g", "escape-time", "0", ";",
+      "set-option", "-wg", "remain-on-exit", "on", ";",
+      "new-session", "-d", "-s", "main", "-x", std::to_string(options.cols), "-y", std::to_string(options.rows),
+      "-e", "LANG=C.UTF-8"};
+  for (const std::string& e : options.environment) {
+    args.push_back("-e");
+    args.push_back(e);
+  }
+  if (!options.workingDirectory.empty()) {
+    args.push_back("-c");
+    args.push_back(options.workingDirectory);
+  }
+  args.push_back(command);
+  started_ = true;
+  return Tmux(args).status == 0;
+}
+
+bool TmuxSession::StartWithModeCheck(const std::string& command, const Options& options) {
+  if (tempDir_.empty()) return false;
+  const std::string before = tempDir_ + "/modes-before";
+  const std::string after = tempDir_ + "/modes-after";
+  return Start("stty -g > '" + before + "'; " + command + "\nstatus=$?; stty -g > '" + after +
+                   "'; exit $status",
+               options);
+}
+
+bool TmuxSession::ModesRestored(std::string* detail) const {
+  const std::string before = ReadFile(tempDir_ + "/modes-before");
+  const std::string after = ReadFile(tempDir_ + "/modes-after");
+  if (before.empty() || after.empty()) {
+    if (detail != nullptr) *detail = "the modes were not recorded before and after";
+    return false;
+  }
+  if (before != after) {
+    if (detail != nullptr) *detail = "before: " + before + "after:  " + after;
+    return false;
+  }
+  return true;
+}
+
+bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "main"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Tmux(args).status == 0;
+}
+
+bool TmuxSession::SendText(std::string_view text) {
+  return Tmux({"send-keys", "-t", "main", "-l", std::string(text)}).status == 0;
+}
+
+std::vector<std::string> TmuxSession::Rows(bool joined) {
+  std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
+  if (joined) args.push_back("-J");
+  std::vector<std::string> rows = SplitLines(Tmux(args).output);
+  const std::string height = Tmux({"display-message", "-p", "-t", "main", "#{pane_height}"}).output;
+  const int count = std::atoi(height.c_str());
+  if (count > 0) rows.resize(static_cast<std::size_t>(count));
+  return rows;
+}
+
+std::string TmuxSession::Row(int row) {
+  std::vector<std::string> rows = Rows();
+  if (row < 1 || row > static_cast<int>(rows.size())) return {};
+  return rows[static_cast<std::size_t>(row - 1)];
+}
+
+std::string TmuxSession::ScreenText() {
+  std::string text;
+  for (const std::string& row : Rows()) text += row + "\n";
+  return text;
+}
+
+std::pair<int, int> TmuxSession::Cursor() {
+  const std::string out = Tmux({"display-message", "-p", "-t", "main", "#{cursor_x} #{cursor_y}"}).output;
+  int x = -1, y = -1;
+  std::istringstream in(out);
+  in >> x >> y;
+  return {x + 1, y + 1};
+}
+
+bool TmuxSession::WaitUntil(const std::function<bool(const std::vector<std::string>&)>& done,
+                            std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done(Rows())) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [text](const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+          if (row.find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeout);
+}
+
+bool TmuxSession::WaitForRow(int row, std::string_view text, std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [row, text](const std::vector<std::string>& rows) {
+        return row >= 1 && row <= static_cast<int>(rows.size()) &&
+               rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos;
+      },
+      timeout);
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    // The pane counts as dead when its terminal closes, which can be a moment
+    // before tmux has collected the exit status: wait for that too.
+    const std::string out =
+        Tmux({"display-message", "-p", "-t", "main", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"})
+            .output;
+    const std::size_t first = out.find(':');
+    const std::size_t second = out.find(':', first + 1);
+    if (first != std::string::npos && second != std::string::npos && out.substr(0, first) == "1") {
+      const std::string status = out.substr(first + 1, second - first - 1);
+      const int signal = std::atoi(out.c_str() + second + 1);
+      if (!status.empty()) return std::atoi(status.c_str());
+      if (signal > 0) return 128 + signal;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string TmuxSession::History() {
+  return Tmux({"capture-pane", "-p", "-t", "main", "-S", "-", "-E", "-"}).output;
+}
+
+bool TmuxSession::Resize(int cols, int rows) {
+  return Tmux({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)}).status == 0;
+}
+
+int TmuxSession::PanePid() {
+  return std::atoi(Tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"}).output.c_str());
+}
+
+}  // namespace vorn::e2e

@@ -1,0 +1,95 @@
+// A program running in a real terminal for end-to-end tests: a private tmux
+// server (its own socket, no configuration file) with one 80x25 pane, keys
+// sent with send-keys, the screen read with capture-pane. Everything that
+// waits polls the pane until the awaited state shows or the time is up.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorn::e2e {
+
+struct CommandResult {
+  int status = -1;     // exit status, or -1 when it could not run or was killed
+  std::string output;  // standard output
+};
+
+// Runs a program (no shell) with the environment tmux tests use.
+CommandResult RunCommand(const std::vector<std::string>& args);
+
+// Whether a tmux program can be run at all.
+bool TmuxAvailable();
+
+inline constexpr std::chrono::milliseconds kDefaultWait{10000};
+
+class TmuxSession {
+ public:
+  struct Options {
+    int cols = 80;
+    int rows = 25;
+    std::string workingDirectory;          // empty: the test's own
+    std::vector<std::string> environment;  // "NAME=value", after LANG=C.UTF-8
+  };
+
+  TmuxSession();
+  ~TmuxSession();  // kills the server
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts a shell command (run by /bin/sh) in the pane; TERM is
+  // tmux-256color, the pane stays after the program ends.
+  bool Start(const std::string& command, const Options& options);
+  bool Start(const std::string& command) { return Start(command, Options{}); }
+  // The same, with the terminal's modes (stty -g) saved before the command
+  // and after it; the pane's exit status is the command's.
+  bool StartWithModeCheck(const std::string& command, const Options& options);
+  bool StartWithModeCheck(const std::string& command) { return StartWithModeCheck(command, Options{}); }
+  // After a StartWithModeCheck run has ended: whether the modes after equal
+  // those before; detail says what differed.
+  bool ModesRestored(std::string* detail = nullptr) const;
+
+  // Keys by tmux's names ("F3", "Home", "C-Home", "Escape", "Enter", "C-c")
+  // or single characters; SendText sends text literally (UTF-8).
+  bool SendKeys(const std::vector<std::string>& keys);
+  bool SendText(std::string_view text);
+
+  // The pane as UTF-8 rows, exactly as many as the pane has; trailing blanks
+  // are dropped (kept when joined is true, as capture-pane -J does).
+  std::vector<std::string> Rows(bool joined = false);
+  std::string Row(int row);  // 1-based
+  std::string ScreenText();  // rows joined with line breaks
+  std::string History();     // the scrollback and the pane, as text
+  // The cursor, 1-based column and row.
+  std::pair<int, int> Cursor();
+
+  // Polls until the pane shows text (anywhere, or on the given row).
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kDefaultWait);
+  bool WaitForRow(int row, std::string_view text, std::chrono::milliseconds timeout = kDefaultWait);
+  bool WaitUntil(const std::function<bool(const std::vector<std::string>&)>& done,
+                 std::chrono::milliseconds timeout = kDefaultWait);
+  // Polls until the program in the pane has ended; its exit status (128 +
+  // the signal for a program killed by one). When the program has ended,
+  // tmux writes a "Pane is dead" line at the bottom, which scrolls the pane
+  // up one row: read what the shell left with History().
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kDefaultWait);
+
+  bool Resize(int cols, int rows);
+  int PanePid();  // the process tmux started (the shell running the command)
+
+  // Any tmux command on this session's server; its output.
+  CommandResult Tmux(const std::vector<std::string>& args);
+  const std::string& SocketName() const { return name_; }
+  const std::string& TempDirectory() const { return tempDir_; }
+
+ private:
+  std::string name_;
+  std::string tempDir_;
+  bool started_ = false;
+};
+
+}  // namespace vorn::e2e
