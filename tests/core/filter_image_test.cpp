@@ -32,12 +32,14 @@ struct Layout {
 // a description of letters, a name and a table that is not the identity.
 std::vector<std::uint8_t> MakeImage(const Layout& layout) {
   std::vector<std::uint8_t> bytes(layout.size);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + 3) % 251);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>((i * 7 + 3) % 251);
   const auto put = [&bytes](std::size_t at, std::uint8_t value) {
     if (at < bytes.size()) bytes[at] = value;
   };
   put(3, layout.h);
-  for (std::size_t i = 0; i < 6; ++i) put(layout.h + i, static_cast<std::uint8_t>(layout.signature[i]));
+  for (std::size_t i = 0; i < 6; ++i)
+    put(layout.h + i, static_cast<std::uint8_t>(layout.signature[i]));
   put(layout.h + 6u, layout.d);
   put(layout.h + 7u, layout.L);
   put(layout.h + 8u, static_cast<std::uint8_t>(layout.m & 0xFF));
@@ -112,12 +114,24 @@ TEST_F(FilterImageTest, ChecksEveryFieldAgainstTheBytesRead) {
   const Case kCases[] = {
       {"empty file", with([](Layout& l) { l.size = 0; }), ImageReadResult::InvalidFormat},
       {"3 bytes", with([](Layout& l) { l.size = 3; }), ImageReadResult::InvalidFormat},
-      {"4 bytes, header beyond", with([](Layout& l) { l.size = 4; }), ImageReadResult::InvalidFormat},
-      {"header ends with the last byte",
-       with([](Layout& l) { l.size = 267; l.h = 255; l.d = 0; l.L = 0; l.m = 0; l.t = 0; }),
+      {"4 bytes, header beyond", with([](Layout& l) { l.size = 4; }),
+       ImageReadResult::InvalidFormat},
+      {"header ends with the last byte", with([](Layout& l) {
+         l.size = 267;
+         l.h = 255;
+         l.d = 0;
+         l.L = 0;
+         l.m = 0;
+         l.t = 0;
+       }),
        ImageReadResult::ImageLoaded},
-      {"header at 255 in 266 bytes",
-       with([](Layout& l) { l.size = 266; l.h = 255; l.m = 0; l.t = 0; l.L = 0; }),
+      {"header at 255 in 266 bytes", with([](Layout& l) {
+         l.size = 266;
+         l.h = 255;
+         l.m = 0;
+         l.t = 0;
+         l.L = 0;
+       }),
        ImageReadResult::InvalidFormat},
       {"name ends with the last byte", with([](Layout& l) { l.m = 992; }),
        ImageReadResult::ImageLoaded},
@@ -131,22 +145,40 @@ TEST_F(FilterImageTest, ChecksEveryFieldAgainstTheBytesRead) {
        ImageReadResult::InvalidFormat},
       {"table far past the end", with([](Layout& l) { l.t = 65535; }),
        ImageReadResult::InvalidFormat},
-      {"description ends with the last byte",
-       with([](Layout& l) { l.size = 400; l.d = 145; l.L = 255; l.t = 0; }),
+      {"description ends with the last byte", with([](Layout& l) {
+         l.size = 400;
+         l.d = 145;
+         l.L = 255;
+         l.t = 0;
+       }),
        ImageReadResult::ImageLoaded},
-      {"description one byte past the end",
-       with([](Layout& l) { l.size = 400; l.d = 146; l.L = 255; l.t = 0; }),
+      {"description one byte past the end", with([](Layout& l) {
+         l.size = 400;
+         l.d = 146;
+         l.L = 255;
+         l.t = 0;
+       }),
        ImageReadResult::InvalidFormat},
-      {"empty description at offset 255",
-       with([](Layout& l) { l.size = 256; l.d = 255; l.L = 0; l.t = 0; }),
+      {"empty description at offset 255", with([](Layout& l) {
+         l.size = 256;
+         l.d = 255;
+         l.L = 0;
+         l.t = 0;
+       }),
        ImageReadResult::ImageLoaded},
-      {"fields overlapping the header",
-       with([](Layout& l) { l.d = 16; l.L = 12; l.m = 16; l.t = 0; }),
+      {"fields overlapping the header", with([](Layout& l) {
+         l.d = 16;
+         l.L = 12;
+         l.m = 16;
+         l.t = 0;
+       }),
        ImageReadResult::ImageLoaded},
       {"small letters in the signature", with([](Layout& l) { l.signature = "vorn10"; }),
        ImageReadResult::UnknownVersion},
-      {"bad signature beats bad offsets",
-       with([](Layout& l) { l.signature = "VORN12"; l.t = 65535; }),
+      {"bad signature beats bad offsets", with([](Layout& l) {
+         l.signature = "VORN12";
+         l.t = 65535;
+       }),
        ImageReadResult::UnknownVersion},
   };
   for (const Case& c : kCases) {

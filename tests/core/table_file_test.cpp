@@ -94,11 +94,17 @@ TEST_F(TableFileTest, ReadsTheDirectivesOfAGoodFile) {
       {"lone CR ends a line", "T 1 2\rT 3 4\r", With({{1, 2}, {3, 4}}), "", false},
       {"CR CR LF is two lines", "T 1 2\r\r\nT 3 4", With({{1, 2}, {3, 4}}), "", false},
       {"last line without its end", "D last", IdentityTable(), "last", true},
-      {"Ctrl-Z ends the file", "T 1 2\r\n\x1A" "T 3 4\r\nX bad\r\n", With({{1, 2}}), "", false},
-      {"Ctrl-Z cuts a line", "T 1 2\x1A" "5\r\n", With({{1, 2}}), "", false},
+      {"Ctrl-Z ends the file",
+       "T 1 2\r\n\x1A"
+       "T 3 4\r\nX bad\r\n",
+       With({{1, 2}}), "", false},
+      {"Ctrl-Z cuts a line",
+       "T 1 2\x1A"
+       "5\r\n",
+       With({{1, 2}}), "", false},
       {"Ctrl-Z cuts a description", "D ab\x1A cd\r\n", IdentityTable(), "ab", true},
-      {"rest of a long line skipped", std::string(255, ' ') + "Q bad\r\nT 9 8\r\n",
-       With({{9, 8}}), "", false},
+      {"rest of a long line skipped", std::string(255, ' ') + "Q bad\r\nT 9 8\r\n", With({{9, 8}}),
+       "", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -124,24 +130,41 @@ TEST_F(TableFileTest, ReportsBadLinesWithTheirExcerpts) {
   const Case kCases[] = {
       {"T with one value", "T 65\r\n", {{P::IllegalTranslationDirective, "T 65"}}, IdentityTable()},
       {"T with no value", "t\r\n", {{P::IllegalTranslationDirective, "t"}}, IdentityTable()},
-      {"value of four characters", "T 0065 1\r\n", {{P::IllegalTranslationDirective, "T 0065 1"}},
+      {"value of four characters",
+       "T 0065 1\r\n",
+       {{P::IllegalTranslationDirective, "T 0065 1"}},
        IdentityTable()},
-      {"value ParseValue refuses", "T x4g 1\r\n", {{P::IllegalTranslationDirective, "T x4g 1"}},
+      {"value ParseValue refuses",
+       "T x4g 1\r\n",
+       {{P::IllegalTranslationDirective, "T x4g 1"}},
        IdentityTable()},
-      {"second value refused", "T 1 -1\r\n", {{P::IllegalTranslationDirective, "T 1 -1"}},
+      {"second value refused",
+       "T 1 -1\r\n",
+       {{P::IllegalTranslationDirective, "T 1 -1"}},
        IdentityTable()},
-      {"T glued to its value", "TX41 X42\r\n", {{P::IllegalDirective, "TX41 X42"}},
+      {"T glued to its value",
+       "TX41 X42\r\n",
+       {{P::IllegalDirective, "TX41 X42"}},
        IdentityTable()},
       {"other letter", "  Q 1 2 ; c\r\n", {{P::IllegalDirective, "Q 1 2 "}}, IdentityTable()},
-      {"excerpt of a long line is 20 characters", thirty + "\r\n",
-       {{P::IllegalDirective, thirty.substr(0, 20)}}, IdentityTable()},
-      {"excerpt keeps the file's case", "\tbad line\r\n", {{P::IllegalDirective, "bad line"}},
+      {"excerpt of a long line is 20 characters",
+       thirty + "\r\n",
+       {{P::IllegalDirective, thirty.substr(0, 20)}},
        IdentityTable()},
-      {"second non-empty description", "D one\r\nD two\r\n", {{P::MultipleDescriptions, ""}},
+      {"excerpt keeps the file's case",
+       "\tbad line\r\n",
+       {{P::IllegalDirective, "bad line"}},
        IdentityTable()},
-      {"value beyond 255 characters is cut off", "T 1" + std::string(252, ' ') + "2\r\n",
-       {{P::IllegalTranslationDirective, "T 1" + std::string(17, ' ')}}, IdentityTable()},
-      {"bad lines among good ones", "T 1 2\r\nX\r\nT 3 4\r\nT 5\r\nT 6 7\r\n",
+      {"second non-empty description",
+       "D one\r\nD two\r\n",
+       {{P::MultipleDescriptions, ""}},
+       IdentityTable()},
+      {"value beyond 255 characters is cut off",
+       "T 1" + std::string(252, ' ') + "2\r\n",
+       {{P::IllegalTranslationDirective, "T 1" + std::string(17, ' ')}},
+       IdentityTable()},
+      {"bad lines among good ones",
+       "T 1 2\r\nX\r\nT 3 4\r\nT 5\r\nT 6 7\r\n",
        {{P::IllegalDirective, "X"}, {P::IllegalTranslationDirective, "T 5"}},
        With({{1, 2}, {3, 4}, {6, 7}})},
   };
@@ -166,14 +189,30 @@ TEST_F(TableFileTest, StopEndsTheReadAndGivesNoContents) {
     std::string excerpt;
   };
   const Case kCases[] = {
-      {"illegal translation", "T 1 2\r\nT 1\r\nT 3 4\r\n", {ProblemAnswer::Stop}, 1,
-       P::IllegalTranslationDirective, "T 1"},
-      {"illegal directive", "Hello world\r\n", {ProblemAnswer::Stop}, 1, P::IllegalDirective,
+      {"illegal translation",
+       "T 1 2\r\nT 1\r\nT 3 4\r\n",
+       {ProblemAnswer::Stop},
+       1,
+       P::IllegalTranslationDirective,
+       "T 1"},
+      {"illegal directive",
+       "Hello world\r\n",
+       {ProblemAnswer::Stop},
+       1,
+       P::IllegalDirective,
        "Hello world"},
-      {"multiple descriptions", "D a\r\nD b\r\n", {ProblemAnswer::Stop}, 1,
-       P::MultipleDescriptions, ""},
-      {"go on, then stop", "X1\r\nX2\r\nX3\r\n", {ProblemAnswer::GoOn, ProblemAnswer::Stop}, 2,
-       P::IllegalDirective, "X2"},
+      {"multiple descriptions",
+       "D a\r\nD b\r\n",
+       {ProblemAnswer::Stop},
+       1,
+       P::MultipleDescriptions,
+       ""},
+      {"go on, then stop",
+       "X1\r\nX2\r\nX3\r\n",
+       {ProblemAnswer::GoOn, ProblemAnswer::Stop},
+       2,
+       P::IllegalDirective,
+       "X2"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -359,9 +398,8 @@ TEST_F(TableFileTest, WriteFailuresAreReportedAndLeaveTheOldFile) {
 
   WriteFile(file, "old contents\r\n");
   const std::string name = file;
-  const int result = testing::RunWithFileSizeLimit(1000, [&name] {
-    return static_cast<int>(WriteTableFile(name, IdentityTable(), "", 0));
-  });
+  const int result = testing::RunWithFileSizeLimit(
+      1000, [&name] { return static_cast<int>(WriteTableFile(name, IdentityTable(), "", 0)); });
   EXPECT_EQ(result, static_cast<int>(TableWriteResult::WriteError));
   EXPECT_EQ(ReadFile(file), "old contents\r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"TABLE.TBL"}) << "no temporary file is left";

@@ -53,9 +53,7 @@ TEST(NextToken, SplitsAtBlanksAndTabsAndUpperCasesLettersOnly) {
       {"empty line", "", {{"", 1}}},
       {"blanks only", " \t ", {{"", 4}}},
       {"no separator at the end", "d Mixed", {{"D", 2}, {"MIXED", 8}, {"", 8}}},
-      {"only a-z change",
-       "a\x81z{~\x01\x84",
-       {{std::string("A\x81Z{~\x01\x84"), 8}, {"", 8}}},
+      {"only a-z change", "a\x81z{~\x01\x84", {{std::string("A\x81Z{~\x01\x84"), 8}, {"", 8}}},
       {"CR and LF are no separators", "a\rb\nc", {{"A\rB\nC", 6}, {"", 6}}},
   };
   for (const Case& c : kCases) {
@@ -97,12 +95,12 @@ TEST(ParseValue, ReadsDecimalAndCapitalHexadecimalTokens) {
     int value;
   };
   constexpr Case kCases[] = {
-      {"65", true, 65},   {"007", true, 7},    {"255", true, 255},  {"256", true, 25},
-      {"300", true, 30},  {"999", true, 99},   {"2561", true, 251}, {"0", true, 0},
-      {"X41", true, 65},  {"XF", true, 15},    {"X0", true, 0},     {"XFF", true, 255},
-      {"X00", true, 0},   {"0000000", true, 0}, {"X", false, 0},    {"X4G", false, 0},
-      {"X100", false, 0}, {"1A", false, 0},    {"-1", false, 0},    {"", false, 0},
-      {"x41", false, 0},  {"Xff", false, 0},   {"XG", false, 0},    {"+5", false, 0},
+      {"65", true, 65},   {"007", true, 7},     {"255", true, 255},  {"256", true, 25},
+      {"300", true, 30},  {"999", true, 99},    {"2561", true, 251}, {"0", true, 0},
+      {"X41", true, 65},  {"XF", true, 15},     {"X0", true, 0},     {"XFF", true, 255},
+      {"X00", true, 0},   {"0000000", true, 0}, {"X", false, 0},     {"X4G", false, 0},
+      {"X100", false, 0}, {"1A", false, 0},     {"-1", false, 0},    {"", false, 0},
+      {"x41", false, 0},  {"Xff", false, 0},    {"XG", false, 0},    {"+5", false, 0},
       {"1 2", false, 0},
   };
   for (const Case& c : kCases) {
