@@ -41,8 +41,8 @@ fields() {
     "description at $d ($l bytes), internal name at $m, table at $t"
   echo "  description:   [$(dd if="$1" bs=1 skip="$d" count="$l" 2>/dev/null)]"
   echo "  internal name: [$(dd if="$1" bs=1 skip="$m" count=8 2>/dev/null)]"
-  echo "  table entries 0x40 to 0x5F:"
-  od -An -tx1 -j $(( t + 64 )) -N32 "$1" | sed 's/^/   /'
+  echo "  table entries 0x60 to 0x7F (small letters):"
+  od -An -tx1 -j $(( t + 96 )) -N32 "$1" | sed 's/^/   /'
 }
 
 run() {
