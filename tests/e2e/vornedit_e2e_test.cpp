@@ -1,0 +1,282 @@
+// The real vornedit in a real terminal (tmux, 80x25, UTF-8): what a person
+// sees of the main screen, edits, paging, a failed load, and every way out:
+// exit codes, the banner on the normal screen, and the terminal's modes as
+// they were before the start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace vorn::e2e {
+namespace {
+
+const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
+const std::string kBannerFirstLine = "Vornedit 1.1 - translation filter/driver configurator";
+
+// A filter named GERMAN whose table maps the ASCII brackets and braces to the
+// German letters of code page 437, as a national-character filter does.
+std::vector<std::uint8_t> GermanImage() {
+  constexpr std::size_t kHeader = 16, kDescription = 28, kName = 60, kTable = 68;
+  std::vector<std::uint8_t> bytes(kTable + 256 + 32, 0x90);
+  bytes[0] = 0xEB;
+  bytes[1] = 0x40;
+  bytes[3] = kHeader;
+  const std::string signature = "VORN10", description = "German characters             ";
+  const std::string name = "GERMAN  ";
+  std::copy(signature.begin(), signature.end(), bytes.begin() + kHeader);
+  bytes[kHeader + 6] = kDescription;
+  bytes[kHeader + 7] = static_cast<std::uint8_t>(description.size());
+  bytes[kHeader + 8] = kName;
+  bytes[kHeader + 10] = kTable;
+  bytes[kHeader + 9] = bytes[kHeader + 11] = 0;
+  std::copy(description.begin(), description.end(), bytes.begin() + kDescription);
+  std::copy(name.begin(), name.end(), bytes.begin() + kName);
+  for (int i = 0; i < 256; ++i) bytes[kTable + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  const std::array<std::pair<int, int>, 8> german = {
+      {{0x40, 0x15}, {0x5B, 0x8E}, {0x5C, 0x99}, {0x5D, 0x9A}, {0x7B, 0x84}, {0x7C, 0x94}, {0x7D, 0x81}, {0x7E, 0xE1}}};
+  for (auto [from, to] : german) bytes[kTable + static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
+  return bytes;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// Decimal numbers of entries first..first+17 as rows 3 and 9 show them,
+// from column 8 on.
+std::string DecimalRow(int first) {
+  std::string row;
+  for (int i = first; i < first + 18; ++i) {
+    std::string number = std::to_string(i);
+    row += std::string(3 - number.size(), ' ') + number + " ";
+  }
+  row.pop_back();
+  return row;
+}
+
+class Vornedit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed (Debian package tmux): end-to-end tests skipped";
+    ASSERT_TRUE(std::filesystem::exists(kVornedit)) << kVornedit << " has not been built";
+    dir_ = std::filesystem::temp_directory_path() / ("vornedit-e2e-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::vector<std::uint8_t> image = GermanImage();
+    std::ofstream(dir_ / "GERMAN.COM", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Starts vornedit with the given arguments, the terminal modes recorded
+  // before and after.
+  void Start(const std::string& arguments) {
+    TmuxSession::Options options;
+    options.workingDirectory = dir_.string();
+    const std::string statusFile = (dir_ / "exit-status").string();
+    ASSERT_TRUE(tmux_.StartWithModeCheck(
+        "'" + kVornedit + "' " + arguments + "; s=$?; echo $s > '" + statusFile + "'; (exit $s)", options));
+  }
+
+  void StartOnGerman() {
+    Start("GERMAN");
+    ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+  }
+
+  void ExpectEndedWith(int code) {
+    // The pane is dead once the shell has ended; its status comes from the
+    // file the command line wrote, since tmux does not always collect the
+    // status of a shell that ends this quickly (the shell stays a zombie).
+    const std::optional<int> status = tmux_.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << tmux_.ScreenText();
+    std::ifstream statusFile(dir_ / "exit-status");
+    int recorded = -1;
+    ASSERT_TRUE(statusFile >> recorded) << "no exit status recorded";
+    EXPECT_EQ(recorded, code);
+    if (*status != -1) {
+      EXPECT_EQ(*status, code);
+    }
+    std::string detail;
+    EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+    // The banner on the normal screen, once full-screen mode has ended. The
+    // line tmux writes for a dead pane scrolls the pane, so the few rows
+    // above it are read as well.
+    std::vector<std::string> rows;
+    std::istringstream captured(tmux_.Tmux({"capture-pane", "-p", "-S", "-5", "-t", "main"}).output);
+    for (std::string line; std::getline(captured, line);) rows.push_back(line);
+    std::size_t first = 0;
+    while (first < rows.size() && rows[first].find(kBannerFirstLine) == std::string::npos) ++first;
+    ASSERT_LT(first, rows.size()) << tmux_.ScreenText();
+    EXPECT_EQ(rows[first], kBannerFirstLine);
+    ASSERT_LT(first + 8, rows.size());
+    EXPECT_EQ(rows[first + 1], "");
+    EXPECT_NE(rows[first + 2], "");
+    EXPECT_EQ(rows[first + 3], "");
+    for (std::size_t i = 4; i <= 7; ++i) EXPECT_NE(rows[first + i], "") << "terms of use, line " << i - 3;
+    EXPECT_EQ(rows[first + 8], "");
+    EXPECT_EQ(tmux_.ScreenText().find("Internal name:"), std::string::npos) << "the editor's screen is gone";
+  }
+
+  // The vornedit process under the pane's shell.
+  pid_t VorneditPid() {
+    const std::string parent = std::to_string(tmux_.PanePid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string pid, comm, state, ppid;
+      if (!(stat >> pid >> comm >> state >> ppid)) continue;
+      if (comm == "(vornedit)" && ppid == parent) return static_cast<pid_t>(std::stoi(pid));
+    }
+    return -1;
+  }
+
+  std::filesystem::path dir_;
+  TmuxSession tmux_;
+};
+
+TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
+  StartOnGerman();
+  const std::vector<std::string> rows = tmux_.Rows();
+  const std::string v = "║";
+  EXPECT_EQ(rows[0], "  Internal name: GERMAN    (filter)" + std::string(26, ' ') + "German characters");
+  EXPECT_EQ(rows[1], "╓" + Repeat("─", 78) + "╖");
+  EXPECT_EQ(rows[2], v + std::string(6, ' ') + DecimalRow(0) + " " + v);
+  EXPECT_EQ(rows[3], v + "From: x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
+  EXPECT_EQ(rows[4], v + std::string(12, ' ') +
+                         "☺   ☻   ♥   ♦   ♣   ♠   •   ◘   ○   ◙   ♂   ♀   ♪   ♫   ☼   ►   ◄ " + v);
+  EXPECT_EQ(rows[5], "╟" + Repeat("─", 78) + "╢");
+  EXPECT_EQ(rows[6], rows[4]) << "the identity page: To mirrors From";
+  EXPECT_EQ(rows[7], v + "To:   x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
+  EXPECT_EQ(rows[8], rows[2]);
+  EXPECT_EQ(rows[9], "╙" + Repeat("─", 78) + "╜");
+  for (int row = 11; row <= 20; ++row) EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row;
+  EXPECT_EQ(rows[20], "╔" + Repeat("═", 78) + "╗");
+  EXPECT_EQ(rows[21], "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
+  EXPECT_EQ(rows[22], "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
+  EXPECT_EQ(rows[23], "╚" + Repeat("═", 78) + "╝");
+  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
+  EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
+}
+
+TEST_F(Vornedit, AnEditInEachRow) {
+  StartOnGerman();
+  // Character row, entry 0: A. The cursor moves on to entry 1.
+  tmux_.SendText("A");
+  ASSERT_TRUE(tmux_.WaitForRow(9, "║" + std::string(6, ' ') + " 65   1")) << tmux_.ScreenText();
+  EXPECT_TRUE(StartsWith(tmux_.Row(8), "║To:   x41 x01")) << tmux_.Row(8);
+  // Hex row, entry 1's low digit: F gives 0x0F, the sun glyph.
+  tmux_.SendKeys({"Down"});
+  tmux_.SendText("F");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x0F x02")) << tmux_.ScreenText();
+  EXPECT_NE(tmux_.Row(7).find("A   ☼   ☻"), std::string::npos) << tmux_.Row(7);
+  // Now on entry 2's high digit; decimal row there is the tens digit: 2 -> 92.
+  tmux_.SendKeys({"Down"});
+  tmux_.SendText("9");
+  ASSERT_TRUE(tmux_.WaitForRow(9, " 65  15  92   3")) << tmux_.ScreenText();
+  EXPECT_NE(tmux_.Row(7).find("A   ☼   \\   ♥"), std::string::npos) << tmux_.Row(7);
+  EXPECT_NE(tmux_.Row(8).find("x41 x0F x5C x03"), std::string::npos);
+  // On entry 2's hundreds digit, 3 would make 392: refused, nothing changes.
+  // Home, sent after it, shows when every key before it has been handled.
+  tmux_.SendKeys({"Left", "Left"});
+  tmux_.SendText("3");
+  tmux_.SendKeys({"Home"});
+  ASSERT_TRUE(tmux_.WaitUntil([this](const std::vector<std::string>&) {
+    return tmux_.Cursor() == std::pair<int, int>{8, 9};
+  })) << tmux_.ScreenText();
+  EXPECT_NE(tmux_.Row(9).find(" 65  15  92   3"), std::string::npos) << tmux_.Row(9);
+  tmux_.SendKeys({"F3"});
+  // Unsaved changes: the quit question, answered N.
+  ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+  tmux_.SendText("N");
+  ExpectEndedWith(0);
+}
+
+TEST_F(Vornedit, PagingShowsTheGermanLettersAndBothEnds) {
+  StartOnGerman();
+  tmux_.SendKeys({"End"});
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(238))) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{78, 7}));
+  tmux_.SendKeys({"Home"});
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(0))) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
+  // Six times PgDn: entry 108 comes last on the page 91..108, with [ \ ] above Ä Ö Ü.
+  for (int i = 0; i < 6; ++i) tmux_.SendKeys({"NPage"});
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(91))) << tmux_.ScreenText();
+  EXPECT_TRUE(StartsWith(tmux_.Row(5), "║" + std::string(8, ' ') + "[   \\   ]   ^")) << tmux_.Row(5);
+  EXPECT_TRUE(StartsWith(tmux_.Row(7), "║" + std::string(8, ' ') + "Ä   Ö   Ü   ^")) << tmux_.Row(7);
+  EXPECT_NE(tmux_.Row(8).find("x8E x99 x9A x5E"), std::string::npos) << tmux_.Row(8);
+  EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{78, 7}));
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+TEST_F(Vornedit, FailedLoadShowsItsMessageAndKeepsTheDocument) {
+  StartOnGerman();
+  tmux_.SendKeys({"F5"});
+  ASSERT_TRUE(tmux_.WaitForRow(15, "Name of COM file: GERMAN.COM")) << tmux_.ScreenText();
+  tmux_.SendKeys({"C-End"});
+  tmux_.SendText("NOPE");
+  tmux_.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux_.WaitForRow(12, "│ File NOPE.COM not found │")) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(11), "┌" + Repeat("─", 25) + "┐");
+  EXPECT_EQ(tmux_.Row(13), "└" + Repeat("─", 25) + "┘");
+  tmux_.SendText(" ");
+  ASSERT_TRUE(tmux_.WaitUntil([](const std::vector<std::string>& rows) { return rows[11].empty(); }));
+  EXPECT_NE(tmux_.Row(1).find("GERMAN    (filter)"), std::string::npos);
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+TEST_F(Vornedit, EscAtTheFirstPromptEndsWithCode1AndTheBanner) {
+  Start("");
+  ASSERT_TRUE(tmux_.WaitForRow(15, "│ Name of COM file:")) << tmux_.ScreenText();
+  tmux_.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux_.WaitForText("Load COM operation cancelled")) << tmux_.ScreenText();
+  tmux_.SendText(" ");
+  ExpectEndedWith(1);
+}
+
+TEST_F(Vornedit, F3EndsWithCode0AndTheBanner) {
+  StartOnGerman();
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+TEST_F(Vornedit, SigtermEndsWithCode255AndRestoresTheTerminal) {
+  StartOnGerman();
+  // An unsaved change: Ctrl-Break's stand-in ends the run without asking.
+  tmux_.SendText("A");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x01")) << tmux_.ScreenText();
+  const pid_t pid = VorneditPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ExpectEndedWith(255);
+}
+
+TEST(VorneditWithoutTerminal, SaysSoAndEndsWithCode1) {
+  ASSERT_TRUE(std::filesystem::exists(kVornedit));
+  const CommandResult result = RunCommand({kVornedit, "GERMAN"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output.find(kBannerFirstLine), std::string::npos) << "nothing on standard output";
+}
+
+}  // namespace
+}  // namespace vorn::e2e
