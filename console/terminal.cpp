@@ -182,6 +182,20 @@ chtype LineDrawing(LineGlyph line) {
   return 0;
 }
 
+// Straight to the terminal: curses' own output buffer is not reachable from
+// outside, and the shape does not depend on where curses has left things.
+void WriteSequence(const std::string& sequence) {
+  std::size_t done = 0;
+  while (done < sequence.size()) {
+    const ssize_t n = write(gTerminalFd, sequence.data() + done, sequence.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return;  // the terminal is gone
+    }
+  }
+}
+
 void AppendExit(const std::string& sequence) {
   if (gExitSequenceLength + sequence.size() > sizeof gExitSequence) return;
   std::memcpy(gExitSequence + gExitSequenceLength, sequence.data(), sequence.size());
@@ -222,7 +236,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   if (handle == nullptr) {
     sigaction(SIGWINCH, &gOldResize, nullptr);
     const char* term = std::getenv("TERM");
-    error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
+    error = term == nullptr || *term == '\0' ? std::string("the terminal type is not set (TERM)")
+                                               : std::string("cannot use the terminal type \"") + term + "\"";
     return nullptr;
   }
   set_term(handle);
@@ -246,8 +261,11 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   console->lineDrawing_ = tigetnum("U8") <= 0;
   const std::string setShape = Capability("Ss");
   if (!setShape.empty()) {
-    console->blockOn_ = tiparm(setShape.c_str(), 2);  // steady block
-    console->blockOff_ = Capability("Se");
+    // A steady block; back with shape 0, the user's own default. (Se would do
+    // for the reset, but some descriptions make it a block, which would leave
+    // a bar or underline cursor changed after the program ends.)
+    console->blockOn_ = tiparm(setShape.c_str(), 2);
+    console->blockOff_ = tiparm(setShape.c_str(), 0);
   }
 
   // What a crash writes before the modes are restored: attributes off, keypad
@@ -288,11 +306,7 @@ void TerminalConsole::Shutdown() {
   gRestoreOnCrash = 0;
   curs_set(1);
   endwin();
-  if (blockShown_ && !blockOff_.empty()) {
-    if (write(gTerminalFd, blockOff_.data(), blockOff_.size()) < 0) {
-      // The terminal is gone; nothing to reset.
-    }
-  }
+  if (blockShown_) WriteSequence(blockOff_);
   tcsetattr(gTerminalFd, TCSADRAIN, &gSavedModes);
   for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) sigaction(kBreakSignals[i], &gOldBreak[i], nullptr);
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &gOldCrash[i], nullptr);
@@ -385,10 +399,10 @@ void TerminalConsole::ApplyCursorMode() {
       curs_set(2);
       return;
     }
-    putp(blockOn_.c_str());
+    WriteSequence(blockOn_);
     blockShown_ = true;
   } else if (blockShown_) {
-    putp(blockOff_.c_str());
+    WriteSequence(blockOff_);
     blockShown_ = false;
   }
 }

@@ -1,7 +1,11 @@
 // The terminal console in a real terminal: the probe program runs in tmux,
 // and the tests read what a person would see.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -247,6 +251,126 @@ TEST_F(TerminalTest, RefusesWhatIsNotATerminal) {
 }
 
 }  // namespace
+
+// The probe on a pseudo-terminal of its own, to see the very bytes it sends.
+class PtyProbe {
+ public:
+  bool Start(const char* term) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      setenv("TERM", term, 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
+      execl(kProbe.c_str(), kProbe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return true;
+  }
+  ~PtyProbe() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  // Waits for text in what the probe wrote since the last Send.
+  bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      if (output_.find(text, from_) != std::string::npos) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd fd = {master_, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return output_.find(text, from_) != std::string::npos;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  void Send(std::string_view keys) {
+    from_ = output_.size();
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Reads on until the probe has ended; its exit status, -1 when it had to
+  // be killed.
+  int Wait(std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    for (;;) {
+      WaitFor("\x01none", 50ms);  // keeps reading, so the probe never blocks on output
+      if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
+    }
+    reaped_ = true;
+    WaitFor("\x01none", 50ms);  // what was still on its way
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Since() const { return output_.substr(from_); }
+  const std::string& Output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+  std::size_t from_ = 0;
+};
+
+// Sequences of the xterm-256color description.
+TEST(TerminalPtyTest, CursorShapesBellAndReset) {
+  PtyProbe probe;
+  ASSERT_TRUE(probe.Start("xterm-256color"));
+  ASSERT_TRUE(probe.WaitFor("pid "));
+  struct Step {
+    const char* name;
+    const char* keys;
+    const char* expected;
+  };
+  constexpr Step kSteps[] = {
+      {"Ins: block cursor", "\x1b[2~", "\x1b[2 q"},
+      {"Ins again: the terminal's own cursor", "\x1b[2~", "\x1b[0 q"},
+      {"Ins: block again", "\x1b[2~", "\x1b[2 q"},
+      {"a bell written to the screen rings", "B", "\a"},
+      {"hidden shape hides the cursor", "H", "\x1b[?25l"},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    probe.Send(step.keys);
+    EXPECT_TRUE(probe.WaitFor(step.expected)) << probe.Since();
+  }
+  probe.Send("\x1bOR");  // F3
+  EXPECT_EQ(probe.Wait(), 0);
+  const std::string end = probe.Since();
+  EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << "back from the alternate screen";
+  EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << "the block cursor reset";
+  EXPECT_NE(end.find("\x1b[?25h"), std::string::npos) << "the cursor shown again";
+}
+
+// No byte of a cell reaches the terminal as it is: the output is UTF-8 text
+// and escape sequences, with no other control character.
+TEST(TerminalPtyTest, OutputHoldsNoRawControlCodes) {
+  PtyProbe probe;
+  ASSERT_TRUE(probe.Start("xterm-256color"));
+  ASSERT_TRUE(probe.WaitFor("pid "));
+  ASSERT_TRUE(probe.WaitFor("\xE2\x96\x80"));  // the glyph of 0xDF, drawn late in the block
+  const std::string& out = probe.Output();
+  std::size_t pos = 0;
+  while (pos < out.size()) {
+    const std::size_t at = pos;
+    auto ch = DecodeUtf8(out, pos);
+    ASSERT_TRUE(ch.has_value()) << "not UTF-8 at byte " << at;
+    const char32_t c = *ch;
+    const bool allowed = c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t' || (c >= 0x20 && c < 0x7F) ||
+                         c >= 0xA0;
+    EXPECT_TRUE(allowed) << "code point " << static_cast<unsigned>(c) << " at byte " << at;
+  }
+}
 
 // Needs no tmux: standard output into a file.
 TEST(TerminalOpenTest, OutputToAFileFails) {
