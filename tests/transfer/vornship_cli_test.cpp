@@ -529,6 +529,41 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
   }
 }
 
+// A write that fails part way (the file may not grow past 100 bytes) leaves
+// the existing output exactly as it was, and no partial file beside it.
+TEST(VornshipCli, FailedWriteKeepsTheOldOutput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* output;
+    int code;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"COM output", {"f", "t.tbl", "o.com"}, "o.com", 11, "Error writing file o.com"},
+      {"COM output over its own flavour source",
+       {"f", "F.COM"},
+       "f.com",
+       11,
+       "Error writing file f.com"},
+      {"table-file output", {"d", "o.tbl", "/i"}, "o.tbl", 12, "Error writing file o.tbl"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    dir.Write("o.com", std::string("old image"));
+    dir.Write("o.tbl", std::string("; old table\r\n"));
+    const std::vector<std::string> namesBefore = dir.Names();
+    const std::optional<Bytes> before = dir.Read(c.output);
+    const RunResult result = RunProgram(kBinary, c.arguments, dir.path(), 100);
+    EXPECT_EQ(result.exitCode, c.code);
+    EXPECT_EQ(result.output, FailureOutput(c.message));
+    EXPECT_EQ(dir.Read(c.output), before);
+    EXPECT_EQ(dir.Names(), namesBefore);
+  }
+}
+
 TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   TempDir dir;
   const ImageSpec german = MakeImageSpec(kFilterDescription, kFilterTable);

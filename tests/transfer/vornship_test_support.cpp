@@ -1,12 +1,14 @@
 #include "tests/transfer/vornship_test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,7 +161,7 @@ std::vector<std::string> TempDir::Names() const {
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& dir) {
+                     const std::string& dir, std::optional<std::size_t> fileSizeLimit) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) std::abort();
   std::vector<char*> argv;
@@ -174,6 +176,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (fileSizeLimit) {
+      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec
+      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

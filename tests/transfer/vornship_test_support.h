@@ -72,8 +72,10 @@ struct RunResult {
 };
 
 // Runs program with arguments in directory dir, standard output captured.
+// With fileSizeLimit, the program cannot make a file longer than that many
+// bytes: a write past it fails (the signal it would raise is ignored).
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& dir);
+                     const std::string& dir, std::optional<std::size_t> fileSizeLimit = {});
 
 // vornship's output for a run that failed with message.
 std::string FailureOutput(const std::string& message);
