@@ -1,11 +1,13 @@
-// The command line, the folding of names, description fitting and the
-// inversion mark, tested in-process without touching a file.
+// In-process: the command line, the folding of names, description fitting,
+// the inversion mark, and the run giving its exit code.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/transfer/vornship_test_support.h"
 #include "transfer/transfer.h"
 
 namespace vorn {
@@ -325,6 +327,36 @@ TEST(RunTransfer, UsageErrorTouchesNoFileAndLeavesTheBannerToMain) {
   std::string usage;
   ExitWithUsage(usage);
   EXPECT_EQ(out, usage);
+}
+
+// The run in this process, in a scratch directory: it gives the exit code and
+// prints the message, and leaves the banner to main.
+class RunTransferInDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(previous_), 0); }
+
+  testing::TempDir dir_;
+  char previous_[4096] = {};
+};
+
+TEST_F(RunTransferInDirectory, GivesTheCodeAndPrintsOnlyTheMessage) {
+  const testing::ImageSpec spec = testing::MakeImageSpec("My filter", testing::MultiplyTable(3, 0));
+  dir_.Write("f.com", testing::BuildImage(spec));
+  std::string out;
+  EXPECT_EQ(RunTransfer({"F", "NEW.COM", "/i"}, out), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(dir_.Read("new.com"),
+            testing::ExpectedImage(spec, "My filt/i", "new     ",
+                                   testing::InverseOf(testing::MultiplyTable(3, 0))));
+
+  out.clear();
+  EXPECT_EQ(RunTransfer({"f", "missing.tbl", "x"}, out), 6);
+  EXPECT_EQ(out, "File missing.tbl not found\n");
+  EXPECT_FALSE(dir_.Exists("x.com"));
 }
 
 }  // namespace
