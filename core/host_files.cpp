@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -182,25 +183,32 @@ FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
     return FileReadResult::CannotOpen;
   }
 
-  // One byte more than the limit tells a file that is too long.
+  // One byte more than the limit tells a file that is too long. The size
+  // from fstat is only a first guess: devices and pipes have none.
   std::vector<std::uint8_t> data;
-  std::vector<std::uint8_t> block(65536);
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  const std::size_t guess = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+  data.resize(std::min(most, guess));
+  std::size_t filled = 0;
   FileReadResult result = FileReadResult::Read;
   for (;;) {
-    const std::size_t want = std::min(block.size(), limit + 1 - data.size());
-    const ssize_t got = read(fd, block.data(), want);
+    if (filled == data.size()) {
+      if (data.size() == most) {
+        result = FileReadResult::TooLong;
+        break;
+      }
+      data.resize(std::min(most, data.size() * 2));
+    }
+    const ssize_t got = read(fd, data.data() + filled, data.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       result = FileReadResult::ReadError;
       break;
     }
     if (got == 0) break;
-    data.insert(data.end(), block.begin(), block.begin() + got);
-    if (data.size() > limit) {
-      result = FileReadResult::TooLong;
-      break;
-    }
+    filled += static_cast<std::size_t>(got);
   }
+  data.resize(filled);
   if (close(fd) != 0 && result == FileReadResult::Read) result = FileReadResult::ReadError;
   if (result == FileReadResult::Read) bytes = std::move(data);
   return result;

@@ -1,0 +1,36 @@
+#include "fuzz/fuzz_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace vorn::fuzz {
+
+std::string ScratchName(const char* tag) {
+  struct stat st;
+  const std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+  return dir + "/vorn-fuzz-" + std::to_string(getpid()) + "-" + tag;
+}
+
+void WriteScratch(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    std::abort();
+  }
+}
+
+std::string ReadScratch(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace vorn::fuzz
