@@ -178,7 +178,7 @@ TEST_F(TerminalTest, SignalsActAsCtrlBreak) {
     const int pid = std::atoi(tmux.Row(kPidRow).substr(4).c_str());
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, sig), 0);
-    EXPECT_EQ(tmux.WaitForExit(), 255);
+    EXPECT_EQ(tmux.WaitForExit(), 255) << tmux.LastPaneState() << tmux.History();
     std::string detail;
     EXPECT_TRUE(tmux.ModesRestored(&detail)) << detail;
     ExpectShellScreenBack(tmux);
@@ -244,7 +244,7 @@ TEST_F(TerminalTest, RefusesWhatIsNotATerminal) {
     SCOPED_TRACE(c.name);
     TmuxSession tmux;
     ASSERT_TRUE(tmux.StartWithModeCheck(c.command));
-    EXPECT_EQ(tmux.WaitForExit(), 1);
+    EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastPaneState() << tmux.History();
     EXPECT_NE(tmux.History().find(c.message), std::string::npos) << tmux.History();
     EXPECT_TRUE(tmux.ModesRestored());
   }

@@ -154,7 +154,7 @@ bool TmuxSession::StartWithModeCheck(const std::string& command, const Options& 
   const std::string before = tempDir_ + "/modes-before";
   const std::string after = tempDir_ + "/modes-after";
   return Start("stty -g > '" + before + "'; " + command + "\nstatus=$?; stty -g > '" + after +
-                   "'; exit $status",
+                   "'; echo $status > '" + tempDir_ + "/status'; exit $status",
                options);
 }
 
@@ -252,11 +252,15 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
             .output;
     const std::size_t first = out.find(':');
     const std::size_t second = out.find(':', first + 1);
+    lastPaneState_ = out;
     if (first != std::string::npos && second != std::string::npos && out.substr(0, first) == "1") {
       const std::string status = out.substr(first + 1, second - first - 1);
       const int signal = std::atoi(out.c_str() + second + 1);
       if (!status.empty()) return std::atoi(status.c_str());
       if (signal > 0) return 128 + signal;
+      // The shell of StartWithModeCheck leaves the status in a file too.
+      const std::string saved = ReadFile(tempDir_ + "/status");
+      if (!saved.empty()) return std::atoi(saved.c_str());
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(kPollInterval);

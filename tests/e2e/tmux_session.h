@@ -85,11 +85,14 @@ class TmuxSession {
   CommandResult Tmux(const std::vector<std::string>& args);
   const std::string& SocketName() const { return name_; }
   const std::string& TempDirectory() const { return tempDir_; }
+  // What the last WaitForExit saw (dead:status:signal), for failure messages.
+  const std::string& LastPaneState() const { return lastPaneState_; }
 
  private:
   std::string name_;
   std::string tempDir_;
   bool started_ = false;
+  std::string lastPaneState_;
 };
 
 }  // namespace vorn::e2e
