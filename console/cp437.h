@@ -34,13 +34,33 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 // glyph is one (double lines and blocks drawn as the single forms), else a
 // printable ASCII character.
 enum class LineGlyph : std::uint8_t {
-  None, Horizontal, Vertical, UpperLeft, UpperRight, LowerLeft, LowerRight,
+  None,
+  Horizontal,
+  Vertical,
+  UpperLeft,
+  UpperRight,
+  LowerLeft,
+  LowerRight,
   TeeRight,  // ├: a vertical line with a branch to the right
   TeeLeft,   // ┤
   TeeDown,   // ┬
   TeeUp,     // ┴
-  Cross, Block, Shade, Bullet, Degree, PlusMinus, LessEqual, GreaterEqual, Pi, NotEqual,
-  Pound, Diamond, ArrowLeft, ArrowRight, ArrowUp, ArrowDown,
+  Cross,
+  Block,
+  Shade,
+  Bullet,
+  Degree,
+  PlusMinus,
+  LessEqual,
+  GreaterEqual,
+  Pi,
+  NotEqual,
+  Pound,
+  Diamond,
+  ArrowLeft,
+  ArrowRight,
+  ArrowUp,
+  ArrowDown,
 };
 
 struct AsciiGlyph {

@@ -42,7 +42,8 @@ bool MatchPlain(std::string_view pattern, std::string_view name) {
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (MatchPlain(pattern, name)) return true;
   constexpr std::string_view kAnyExtension = ".*";
-  if (pattern.size() >= kAnyExtension.size() && pattern.substr(pattern.size() - 2) == kAnyExtension &&
+  if (pattern.size() >= kAnyExtension.size() &&
+      pattern.substr(pattern.size() - 2) == kAnyExtension &&
       name.find('.') == std::string_view::npos) {
     return MatchPlain(pattern.substr(0, pattern.size() - 2), name);
   }

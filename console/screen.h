@@ -72,7 +72,9 @@ class Screen {
   void Advance();
   void LineFeed();
   void ScrollWindowUp();
-  std::uint8_t& At(int col, int row) { return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))]; }
+  std::uint8_t& At(int col, int row) {
+    return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];
+  }
 
   int cols_;
   int rows_;

@@ -111,7 +111,8 @@ void ShutdownAtExit() {
 // A string capability, or empty where the terminal has none.
 std::string Capability(const char* name) {
   char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(static_cast<std::intptr_t>(-1))) return {};
+  if (value == nullptr || value == reinterpret_cast<char*>(static_cast<std::intptr_t>(-1)))
+    return {};
   return value;
 }
 
@@ -136,48 +137,84 @@ struct CursesKey {
 };
 
 constexpr CursesKey kCursesKeys[] = {
-    {KEY_BACKSPACE, TerminalKey::Backspace}, {KEY_ENTER, TerminalKey::Enter},
-    {KEY_HOME, TerminalKey::Home},           {KEY_A1, TerminalKey::Home},
-    {KEY_FIND, TerminalKey::Home},           {KEY_END, TerminalKey::End},
-    {KEY_C1, TerminalKey::End},              {KEY_SELECT, TerminalKey::End},
-    {KEY_PPAGE, TerminalKey::PgUp},          {KEY_A3, TerminalKey::PgUp},
-    {KEY_NPAGE, TerminalKey::PgDn},          {KEY_C3, TerminalKey::PgDn},
-    {KEY_UP, TerminalKey::Up},               {KEY_DOWN, TerminalKey::Down},
-    {KEY_LEFT, TerminalKey::Left},           {KEY_RIGHT, TerminalKey::Right},
-    {KEY_IC, TerminalKey::Ins},              {KEY_DC, TerminalKey::Del},
+    {KEY_BACKSPACE, TerminalKey::Backspace},
+    {KEY_ENTER, TerminalKey::Enter},
+    {KEY_HOME, TerminalKey::Home},
+    {KEY_A1, TerminalKey::Home},
+    {KEY_FIND, TerminalKey::Home},
+    {KEY_END, TerminalKey::End},
+    {KEY_C1, TerminalKey::End},
+    {KEY_SELECT, TerminalKey::End},
+    {KEY_PPAGE, TerminalKey::PgUp},
+    {KEY_A3, TerminalKey::PgUp},
+    {KEY_NPAGE, TerminalKey::PgDn},
+    {KEY_C3, TerminalKey::PgDn},
+    {KEY_UP, TerminalKey::Up},
+    {KEY_DOWN, TerminalKey::Down},
+    {KEY_LEFT, TerminalKey::Left},
+    {KEY_RIGHT, TerminalKey::Right},
+    {KEY_IC, TerminalKey::Ins},
+    {KEY_DC, TerminalKey::Del},
 };
 
 constexpr int kOwnKeyBase = 0x7100;  // far above the codes curses numbers itself
 
 chtype LineDrawing(LineGlyph line) {
   switch (line) {
-    case LineGlyph::Horizontal: return ACS_HLINE;
-    case LineGlyph::Vertical: return ACS_VLINE;
-    case LineGlyph::UpperLeft: return ACS_ULCORNER;
-    case LineGlyph::UpperRight: return ACS_URCORNER;
-    case LineGlyph::LowerLeft: return ACS_LLCORNER;
-    case LineGlyph::LowerRight: return ACS_LRCORNER;
-    case LineGlyph::TeeRight: return ACS_LTEE;
-    case LineGlyph::TeeLeft: return ACS_RTEE;
-    case LineGlyph::TeeDown: return ACS_TTEE;
-    case LineGlyph::TeeUp: return ACS_BTEE;
-    case LineGlyph::Cross: return ACS_PLUS;
-    case LineGlyph::Block: return ACS_BLOCK;
-    case LineGlyph::Shade: return ACS_CKBOARD;
-    case LineGlyph::Bullet: return ACS_BULLET;
-    case LineGlyph::Degree: return ACS_DEGREE;
-    case LineGlyph::PlusMinus: return ACS_PLMINUS;
-    case LineGlyph::LessEqual: return ACS_LEQUAL;
-    case LineGlyph::GreaterEqual: return ACS_GEQUAL;
-    case LineGlyph::Pi: return ACS_PI;
-    case LineGlyph::NotEqual: return ACS_NEQUAL;
-    case LineGlyph::Pound: return ACS_STERLING;
-    case LineGlyph::Diamond: return ACS_DIAMOND;
-    case LineGlyph::ArrowLeft: return ACS_LARROW;
-    case LineGlyph::ArrowRight: return ACS_RARROW;
-    case LineGlyph::ArrowUp: return ACS_UARROW;
-    case LineGlyph::ArrowDown: return ACS_DARROW;
-    case LineGlyph::None: break;
+    case LineGlyph::Horizontal:
+      return ACS_HLINE;
+    case LineGlyph::Vertical:
+      return ACS_VLINE;
+    case LineGlyph::UpperLeft:
+      return ACS_ULCORNER;
+    case LineGlyph::UpperRight:
+      return ACS_URCORNER;
+    case LineGlyph::LowerLeft:
+      return ACS_LLCORNER;
+    case LineGlyph::LowerRight:
+      return ACS_LRCORNER;
+    case LineGlyph::TeeRight:
+      return ACS_LTEE;
+    case LineGlyph::TeeLeft:
+      return ACS_RTEE;
+    case LineGlyph::TeeDown:
+      return ACS_TTEE;
+    case LineGlyph::TeeUp:
+      return ACS_BTEE;
+    case LineGlyph::Cross:
+      return ACS_PLUS;
+    case LineGlyph::Block:
+      return ACS_BLOCK;
+    case LineGlyph::Shade:
+      return ACS_CKBOARD;
+    case LineGlyph::Bullet:
+      return ACS_BULLET;
+    case LineGlyph::Degree:
+      return ACS_DEGREE;
+    case LineGlyph::PlusMinus:
+      return ACS_PLMINUS;
+    case LineGlyph::LessEqual:
+      return ACS_LEQUAL;
+    case LineGlyph::GreaterEqual:
+      return ACS_GEQUAL;
+    case LineGlyph::Pi:
+      return ACS_PI;
+    case LineGlyph::NotEqual:
+      return ACS_NEQUAL;
+    case LineGlyph::Pound:
+      return ACS_STERLING;
+    case LineGlyph::Diamond:
+      return ACS_DIAMOND;
+    case LineGlyph::ArrowLeft:
+      return ACS_LARROW;
+    case LineGlyph::ArrowRight:
+      return ACS_RARROW;
+    case LineGlyph::ArrowUp:
+      return ACS_UARROW;
+    case LineGlyph::ArrowDown:
+      return ACS_DARROW;
+    case LineGlyph::None:
+      break;
   }
   return 0;
 }
@@ -236,8 +273,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   if (handle == nullptr) {
     sigaction(SIGWINCH, &gOldResize, nullptr);
     const char* term = std::getenv("TERM");
-    error = term == nullptr || *term == '\0' ? std::string("the terminal type is not set (TERM)")
-                                               : std::string("cannot use the terminal type \"") + term + "\"";
+    error = term == nullptr || *term == '\0'
+                ? std::string("the terminal type is not set (TERM)")
+                : std::string("cannot use the terminal type \"") + term + "\"";
     return nullptr;
   }
   set_term(handle);
@@ -278,7 +316,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   AppendExit(Capability("rmcup"));
 
   gBreakPending = 0;
-  for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) Install(kBreakSignals[i], OnBreak, 0, &gOldBreak[i]);
+  for (std::size_t i = 0; i < std::size(kBreakSignals); ++i)
+    Install(kBreakSignals[i], OnBreak, 0, &gOldBreak[i]);
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     Install(kCrashSignals[i], OnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER), &gOldCrash[i]);
   }
@@ -308,8 +347,10 @@ void TerminalConsole::Shutdown() {
   endwin();
   if (blockShown_) WriteSequence(blockOff_);
   tcsetattr(gTerminalFd, TCSADRAIN, &gSavedModes);
-  for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) sigaction(kBreakSignals[i], &gOldBreak[i], nullptr);
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &gOldCrash[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kBreakSignals); ++i)
+    sigaction(kBreakSignals[i], &gOldBreak[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    sigaction(kCrashSignals[i], &gOldCrash[i], nullptr);
   sigaction(SIGWINCH, &gOldResize, nullptr);
   delscreen(static_cast<SCREEN*>(handle_));
   handle_ = nullptr;
@@ -317,7 +358,8 @@ void TerminalConsole::Shutdown() {
 }
 
 void TerminalConsole::Invalidate() {
-  shadow_.assign(static_cast<std::size_t>(screen_.Cols()) * static_cast<std::size_t>(screen_.Rows()), -1);
+  shadow_.assign(
+      static_cast<std::size_t>(screen_.Cols()) * static_cast<std::size_t>(screen_.Rows()), -1);
 }
 
 bool TerminalConsole::TooSmall() const { return COLS < kMinCols || LINES < kMinRows; }
@@ -364,7 +406,8 @@ void TerminalConsole::DrawCell(int col, int row, std::uint8_t code) {
   }
   const AsciiGlyph stand = Cp437ToAscii(code);
   const chtype line = lineDrawing_ ? LineDrawing(stand.line) : 0;
-  mvaddch(row - 1, col - 1, line != 0 ? line : static_cast<chtype>(static_cast<unsigned char>(stand.ascii)));
+  mvaddch(row - 1, col - 1,
+          line != 0 ? line : static_cast<chtype>(static_cast<unsigned char>(stand.ascii)));
 }
 
 void TerminalConsole::ShowNotice() {
@@ -478,7 +521,8 @@ bool TerminalConsole::ReadInput(bool wait) {
     const int ready = poll(fds, 2, -1);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) DrainWake();
     // The terminal is gone: treat it as a hang-up.
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (fds[0].revents & POLLIN) == 0) {
       gBreakPending = 1;
     }
   }

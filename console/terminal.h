@@ -66,14 +66,14 @@ class TerminalConsole : public Console {
   std::vector<int> shadow_;           // the code each terminal cell shows, -1 unknown
   std::deque<std::uint8_t> pending_;  // codes decoded and not yet read
   bool utf8_;
-  bool lineDrawing_ = true;           // without UTF-8: the terminal's line drawing for box glyphs
-  void* handle_;                      // the curses SCREEN
+  bool lineDrawing_ = true;  // without UTF-8: the terminal's line drawing for box glyphs
+  void* handle_;             // the curses SCREEN
   bool active_ = true;
   bool noticeShown_ = false;
-  bool blockShown_ = false;           // a block cursor was set and not yet reset
+  bool blockShown_ = false;  // a block cursor was set and not yet reset
   CursorMode cursorMode_ = CursorMode::Unknown;
   int ctrlHome_ = 0, ctrlEnd_ = 0, ctrlLeft_ = 0, ctrlRight_ = 0;  // run-time key codes
-  std::string blockOn_, blockOff_;   // cursor shape sequences, empty where the terminal has none
+  std::string blockOn_, blockOff_;  // cursor shape sequences, empty where the terminal has none
 };
 
 }  // namespace vorn

@@ -4,8 +4,8 @@
 // pseudo-terminal (80x25, xterm-256color and tmux-256color, UTF-8); the parent counts what
 // arrives between the child's marks. Also the time to the first full screen
 // and the child's peak memory. Ends with status 1 when a limit is missed.
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,8 +116,10 @@ void DrawMainScreen(vorn::Screen& s, int first) {
   DrawMainScreen(s, 0);
   console->Present();
   ChildReport report;
-  report.firstScreenMicros = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  report.firstScreenMicros =
+      static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count());
   Mark(markFd, ackFd);
 
   s.GotoXY(kGridLeft + 5 * kEntryWidth, 8);  // cursor move
@@ -145,7 +147,6 @@ void DrawMainScreen(vorn::Screen& s, int first) {
   if (write(reportFd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) std::_Exit(3);
   std::_Exit(0);
 }
-
 
 // Runs the phases on a pseudo-terminal of the given type; false when a limit
 // is missed or the run failed.
@@ -217,14 +218,17 @@ bool Measure(const char* term) {
     if (poll(fds, 2, 5000) <= 0) break;
     if ((fds[0].revents & POLLIN) != 0 && read(master, buffer, sizeof buffer) <= 0) break;
     if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) {
-      haveReport = read(reportPipe[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+      haveReport =
+          read(reportPipe[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
       break;
     }
   }
   int status = 0;
   waitpid(pid, &status, 0);
   if (counts.size() != std::size(kPhases) || !haveReport) {
-    std::fprintf(stderr, "bench_console: the console did not run on the pseudo-terminal (status %d)\n", status);
+    std::fprintf(stderr,
+                 "bench_console: the console did not run on the pseudo-terminal (status %d)\n",
+                 status);
     return false;
   }
   bool ok = true;
@@ -232,13 +236,15 @@ bool Measure(const char* term) {
   for (std::size_t i = 0; i < counts.size(); ++i) {
     const bool within = counts[i] <= kPhases[i].limit;
     ok = ok && within;
-    std::printf("%-36s %10ld %10ld%s\n", kPhases[i].name, counts[i], kPhases[i].limit, within ? "" : "  MISSED");
+    std::printf("%-36s %10ld %10ld%s\n", kPhases[i].name, counts[i], kPhases[i].limit,
+                within ? "" : "  MISSED");
   }
   const bool fast = report.firstScreenMicros < 50000;
   const bool small = report.maxRssKiB < 8 * 1024;
-  std::printf("%-36s %7.2f ms %7d ms%s\n", "start to first full screen", static_cast<double>(report.firstScreenMicros) / 1000.0, 50,
-              fast ? "" : "  MISSED");
-  std::printf("%-36s %6ld KiB %6d KiB%s\n", "peak memory (ru_maxrss)", report.maxRssKiB, 8192, small ? "" : "  MISSED");
+  std::printf("%-36s %7.2f ms %7d ms%s\n", "start to first full screen",
+              static_cast<double>(report.firstScreenMicros) / 1000.0, 50, fast ? "" : "  MISSED");
+  std::printf("%-36s %6ld KiB %6d KiB%s\n", "peak memory (ru_maxrss)", report.maxRssKiB, 8192,
+              small ? "" : "  MISSED");
   std::printf("\n");
   return ok && fast && small;
 }

@@ -14,7 +14,8 @@ TEST(Cp437Test, EveryCodeHasItsOwnGlyphExceptTheTwoBlanks) {
     SCOPED_TRACE(code);
     char32_t ch = Cp437ToUnicode(static_cast<std::uint8_t>(code));
     EXPECT_TRUE(seen.insert(ch).second) << "glyph used twice";
-    EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) << "a control character reaches the terminal";
+    EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+        << "a control character reaches the terminal";
   }
   EXPECT_EQ(Cp437ToUnicode(0), U' ');
   EXPECT_EQ(Cp437ToUnicode(0x20), U' ');
@@ -49,8 +50,8 @@ TEST(Cp437Test, ReverseLookupRoundTrips) {
     char32_t ch;
   };
   constexpr Missing kMissing[] = {
-      {"euro", 0x20AC}, {"a with tilde", 0x00E3}, {"NUL", 0}, {"tab", 9}, {"DEL", 0x7F},
-      {"CJK", 0x4E2D},  {"emoji", 0x1F600},
+      {"euro", 0x20AC}, {"a with tilde", 0x00E3}, {"NUL", 0},         {"tab", 9},
+      {"DEL", 0x7F},    {"CJK", 0x4E2D},          {"emoji", 0x1F600},
   };
   for (const Missing& m : kMissing) {
     SCOPED_TRACE(m.name);
@@ -59,7 +60,8 @@ TEST(Cp437Test, ReverseLookupRoundTrips) {
 }
 
 TEST(Cp437Test, Utf8RoundTrip) {
-  constexpr char32_t kChars[] = {0x41, 0x7F, 0x80, 0xE4, 0x7FF, 0x800, 0x2502, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF};
+  constexpr char32_t kChars[] = {0x41,   0x7F,   0x80,   0xE4,    0x7FF,   0x800,
+                                 0x2502, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF};
   for (char32_t ch : kChars) {
     SCOPED_TRACE(static_cast<unsigned>(ch));
     std::string text = EncodeUtf8(ch) + "z";
@@ -81,10 +83,10 @@ TEST(Cp437Test, MalformedUtf8IsRefusedOneByteAtATime) {
     std::string bytes;
   };
   const Case kCases[] = {
-      {"stray continuation", "\x80"},     {"cut short", "\xE2\x95"},
-      {"overlong slash", "\xC0\xAF"},     {"overlong three", "\xE0\x80\xAF"},
-      {"surrogate", "\xED\xA0\x80"},      {"beyond range", "\xF4\x90\x80\x80"},
-      {"bad lead", "\xFF"},               {"continuation missing", "\xC3("},
+      {"stray continuation", "\x80"}, {"cut short", "\xE2\x95"},
+      {"overlong slash", "\xC0\xAF"}, {"overlong three", "\xE0\x80\xAF"},
+      {"surrogate", "\xED\xA0\x80"},  {"beyond range", "\xF4\x90\x80\x80"},
+      {"bad lead", "\xFF"},           {"continuation missing", "\xC3("},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

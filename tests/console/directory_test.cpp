@@ -21,8 +21,8 @@ class DirectoryTest : public ::testing::Test {
     char templ[] = "/tmp/vorn_dir_XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;
-    for (const char* name : {"GERMAN.COM", "french.com", "Upper.Tbl", ".hidden.com", "README", "a.b.c",
-                             "noext", "x", "\xC3\xA4rger.com", "Zeta.COM"}) {
+    for (const char* name : {"GERMAN.COM", "french.com", "Upper.Tbl", ".hidden.com", "README",
+                             "a.b.c", "noext", "x", "\xC3\xA4rger.com", "Zeta.COM"}) {
       std::ofstream(dir_ + "/" + name) << "x";
     }
     ASSERT_EQ(mkdir((dir_ + "/SUBDIR.COM").c_str(), 0755), 0);
@@ -45,14 +45,17 @@ TEST_F(DirectoryTest, Patterns) {
     Names expected;
   };
   const Case kCases[] = {
-      {"extension any case", "*.com",
+      {"extension any case",
+       "*.com",
        {".hidden.com", "GERMAN.COM", "Zeta.COM", "french.com", "link.com", "\xC3\xA4rger.com"}},
-      {"star dot star is every file", "*.*",
-       {".hidden.com", "GERMAN.COM", "README", "Upper.Tbl", "Zeta.COM", "a.b.c", "french.com", "link.com",
-        "noext", "x", "\xC3\xA4rger.com"}},
-      {"star alone", "*",
-       {".hidden.com", "GERMAN.COM", "README", "Upper.Tbl", "Zeta.COM", "a.b.c", "french.com", "link.com",
-        "noext", "x", "\xC3\xA4rger.com"}},
+      {"star dot star is every file",
+       "*.*",
+       {".hidden.com", "GERMAN.COM", "README", "Upper.Tbl", "Zeta.COM", "a.b.c", "french.com",
+        "link.com", "noext", "x", "\xC3\xA4rger.com"}},
+      {"star alone",
+       "*",
+       {".hidden.com", "GERMAN.COM", "README", "Upper.Tbl", "Zeta.COM", "a.b.c", "french.com",
+        "link.com", "noext", "x", "\xC3\xA4rger.com"}},
       {"question marks", "????.com", {"Zeta.COM", "link.com"}},
       {"exact name other case", "german.com", {"GERMAN.COM"}},
       {"name with any extension finds bare name", "NOEXT.*", {"noext"}},
@@ -84,10 +87,11 @@ TEST(WildcardTest, Matching) {
     bool matches;
   };
   constexpr Case kCases[] = {
-      {"*", "", true},          {"?", "", false},        {"?", "a", true},       {"a?c", "ABC", true},
-      {"a*c", "ac", true},      {"a*c", "abcd", false},  {"*.*", "nodot", true}, {"*.*", ".", true},
-      {"**a**", "xxaxx", true}, {"*a*b", "aaab", true},  {"*a*b", "aaba", false}, {"x.*", "x", true},
-      {"x.*", "xy", false},     {"[a]", "a", false},     {"A", "\xC3\xA4", false},
+      {"*", "", true},        {"?", "", false},        {"?", "a", true},
+      {"a?c", "ABC", true},   {"a*c", "ac", true},     {"a*c", "abcd", false},
+      {"*.*", "nodot", true}, {"*.*", ".", true},      {"**a**", "xxaxx", true},
+      {"*a*b", "aaab", true}, {"*a*b", "aaba", false}, {"x.*", "x", true},
+      {"x.*", "xy", false},   {"[a]", "a", false},     {"A", "\xC3\xA4", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);

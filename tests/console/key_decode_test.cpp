@@ -52,9 +52,9 @@ TEST(KeyDecodeTest, FunctionKeyNumbers) {
     TerminalKey key;
   };
   constexpr Case kCases[] = {
-      {1, TerminalKey::F1},       {5, TerminalKey::F5},       {10, TerminalKey::F10},
-      {11, TerminalKey::Other},   {12, TerminalKey::Other},   {13, TerminalKey::ShiftF1},
-      {22, TerminalKey::ShiftF10}, {23, TerminalKey::Other},  {0, TerminalKey::Other},
+      {1, TerminalKey::F1},        {5, TerminalKey::F5},     {10, TerminalKey::F10},
+      {11, TerminalKey::Other},    {12, TerminalKey::Other}, {13, TerminalKey::ShiftF1},
+      {22, TerminalKey::ShiftF10}, {23, TerminalKey::Other}, {0, TerminalKey::Other},
       {-1, TerminalKey::Other},
   };
   for (const Case& c : kCases) {

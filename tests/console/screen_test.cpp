@@ -30,10 +30,14 @@ TEST(ScreenTest, SetWindowMovesCursorOrIsIgnored) {
     bool taken;
   };
   constexpr Case kCases[] = {
-      {"inner", 4, 12, 76, 19, true},     {"whole", 1, 1, 80, 25, true},
-      {"one cell", 80, 25, 80, 25, true}, {"right past edge", 1, 1, 81, 25, false},
-      {"bottom past edge", 1, 1, 80, 26, false}, {"left zero", 0, 1, 10, 10, false},
-      {"top zero", 1, 0, 10, 10, false},  {"reversed columns", 10, 1, 9, 5, false},
+      {"inner", 4, 12, 76, 19, true},
+      {"whole", 1, 1, 80, 25, true},
+      {"one cell", 80, 25, 80, 25, true},
+      {"right past edge", 1, 1, 81, 25, false},
+      {"bottom past edge", 1, 1, 80, 26, false},
+      {"left zero", 0, 1, 10, 10, false},
+      {"top zero", 1, 0, 10, 10, false},
+      {"reversed columns", 10, 1, 9, 5, false},
       {"reversed rows", 1, 10, 9, 9, false},
   };
   for (const Case& c : kCases) {
@@ -66,9 +70,12 @@ TEST(ScreenTest, GotoXYIsWindowRelativeAndIgnoresOutsideAddresses) {
   };
   // Window (4, 12)-(76, 19): 73 columns, 8 rows; the cursor starts at (10, 13).
   constexpr Case kCases[] = {
-      {"top-left", 1, 1, 4, 12},          {"bottom-right", 73, 8, 76, 19},
-      {"column past right", 74, 1, 10, 13}, {"row past bottom", 1, 9, 10, 13},
-      {"column zero", 0, 1, 10, 13},      {"row zero", 1, 0, 10, 13},
+      {"top-left", 1, 1, 4, 12},
+      {"bottom-right", 73, 8, 76, 19},
+      {"column past right", 74, 1, 10, 13},
+      {"row past bottom", 1, 9, 10, 13},
+      {"column zero", 0, 1, 10, 13},
+      {"row zero", 1, 0, 10, 13},
       {"negative", -3, -3, 10, 13},
   };
   for (const Case& c : kCases) {
@@ -126,7 +133,7 @@ TEST(ScreenTest, ControlCodes) {
     const char* text;
     const char* row1;  // first 6 cells of the window's first row
     const char* row2;
-    int col, row;      // cursor, window-relative
+    int col, row;  // cursor, window-relative
     int bells;
   };
   // Window (3, 2)-(8, 4): 6 columns.
@@ -203,7 +210,7 @@ TEST(ScreenTest, FieldsArePrecededByBlanks) {
     const char* text;
   };
   constexpr Case kCases[] = {
-      {"narrower", 7, 3, "  7"}, {"exact", 255, 3, "255"}, {"wider than field", 1234, 3, "1234"},
+      {"narrower", 7, 3, "  7"}, {"exact", 255, 3, "255"},    {"wider than field", 1234, 3, "1234"},
       {"no width", 42, 0, "42"}, {"negative", -5, 4, "  -5"}, {"zero", 0, 2, " 0"},
   };
   for (const Case& c : kCases) {
@@ -239,7 +246,8 @@ TEST(ScreenTest, CursorShapeHiddenBit) {
     std::uint16_t shape;
     bool hidden;
   };
-  constexpr Case kCases[] = {{0x0607, false}, {0x2000, true}, {0x2607, true}, {0x010C, false}, {0x1F1F, false}};
+  constexpr Case kCases[] = {
+      {0x0607, false}, {0x2000, true}, {0x2607, true}, {0x010C, false}, {0x1F1F, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.shape);
     Screen s;

@@ -48,7 +48,8 @@ class TerminalTest : public ::testing::Test {
 // What the glyph block's row for codes 16*high .. 16*high+15 shows.
 std::string GlyphRow(int high) {
   std::string row = "    ";
-  for (int low = 0; low < 16; ++low) AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
+  for (int low = 0; low < 16; ++low)
+    AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
 }
@@ -144,7 +145,8 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
   // A character the code page lacks gives no key: the next one is counted on.
   ASSERT_TRUE(tmux_.SendText("€"));
   ASSERT_TRUE(tmux_.SendText("z"));
-  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(++count) + ": 7A", 3s)) << tmux_.Row(kKeyRow);
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(++count) + ": 7A", 3s))
+      << tmux_.Row(kKeyRow);
 }
 
 TEST_F(TerminalTest, EscapeArrivesQuickly) {
@@ -236,7 +238,8 @@ TEST_F(TerminalTest, RefusesWhatIsNotATerminal) {
     const char* message;
   };
   const Case kCases[] = {
-      {"input from a file", kProbe + " < /dev/null", "console_probe: standard input and output must be a terminal"},
+      {"input from a file", kProbe + " < /dev/null",
+       "console_probe: standard input and output must be a terminal"},
       {"unknown terminal type", "TERM=vorn-no-such-terminal " + kProbe,
        "console_probe: cannot use the terminal type \"vorn-no-such-terminal\""},
   };
@@ -283,7 +286,8 @@ class PtyProbe {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       if (output_.find(text, from_) != std::string::npos) return true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       pollfd fd = {master_, POLLIN, 0};
       if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -366,8 +370,8 @@ TEST(TerminalPtyTest, OutputHoldsNoRawControlCodes) {
     auto ch = DecodeUtf8(out, pos);
     ASSERT_TRUE(ch.has_value()) << "not UTF-8 at byte " << at;
     const char32_t c = *ch;
-    const bool allowed = c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t' || (c >= 0x20 && c < 0x7F) ||
-                         c >= 0xA0;
+    const bool allowed = c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t' ||
+                         (c >= 0x20 && c < 0x7F) || c >= 0xA0;
     EXPECT_TRUE(allowed) << "code point " << static_cast<unsigned>(c) << " at byte " << at;
   }
 }

@@ -128,14 +128,43 @@ bool TmuxSession::Start(const std::string& command, const Options& options) {
   if (started_) return false;
   // Options are set before the pane exists, so even a program that ends at
   // once leaves its pane (and exit status) behind.
-  std::vector<std::string> args = {
-      "start-server", ";", "set-option", "-g", "status", "off", ";",
-      "set-option", "-g", "default-terminal", "tmux-256color", ";",
-      "set-option", "-g", "default-shell", "/bin/sh", ";",
-      "set-option", "-g", "escape-time", "0", ";",
-      "set-option", "-wg", "remain-on-exit", "on", ";",
-      "new-session", "-d", "-s", "main", "-x", std::to_string(options.cols), "-y", std::to_string(options.rows),
-      "-e", "LANG=C.UTF-8"};
+  std::vector<std::string> args = {"start-server",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "status",
+                                   "off",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "default-terminal",
+                                   "tmux-256color",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "default-shell",
+                                   "/bin/sh",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "escape-time",
+                                   "0",
+                                   ";",
+                                   "set-option",
+                                   "-wg",
+                                   "remain-on-exit",
+                                   "on",
+                                   ";",
+                                   "new-session",
+                                   "-d",
+                                   "-s",
+                                   "main",
+                                   "-x",
+                                   std::to_string(options.cols),
+                                   "-y",
+                                   std::to_string(options.rows),
+                                   "-e",
+                                   "LANG=C.UTF-8"};
   for (const std::string& e : options.environment) {
     args.push_back("-e");
     args.push_back(e);
@@ -205,7 +234,8 @@ std::string TmuxSession::ScreenText() {
 }
 
 std::pair<int, int> TmuxSession::Cursor() {
-  const std::string out = Tmux({"display-message", "-p", "-t", "main", "#{cursor_x} #{cursor_y}"}).output;
+  const std::string out =
+      Tmux({"display-message", "-p", "-t", "main", "#{cursor_x} #{cursor_y}"}).output;
   int x = -1, y = -1;
   std::istringstream in(out);
   in >> x >> y;
@@ -247,9 +277,9 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
   for (;;) {
     // The pane counts as dead when its terminal closes, which can be a moment
     // before tmux has collected the exit status: wait for that too.
-    const std::string out =
-        Tmux({"display-message", "-p", "-t", "main", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"})
-            .output;
+    const std::string out = Tmux({"display-message", "-p", "-t", "main",
+                                  "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"})
+                                .output;
     const std::size_t first = out.find(':');
     const std::size_t second = out.find(':', first + 1);
     lastPaneState_ = out;
@@ -272,7 +302,9 @@ std::string TmuxSession::History() {
 }
 
 bool TmuxSession::Resize(int cols, int rows) {
-  return Tmux({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)}).status == 0;
+  return Tmux({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y",
+               std::to_string(rows)})
+             .status == 0;
 }
 
 int TmuxSession::PanePid() {

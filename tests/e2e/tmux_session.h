@@ -48,7 +48,9 @@ class TmuxSession {
   // The same, with the terminal's modes (stty -g) saved before the command
   // and after it; the pane's exit status is the command's.
   bool StartWithModeCheck(const std::string& command, const Options& options);
-  bool StartWithModeCheck(const std::string& command) { return StartWithModeCheck(command, Options{}); }
+  bool StartWithModeCheck(const std::string& command) {
+    return StartWithModeCheck(command, Options{});
+  }
   // After a StartWithModeCheck run has ended: whether the modes after equal
   // those before; detail says what differed.
   bool ModesRestored(std::string* detail = nullptr) const;
