@@ -114,6 +114,8 @@ ReplaceResult WriteInPlace(int fd, std::string_view bytes, bool regular) {
   return ok ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }
 
+// The mode a new file gets from open(2): the programs are single-threaded, so
+// reading the umask by setting it back at once is safe.
 mode_t CreationMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -248,8 +250,10 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
   }
 
   if (exists) {
-    if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(fd, old.st_uid, old.st_gid) != 0) {
+    struct stat made;
+    const bool sameOwner =
+        fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+    if (!sameOwner && fchown(fd, old.st_uid, old.st_gid) != 0) {
       // The new file could not belong to the old owner: keep the old file and
       // write into it instead.
       close(fd);
