@@ -592,6 +592,16 @@ TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   EXPECT_EQ(result.output, FailureOutput("Illegal directive Q in file bad.tbl"));
 }
 
+bool OthersCanRun(const std::string& program) {
+  struct stat info;
+  if (::stat(program.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+  for (std::filesystem::path dir = std::filesystem::absolute(program).parent_path();;
+       dir = dir.parent_path()) {
+    if (::stat(dir.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+    if (dir == dir.root_path()) return true;
+  }
+}
+
 // A source the user may not read. Root reads a file of mode 000, so as root
 // the run is made as the unprivileged user 65534.
 TEST(VornshipCli, UnreadableSourcesAreNotFound) {
@@ -601,10 +611,15 @@ TEST(VornshipCli, UnreadableSourcesAreNotFound) {
       GTEST_SKIP() << "running as root without setpriv: cannot run as an unprivileged user";
     prefix = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
   }
+  // The other user runs the built program where it is when every directory
+  // above it lets others through, else a copy in a directory open to all.
   TempDir binDir;
-  const std::string binary = binDir.Join("vornship");
-  std::filesystem::copy_file(kBinary, binary);
-  ::chmod(binary.c_str(), 0755);
+  std::string binary = kBinary;
+  if (!OthersCanRun(binary)) {
+    binary = binDir.Join("vornship");
+    std::filesystem::copy_file(kBinary, binary);
+    ::chmod(binary.c_str(), 0755);
+  }
 
   struct Case {
     const char* name;
