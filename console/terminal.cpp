@@ -42,6 +42,7 @@ constexpr int kEscape = 27;
 volatile sig_atomic_t gBreakPending = 0;
 volatile sig_atomic_t gResizePending = 0;
 volatile sig_atomic_t gRestoreOnCrash = 0;
+bool gExiting = false;  // a Ctrl-Break is ending the process
 int gWakeRead = -1;
 int gWakeWrite = -1;
 int gTerminalFd = STDOUT_FILENO;
@@ -465,7 +466,11 @@ void TerminalConsole::ApplyResize() {
 // Ctrl-Break: the keys waiting go, "^C" and a line break are shown, and the
 // process ends; the exit handlers restore the terminal.
 void TerminalConsole::CheckBreak() {
-  if (!gBreakPending || !active_) return;
+  // Exit handlers may still read keys or show the screen; they must not
+  // start a second exit.
+  if (!gBreakPending || !active_ || gExiting) return;
+  gExiting = true;
+  gBreakPending = 0;
   pending_.clear();
   flushinp();
   screen_.Write("^C");
@@ -504,7 +509,7 @@ void TerminalConsole::Sound(int, int) {
 // asked. Gives false when nothing came.
 bool TerminalConsole::ReadInput(bool wait) {
   for (;;) {
-    if (gBreakPending) return true;
+    if (gBreakPending && !gExiting) return true;
     if (gResizePending) {
       ApplyResize();
       return true;
@@ -523,6 +528,10 @@ bool TerminalConsole::ReadInput(bool wait) {
     // The terminal is gone: treat it as a hang-up.
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
         (fds[0].revents & POLLIN) == 0) {
+      if (gExiting) {
+        pending_.push_back(keys::kEsc);  // an exit handler waiting for a key goes on
+        return true;
+      }
       gBreakPending = 1;
     }
   }
