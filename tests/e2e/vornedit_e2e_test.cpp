@@ -103,20 +103,20 @@ class Vornedit : public ::testing::Test {
   }
 
   void ExpectEndedWith(int code) {
-    // The pane is dead once the shell has ended; its status comes from the
-    // file the command line wrote, since tmux does not always collect the
-    // status of a shell that ends this quickly (the shell stays a zombie).
-    const std::optional<int> status = tmux_.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << tmux_.ScreenText();
-    std::ifstream statusFile(dir_ / "exit-status");
-    int recorded = -1;
-    ASSERT_TRUE(statusFile >> recorded) << "no exit status recorded";
-    EXPECT_EQ(recorded, code);
-    if (*status != -1) {
-      EXPECT_EQ(*status, code);
-    }
+    // The run has ended when the command line has written the exit status
+    // and the modes after it. tmux does not always collect the status of the
+    // pane's shell (it can stay a zombie), so the status comes from a file.
+    const std::filesystem::path statusFile = dir_ / "exit-status";
+    const bool ended = tmux_.WaitUntil([&](const std::vector<std::string>&) {
+      return std::filesystem::exists(statusFile) && tmux_.ModesRestored();
+    });
     std::string detail;
     EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+    ASSERT_TRUE(ended) << tmux_.ScreenText();
+    std::ifstream status(statusFile);
+    int recorded = -1;
+    ASSERT_TRUE(status >> recorded) << "no exit status recorded";
+    EXPECT_EQ(recorded, code);
     // The banner on the normal screen, once full-screen mode has ended. The
     // line tmux writes for a dead pane scrolls the pane, so the few rows
     // above it are read as well.
