@@ -1,14 +1,213 @@
-// Saving and table-file commands: not built yet; the keys only beep.
+// The save and table-file commands (F6, F7, F8) and the two questions they
+// ask. They talk to the user only through the dialogs and leave the formats
+// to the core: the image and the table file are read and written there, and
+// the core replaces an existing file only once the whole new one is written.
 #include "configurator/file_commands.h"
 
-#include "configurator/table_screen.h"
+#include <string>
+
+#include "configurator/dialogs.h"
+#include "core/filter_image.h"
+#include "core/host_files.h"
+#include "core/messages.h"
+#include "core/table.h"
+#include "core/table_file.h"
 
 namespace vorn {
 
-void SaveComCommand(ConfiguratorState&, Console& console) { Beep(console); }
-void LoadTableCommand(ConfiguratorState&, Console& console) { Beep(console); }
-void SaveTableCommand(ConfiguratorState&, Console& console) { Beep(console); }
-void AskSaveChanges(ConfiguratorState&, Console&) {}
-bool AskOverwrite(ConfiguratorState&, Console&, std::string_view) { return false; }
+namespace {
+
+constexpr std::uint8_t kNameWidth = 60;
+constexpr std::int16_t kRedrawAll = 9999;
+constexpr std::uint8_t kCtrlCCode = 3;
+constexpr std::uint8_t kEscCode = 27;
+
+constexpr const char* kDescriptionPrompt = "Enter short description:";
+constexpr const char* kComNamePrompt = "Enter name of com file:";
+constexpr const char* kTableNamePrompt = "Enter name of table file:";
+constexpr const char* kSaveComCancelled = "Save COM operation cancelled";
+constexpr const char* kSaveTableCancelled = "Save TABLE operation cancelled";
+constexpr const char* kLoadTableCancelled = "Load TABLE operation cancelled";
+
+// A one-key answer as a character code: the empty answer is Esc, any other
+// its first character with a to z made capitals.
+std::uint8_t AnswerCode(const std::string& answer) {
+  if (answer.empty()) return kEscCode;
+  const auto code = static_cast<std::uint8_t>(answer.front());
+  return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
+}
+
+bool IsOneOf(std::uint8_t code, std::string_view accepted) {
+  return accepted.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+// Asks prompt with a one-cell field until the answer is one of accepted (3
+// and 27, the empty answer, are always accepted).
+std::uint8_t AskOneKey(ConfiguratorState& state, Console& console, std::string_view prompt,
+                       std::string_view defaultValue, std::string_view accepted) {
+  for (;;) {
+    const std::uint8_t code =
+        AnswerCode(InputLine(console, state.console, prompt, 1, defaultValue));
+    if (code == kCtrlCCode || code == kEscCode || IsOneOf(code, accepted)) return code;
+  }
+}
+
+// text cut or filled up with blanks to exactly length characters.
+std::string FitTo(std::string text, std::size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+// The part of name before its first full stop; empty when it holds none.
+std::string BeforeFirstDot(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+std::string WithDefaultExtension(std::string name, const char* extension) {
+  if (name.find('.') == std::string::npos) name += extension;
+  return name;
+}
+
+// Asks for the description to be saved and makes it the document's,
+// blank-padded (or cut) to exactly the image's description length. false
+// when the user cancelled; nothing is changed then. An image without room
+// for a description (length 0) has nothing to ask.
+bool AskDescription(ConfiguratorState& state, Console& console) {
+  const std::uint8_t length = state.image.descriptionLength;
+  if (length == 0) {
+    state.description.clear();
+    return true;
+  }
+  const std::string answer =
+      InputLine(console, state.console, kDescriptionPrompt, length, state.description);
+  if (answer.empty()) return false;
+  state.description = FitTo(answer, length);
+  return true;
+}
+
+void Show(ConfiguratorState& state, Console& console, std::string_view text) {
+  ShowMessage(console, state.console, text);
+}
+
+}  // namespace
+
+void SaveComCommand(ConfiguratorState& state, Console& console) {
+  if (!AskDescription(state, console)) {
+    Show(state, console, kSaveComCancelled);
+    return;
+  }
+  const std::string answer =
+      InputLine(console, state.console, kComNamePrompt, kNameWidth, state.fileName);
+  if (answer.empty()) {
+    Show(state, console, kSaveComCancelled);
+    return;
+  }
+  state.fileName = WithDefaultExtension(answer, ".COM");
+  state.internalName = InternalNameFromPath(state.fileName);
+
+  // Only a file that could be opened for writing is asked about; one that
+  // cannot (write-protected) fails below with the cannot-open message.
+  if (CanOpenForReadingAndWriting(state.fileName) &&
+      !AskOverwrite(state, console, state.fileName)) {
+    Show(state, console, kSaveComCancelled);
+    return;
+  }
+
+  // The description has exactly the image's length by now (AskDescription),
+  // the internal name at least 8 characters, of which the image keeps 8.
+  const ImageContents contents{state.description, state.internalName, state.table};
+  const ImageWriteResult result = WriteFilterImage(state.image, contents, state.fileName);
+  if (result != ImageWriteResult::ImageWritten) {
+    Show(state, console, ImageWriteMessage(Program::Configurator, result, state.fileName));
+    if (result == ImageWriteResult::ImageCannotOpen) return;
+  }
+  state.fileName.clear();
+  state.tableChanged = false;
+  state.firstPos = kRedrawAll;
+}
+
+void LoadTableCommand(ConfiguratorState& state, Console& console) {
+  AskSaveChanges(state, console);
+
+  std::string name;
+  do {
+    const std::string answer = InputLine(console, state.console, kTableNamePrompt, kNameWidth,
+                                         BeforeFirstDot(state.fileName));
+    if (answer.empty()) {
+      Show(state, console, kLoadTableCancelled);
+      return;
+    }
+    name = WithDefaultExtension(answer, ".TBL");
+  } while (ListMatchingFiles(console, state.console, name));
+
+  // Each bad line gets its message and the read goes on with the next one.
+  const ProblemHandler handler = [&](TableFileProblem problem, std::string_view excerpt) {
+    Show(state, console, TableProblemMessage(Program::Configurator, problem, name, excerpt));
+    return ProblemAnswer::GoOn;
+  };
+  TableFileRead read = ReadTableFile(name, state.image.descriptionLength, handler);
+  if (!read.contents) {
+    Show(state, console,
+         TableProblemMessage(Program::Configurator, read.problem, name, read.excerpt));
+    return;
+  }
+
+  state.fileName = BeforeFirstDot(name);
+  state.internalName = state.fileName;
+  state.description = std::move(read.contents->description);
+  state.table = read.contents->table;
+  state.firstPos = kRedrawAll;
+  state.tableChanged = false;
+}
+
+void SaveTableCommand(ConfiguratorState& state, Console& console) {
+  if (!AskDescription(state, console)) {
+    Show(state, console, kSaveTableCancelled);
+    return;
+  }
+  const std::string answer = InputLine(console, state.console, kTableNamePrompt, kNameWidth,
+                                       BeforeFirstDot(state.fileName));
+  if (answer.empty()) {
+    Show(state, console, kSaveTableCancelled);
+    return;
+  }
+  const std::string name = WithDefaultExtension(answer, ".TBL");
+  state.internalName = InternalNameFromPath(name);
+
+  if (CanOpenForReading(name) && !AskOverwrite(state, console, name)) {
+    Show(state, console, kSaveTableCancelled);
+    return;
+  }
+
+  const TableWriteResult result =
+      WriteTableFile(name, state.table, state.description, state.image.descriptionLength);
+  if (result != TableWriteResult::Written) {
+    Show(state, console, TableWriteMessage(Program::Configurator, result, name));
+    if (result == TableWriteResult::CannotOpenForOutput) return;
+  }
+  state.fileName = state.internalName;
+  state.tableChanged = false;
+  state.firstPos = kRedrawAll;
+}
+
+void AskSaveChanges(ConfiguratorState& state, Console& console) {
+  if (!state.tableChanged) return;
+  const std::uint8_t code = AskOneKey(
+      state, console, "Table has been changed. Save to COM or table file? (C/T/N)", " ", "CNT");
+  if (code == 'C') {
+    SaveComCommand(state, console);
+  } else if (code == 'T') {
+    SaveTableCommand(state, console);
+  }
+}
+
+bool AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name) {
+  std::string prompt = "File ";
+  prompt += name;
+  prompt += " already exists. Continue? (y/n)";
+  const std::uint8_t code = AskOneKey(state, console, prompt, "N", "01JNY");
+  return code == '1' || code == 'J' || code == 'Y';
+}
 
 }  // namespace vorn

@@ -1,12 +1,137 @@
-// Whole-table commands: not built yet; the keys only beep.
+// The whole-table commands: clear to 0 or to the identity, invert, and the
+// invertibility report in the work box. They change the table and the
+// document's names; the grid shows the result when it next draws.
 #include "configurator/table_commands.h"
 
-#include "configurator/table_screen.h"
+#include <array>
+
+#include "configurator/dialogs.h"
+#include "configurator/file_commands.h"
+#include "core/table.h"
 
 namespace vorn {
 
-void ClearTable(ConfiguratorState&, Console& console, bool) { Beep(console); }
-void InvertCommand(ConfiguratorState&) {}
-void InvertibilityReport(ConfiguratorState&, Console& console) { Beep(console); }
+namespace {
+
+constexpr std::int16_t kRedrawAll = 9999;
+
+// The report's rows: counted line breaks pause after every seventh row, so
+// that each page shows seven rows not yet seen.
+class ReportWriter {
+ public:
+  ReportWriter(ConfiguratorState& state, Console& console) : state_(state), console_(console) {}
+
+  Screen& screen() { return console_.screen(); }
+
+  void Write(std::string_view text) { screen().Write(text); }
+  void WriteEntry(std::uint8_t value) {
+    Write(" x");
+    Write(HexByte(value));
+  }
+  // Breaks the row first when the cursor has passed the room for one more
+  // entry, and starts the new row with indent blanks.
+  void WriteEntryWrapped(std::uint8_t value, std::size_t indent) {
+    if (screen().WhereX() > kLastEntryStart) {
+      LineBreak();
+      Write(std::string(indent, ' '));
+    }
+    WriteEntry(value);
+  }
+  void LineBreak() {
+    screen().NewLine();
+    if (++rows_ == kRowsPerPage) {
+      PauseForKey(console_, state_.console);
+      rows_ = 0;
+    }
+  }
+  void EndRowUncounted() { screen().NewLine(); }
+
+ private:
+  static constexpr int kLastEntryStart = 66;
+  static constexpr int kRowsPerPage = 7;
+
+  ConfiguratorState& state_;
+  Console& console_;
+  int rows_ = 0;  // rows written since the last pause
+};
+
+constexpr std::size_t kMultiImageIndent = 17;
+constexpr std::size_t kNoImageIndent = 11;
+
+}  // namespace
+
+void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
+  AskSaveChanges(state, console);
+  if (toZero) {
+    state.table.fill(0);
+    state.fileName = "NULL";
+    state.description = "Maps all to 0";
+  } else {
+    state.table = IdentityTable();
+    state.fileName = "IDENT";
+    state.description = "Identity mapping";
+  }
+  state.internalName = state.fileName;
+  state.firstPos = kRedrawAll;
+}
+
+void InvertCommand(ConfiguratorState& state) {
+  InvertTable(state.table);
+  state.tableChanged = true;
+}
+
+void InvertibilityReport(ConfiguratorState& state, Console& console) {
+  DrawWorkBox(console, state.console);
+  ReportWriter report(state, console);
+  bool singlePreimage = true;
+  bool fullCoverage = true;
+  std::array<bool, 256> noPreimage{};
+
+  for (int v = 0; v < 256; ++v) {
+    const auto value = static_cast<std::uint8_t>(v);
+    noPreimage[value] = true;
+    int count = 0;
+    std::uint8_t smallest = 0;
+    for (int i = 0; i < 256; ++i) {
+      const auto input = static_cast<std::uint8_t>(i);
+      if (state.table[input] != value) continue;
+      noPreimage[value] = false;
+      if (count == 0) {
+        smallest = input;
+      } else {
+        if (count == 1) {
+          report.Write("Multi image: x");
+          report.Write(HexByte(value));
+          report.Write(": x");
+          report.Write(HexByte(smallest));
+        }
+        report.WriteEntryWrapped(input, kMultiImageIndent);
+      }
+      ++count;
+    }
+    if (count >= 2) {
+      singlePreimage = false;
+      report.LineBreak();
+    }
+  }
+  report.LineBreak();
+
+  report.Write("No images: ");
+  for (int v = 0; v < 256; ++v) {
+    const auto value = static_cast<std::uint8_t>(v);
+    if (!noPreimage[value]) continue;
+    fullCoverage = false;
+    report.WriteEntryWrapped(value, kNoImageIndent);
+  }
+  if (fullCoverage) report.Write("none");
+  report.EndRowUncounted();
+
+  if (singlePreimage && fullCoverage) {
+    report.Write("Table is invertible.");
+    report.EndRowUncounted();
+  }
+  PauseForKey(console, state.console);
+  CloseWorkBox(console, state.console);
+}
 
 }  // namespace vorn

@@ -1,0 +1,971 @@
+// The save and table-file commands on the scripted console, with real files
+// in a private directory: what each command asks and says, what it leaves in
+// the configurator's record, and the bytes it writes.
+#include "configurator/file_commands.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "core/filter_image.h"
+#include "dialog_transcript.h"
+#include "vornedit_test_support.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ImageSpec;
+using testing::Input;
+using testing::K;
+using testing::Key;
+using testing::kPause;
+using testing::Message;
+using testing::PadTo;
+using testing::SnapshotConsole;
+using testing::T;
+using testing::TempDir;
+using testing::Transcript;
+using testing::X;
+
+const std::string kDescriptionPrompt = "Enter short description:";
+const std::string kComPrompt = "Enter name of com file:";
+const std::string kTablePrompt = "Enter name of table file:";
+const std::string kChangedPrompt = "Table has been changed. Save to COM or table file? (C/T/N)";
+const std::string kComCancelled = "Save COM operation cancelled";
+const std::string kTableCancelled = "Save TABLE operation cancelled";
+const std::string kLoadCancelled = "Load TABLE operation cancelled";
+constexpr std::size_t kComField = 51;    // 60 requested, clamped beside the prompt
+constexpr std::size_t kTableField = 49;  // likewise
+constexpr std::size_t kL = 30;           // description length of the test image
+
+std::string OverwritePrompt(const std::string& name) {
+  return "File " + name + " already exists. Continue? (y/n)";
+}
+std::string AskOverwriteShown(const std::string& name) {
+  return Input(OverwritePrompt(name), "N", 1);
+}
+const std::string kChangedShown = Input(kChangedPrompt, " ", 1);
+
+const std::vector<Key> kEnter = {K(keys::kEnter)};
+const std::vector<Key> kEsc = {K(keys::kEsc)};
+const std::vector<Key> kDismiss = {K(' ')};  // any key closes a message
+
+// A fresh answer in a wide field: blank the default, type, Enter.
+std::vector<Key> Answer(const std::string& text) {
+  return std::vector<Key>{X(keys::kCtrlEnd)} + T(text) + kEnter;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> DirectoryNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The fields a command may change, taken out of the record for comparing.
+struct Doc {
+  std::string description, internalName, fileName;
+  bool tableChanged = false;
+  std::int16_t firstPos = 0;
+  TranslationTable table{};
+  std::vector<std::uint8_t> imageBytes;
+};
+Doc TakeDoc(const ConfiguratorState& state) {
+  return Doc{state.description, state.internalName, state.fileName,   state.tableChanged,
+             state.firstPos,    state.table,        state.image.bytes};
+}
+void ExpectDoc(const Doc& actual, const Doc& expected) {
+  EXPECT_EQ(actual.description, expected.description);
+  EXPECT_EQ(actual.internalName, expected.internalName);
+  EXPECT_EQ(actual.fileName, expected.fileName);
+  EXPECT_EQ(actual.tableChanged, expected.tableChanged);
+  EXPECT_EQ(actual.firstPos, expected.firstPos);
+  EXPECT_TRUE(actual.table == expected.table) << "table differs";
+  EXPECT_TRUE(actual.imageBytes == expected.imageBytes) << "image bytes differ";
+}
+
+// The table file as the writer must give it: 265 lines, each ended by CR LF.
+std::string ExpectedTableFile(const TranslationTable& table, const std::string& description) {
+  std::string text =
+      "; Translation table for use with Vornedit\r\n"
+      "; Everything after a ';' is a comment.\r\n"
+      "; Values are decimal by default, and hexadecimal if preceded by 'x'.\r\n"
+      "V VORN10                    ; version\r\n";
+  text += "D " + description +
+          "   ; description (max length: " + std::to_string(description.size()) + ")\r\n";
+  text +=
+      "; Translation table follows.\r\n"
+      "; Start each row with a 'T'; first value is mapped to second value.\r\n"
+      "; Missing values will be mapped to themselves.\r\n";
+  for (int i = 0; i < 256; ++i) {
+    text += "T  x" + HexByte(static_cast<std::uint8_t>(i)) + " x" +
+            HexByte(table[static_cast<std::size_t>(i)]) + "\r\n";
+  }
+  text += "; End of translation table\r\n";
+  return text;
+}
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::permissions(dir_.path(), fs::perms(0755));
+    fs::current_path(dir_.path());
+    Reset();
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  // An empty directory but for SOURCE.COM, loaded, with one entry edited in
+  // the grid; a fresh console. Each row of a table of cases starts here.
+  void Reset(const ImageSpec& spec = ImageSpec{}) {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove_all(entry.path());
+    console = SnapshotConsole();
+    state = ConfiguratorState();
+    Load(spec);
+    state.table[0x61] = 0x41;
+    state.tableChanged = true;
+    state.firstPos = 1;
+  }
+
+  // Writes the image as SOURCE.COM and takes it in as the COM load does.
+  void Load(const ImageSpec& spec) {
+    source = testing::BuildImage(spec);
+    testing::WriteBytes("SOURCE.COM", source);
+    ImageContents contents;
+    ASSERT_EQ(ReadFilterImage("SOURCE.COM", state.image, contents), ImageReadResult::ImageLoaded);
+    state.flavour = state.image.flavour;
+    state.description = contents.description;
+    state.internalName = contents.internalName;
+    state.table = contents.table;
+    state.fileName = "SOURCE.COM";
+    state.fileLoaded = true;
+    state.tableChanged = false;
+    state.firstPos = 9999;
+  }
+
+  // The source image with new description, name and table, as a save must write it.
+  std::vector<std::uint8_t> ExpectedImage(const std::string& description,
+                                          const std::string& name) const {
+    ImageSpec spec;
+    spec.description = description;
+    spec.internalName = name;
+    spec.table = state.table;
+    return testing::BuildImage(spec);
+  }
+
+  void Keys(const std::vector<Key>& keys) { testing::Script(console, keys); }
+  std::vector<std::string> Shown() const { return Transcript(console.shots); }
+
+  TempDir dir_;
+  fs::path previous_;
+  SnapshotConsole console;
+  ConfiguratorState state;
+  std::vector<std::uint8_t> source;
+};
+
+const std::string kSourceDescription = PadTo("Test table", kL);
+const std::string kOldBytes = "old file, not an image";
+
+// --- F6 --------------------------------------------------------------------
+
+struct SaveCase {
+  const char* name;
+  bool targetExists;  // the target holds kOldBytes before
+  std::vector<Key> keys;
+  std::vector<std::string> shown;
+  std::function<void(Doc&)> change;  // from the record before
+  bool written;
+};
+
+TEST_F(FileCommands, SaveComEndsAsItsPathSays) {
+  const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
+  const std::string nameShown = Input(kComPrompt, "SOURCE.COM", kComField);
+  const std::string newDescription = PadTo("New", kL);
+  const auto written = [&](Doc& d) {
+    d.fileName = "";
+    d.internalName = "OUT     ";
+    d.tableChanged = false;
+    d.firstPos = 9999;
+  };
+  const std::vector<SaveCase> cases = {
+      {"Esc at the description",
+       false,
+       kEsc + kDismiss,
+       {descShown, Message(kComCancelled)},
+       [](Doc&) {},
+       false},
+      {"Esc at the name keeps the new description",
+       false,
+       Answer("New") + kEsc + kDismiss,
+       {descShown, nameShown, Message(kComCancelled)},
+       [&](Doc& d) { d.description = newDescription; },
+       false},
+      {"overwrite declined with Enter",
+       true,
+       kEnter + Answer("OUT") + kEnter + kDismiss,
+       {descShown, nameShown, AskOverwriteShown("OUT.COM"), Message(kComCancelled)},
+       [](Doc& d) {
+         d.fileName = "OUT.COM";
+         d.internalName = "OUT     ";
+       },
+       false},
+      {"new file written without a question",
+       false,
+       Answer("New") + Answer("OUT"),
+       {descShown, nameShown},
+       [&](Doc& d) {
+         written(d);
+         d.description = newDescription;
+       },
+       true},
+      {"overwrite accepted with y",
+       true,
+       kEnter + Answer("OUT") + std::vector<Key>{K('y')},
+       {descShown, nameShown, AskOverwriteShown("OUT.COM")},
+       written,
+       true},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.targetExists) WriteText("OUT.COM", kOldBytes);
+    Doc expected = TakeDoc(state);
+    c.change(expected);
+    if (c.written) expected.imageBytes = ExpectedImage(expected.description, "OUT     ");
+    Keys(c.keys);
+
+    SaveComCommand(state, console);
+
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    ExpectDoc(TakeDoc(state), expected);
+    if (c.written) {
+      EXPECT_EQ(ReadWhole("OUT.COM"), AsText(expected.imageBytes));
+    } else {
+      EXPECT_EQ(fs::exists("OUT.COM"), c.targetExists);
+      if (c.targetExists) {
+        EXPECT_EQ(ReadWhole("OUT.COM"), kOldBytes);
+      }
+    }
+  }
+}
+
+TEST_F(FileCommands, SaveComKeepsEveryByteOutsideTheThreeFields) {
+  ImageSpec spec;
+  spec.description = PadTo("Old description", kL);
+  Load(spec);
+  for (std::size_t i = 0; i < 256; ++i) state.table[i] = static_cast<std::uint8_t>(255 - i);
+  Keys(Answer("Short") + Answer("OUT"));
+
+  SaveComCommand(state, console);
+
+  const std::string out = ReadWhole("OUT.COM");
+  ASSERT_EQ(out.size(), source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const bool inDescription = i >= 32 && i < 32 + kL;
+    const bool inName = i >= 90 && i < 98;
+    const bool inTable = i >= 100 && i < 356;
+    if (inDescription || inName || inTable) continue;
+    EXPECT_EQ(static_cast<std::uint8_t>(out[i]), source[i]) << "byte " << i;
+  }
+  EXPECT_EQ(out.substr(32, kL), PadTo("Short", kL));
+  EXPECT_EQ(out.substr(90, 8), "OUT     ");
+  for (std::size_t i = 0; i < 256; ++i) {
+    EXPECT_EQ(static_cast<std::uint8_t>(out[100 + i]), 255 - i) << "entry " << i;
+  }
+}
+
+TEST_F(FileCommands, SaveComNameGetsComOnlyWhenItHoldsNoDot) {
+  struct Case {
+    const char* answer;
+    const char* file;          // the file written
+    const char* internalName;  // in the record
+    const char* storedName;    // the 8 bytes in the image
+  };
+  const Case cases[] = {
+      {"FILTER", "FILTER.COM", "FILTER  ", "FILTER  "},
+      {"filter.com", "filter.com", "filter  ", "filter  "},
+      {"OLD.DIR/FILTER", "OLD.DIR/FILTER", "FILTER  ", "FILTER  "},
+      {"ENDDOT.", "ENDDOT.", "ENDDOT  ", "ENDDOT  "},
+      {"LONGNAME12", "LONGNAME12.COM", "LONGNAME12", "LONGNAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Reset();
+    fs::create_directory("OLD.DIR");
+    Keys(kEnter + Answer(c.answer));
+
+    SaveComCommand(state, console);
+
+    EXPECT_EQ(state.internalName, c.internalName);
+    EXPECT_EQ(state.fileName, "");
+    ASSERT_TRUE(fs::exists(c.file));
+    EXPECT_EQ(ReadWhole(c.file).substr(90, 8), c.storedName);
+  }
+}
+
+TEST_F(FileCommands, SaveComFindsAnExistingFileWhateverItsCase) {
+  WriteText("out.com", kOldBytes);
+  Keys(kEnter + Answer("OUT.COM") + std::vector<Key>{K('Y')});
+
+  SaveComCommand(state, console);
+
+  EXPECT_EQ(Shown().back(), AskOverwriteShown("OUT.COM"));
+  EXPECT_EQ(ReadWhole("out.com"), AsText(state.image.bytes));
+  EXPECT_FALSE(fs::exists("OUT.COM"));
+}
+
+TEST_F(FileCommands, SaveComToADirectoryCannotOpenAndKeepsTheName) {
+  fs::create_directory("ADIR.COM");
+  Keys(kEnter + Answer("ADIR.COM") + kDismiss);
+  Doc expected = TakeDoc(state);
+  expected.fileName = "ADIR.COM";
+  expected.internalName = "ADIR    ";
+
+  SaveComCommand(state, console);
+
+  EXPECT_EQ(Shown().back(), Message("Cannot open ADIR.COM for output."));
+  ExpectDoc(TakeDoc(state), expected);
+}
+
+// --- the description fitted to the image's length -------------------------
+
+TEST_F(FileCommands, DescriptionReachesTheFileWithExactlyTheImageLength) {
+  struct Case {
+    const char* name;
+    std::size_t length;       // L of the image
+    std::string description;  // in the record before the save
+    std::string stored;       // what F6 and F8 write
+  };
+  const std::string sixty(60, 'd');
+  const Case cases[] = {
+      {"shorter, filled up with blanks", 20, "Identity mapping", PadTo("Identity mapping", 20)},
+      {"longer, cut to the field", 10, "Maps all to 0", "Maps all t"},
+      {"field of at most 50 cells, then filled up", 55, sixty,
+       sixty.substr(0, 50) + std::string(5, ' ')},
+      {"no room for a description: nothing asked", 0, "Maps all to 0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool toCom : {true, false}) {
+      SCOPED_TRACE(toCom ? "F6" : "F8");
+      ImageSpec spec;
+      spec.description = std::string(c.length, '-');
+      Reset(spec);
+      state.description = c.description;
+      Keys((c.length > 0 ? kEnter : std::vector<Key>{}) + Answer("FIT"));
+
+      if (toCom) {
+        SaveComCommand(state, console);
+      } else {
+        SaveTableCommand(state, console);
+      }
+
+      const std::vector<std::string> shown = Shown();
+      ASSERT_FALSE(shown.empty());
+      if (c.length > 0) {
+        EXPECT_EQ(shown.front(),
+                  Input(kDescriptionPrompt, c.description, std::min<std::size_t>(c.length, 50)));
+      } else {
+        EXPECT_EQ(shown.size(), 1u);
+      }
+      EXPECT_EQ(state.description, c.stored);
+      if (toCom) {
+        EXPECT_EQ(ReadWhole("FIT.COM").substr(32, c.length), c.stored);
+      } else {
+        EXPECT_EQ(ReadWhole("FIT.TBL"), ExpectedTableFile(state.table, c.stored));
+      }
+    }
+  }
+}
+
+// --- F8 --------------------------------------------------------------------
+
+TEST_F(FileCommands, SaveTableEndsAsItsPathSays) {
+  const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
+  const std::string nameShown = Input(kTablePrompt, "SOURCE", kTableField);
+  const std::string newDescription = PadTo("New", kL);
+  const auto written = [](Doc& d) {
+    d.internalName = "OUT     ";
+    d.fileName = "OUT     ";
+    d.tableChanged = false;
+    d.firstPos = 9999;
+  };
+  const std::vector<SaveCase> cases = {
+      {"Esc at the description",
+       false,
+       kEsc + kDismiss,
+       {descShown, Message(kTableCancelled)},
+       [](Doc&) {},
+       false},
+      {"Esc at the name keeps the new description",
+       false,
+       Answer("New") + kEsc + kDismiss,
+       {descShown, nameShown, Message(kTableCancelled)},
+       [&](Doc& d) { d.description = newDescription; },
+       false},
+      {"overwrite declined with n",
+       true,
+       kEnter + Answer("OUT") + std::vector<Key>{K('n')} + kDismiss,
+       {descShown, nameShown, AskOverwriteShown("OUT.TBL"), Message(kTableCancelled)},
+       [](Doc& d) { d.internalName = "OUT     "; },
+       false},
+      {"new file written without a question",
+       false,
+       Answer("New") + Answer("OUT"),
+       {descShown, nameShown},
+       [&](Doc& d) {
+         written(d);
+         d.description = newDescription;
+       },
+       true},
+      {"overwrite accepted with J",
+       true,
+       kEnter + Answer("OUT") + std::vector<Key>{K('J')},
+       {descShown, nameShown, AskOverwriteShown("OUT.TBL")},
+       written,
+       true},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.targetExists) WriteText("OUT.TBL", kOldBytes);
+    Doc expected = TakeDoc(state);
+    c.change(expected);
+    Keys(c.keys);
+
+    SaveTableCommand(state, console);
+
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    ExpectDoc(TakeDoc(state), expected);
+    if (c.written) {
+      EXPECT_EQ(ReadWhole("OUT.TBL"), ExpectedTableFile(state.table, expected.description));
+    } else {
+      EXPECT_EQ(fs::exists("OUT.TBL"), c.targetExists);
+      if (c.targetExists) {
+        EXPECT_EQ(ReadWhole("OUT.TBL"), kOldBytes);
+      }
+    }
+  }
+}
+
+TEST_F(FileCommands, SaveTableToADirectoryCannotOpen) {
+  fs::create_directory("ADIR.TBL");
+  Keys(kEnter + Answer("ADIR") + kDismiss);
+  Doc expected = TakeDoc(state);
+  expected.internalName = "ADIR    ";
+
+  SaveTableCommand(state, console);
+
+  EXPECT_EQ(Shown().back(), Message("Cannot open ADIR.TBL for output."));
+  ExpectDoc(TakeDoc(state), expected);
+}
+
+// After F8 the name is the padded base name; F6 offers it and Enter saves
+// under it with .COM, since the field's trailing blanks are dropped.
+TEST_F(FileCommands, SaveTableThenSaveComUnderTheSameBaseName) {
+  fs::create_directory("T");
+  Keys(kEnter + Answer("T/GERMAN.TBL") + kEnter + kEnter);
+
+  SaveTableCommand(state, console);
+  ASSERT_EQ(state.fileName, "GERMAN  ");
+  SaveComCommand(state, console);
+
+  EXPECT_EQ(Shown().back(), Input(kComPrompt, "GERMAN", kComField));
+  EXPECT_TRUE(fs::exists("T/GERMAN.TBL"));
+  EXPECT_TRUE(fs::exists("GERMAN.COM"));
+  EXPECT_EQ(state.fileName, "");
+}
+
+// --- default names ----------------------------------------------------------
+
+TEST_F(FileCommands, NamePromptsOfferTheCurrentName) {
+  struct Case {
+    const char* fileName;  // in the record
+    void (*command)(ConfiguratorState&, Console&);
+    std::string prompt;
+    std::size_t width;
+    const char* shown;  // the default as the field shows it
+  };
+  const Case cases[] = {
+      {"SOURCE.COM", SaveComCommand, kComPrompt, kComField, "SOURCE.COM"},
+      {"", SaveComCommand, kComPrompt, kComField, ""},
+      {"GERMAN", SaveComCommand, kComPrompt, kComField, "GERMAN"},
+      {"sub/GERMAN.COM", SaveTableCommand, kTablePrompt, kTableField, "sub/GERMAN"},
+      {"GERMAN  ", SaveTableCommand, kTablePrompt, kTableField, ""},
+      {"", SaveTableCommand, kTablePrompt, kTableField, ""},
+      {"sub/GERMAN.COM", LoadTableCommand, kTablePrompt, kTableField, "sub/GERMAN"},
+      {"GERMAN", LoadTableCommand, kTablePrompt, kTableField, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prompt) + " after " + c.fileName);
+    Reset();
+    state.fileName = c.fileName;
+    state.tableChanged = false;
+    const bool asksDescription = c.command != LoadTableCommand;
+    Keys((asksDescription ? kEnter : std::vector<Key>{}) + kEsc + kDismiss);
+
+    c.command(state, console);
+
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), asksDescription ? 3u : 2u);
+    EXPECT_EQ(shown[shown.size() - 2], Input(c.prompt, c.shown, c.width));
+  }
+}
+
+TEST_F(FileCommands, EnterAtTheOfferedTableNameSavesWithTbl) {
+  fs::create_directory("F");
+  state.fileName = "F/GERMAN.COM";
+  Keys(kEnter + kEnter);
+
+  SaveTableCommand(state, console);
+
+  EXPECT_TRUE(fs::exists("F/GERMAN.TBL"));
+  EXPECT_EQ(state.internalName, "GERMAN  ");
+  EXPECT_EQ(state.fileName, "GERMAN  ");
+}
+
+// --- F7 --------------------------------------------------------------------
+
+TEST_F(FileCommands, LoadTableEndsAsItsPathSays) {
+  struct Case {
+    const char* name;
+    const char* base;                // the name loaded, before its extension
+    const char* file;                // GOOD.TBL holds this; nullptr: no such file
+    std::vector<Key> keys;           // after n at the unsaved-change question
+    std::vector<std::string> shown;  // after the question and the name prompt
+    bool loaded;
+    std::string description;
+    std::vector<std::pair<int, int>> entries;  // changed from the identity
+  };
+  const std::vector<Case> cases = {
+      {"Esc at the name",
+       "GOOD",
+       "T 1 2\r\n",
+       kEsc + kDismiss,
+       {Message(kLoadCancelled)},
+       false,
+       "",
+       {}},
+      {"no such file",
+       "GOOD",
+       nullptr,
+       Answer("GOOD") + kDismiss,
+       {Message("File GOOD.TBL not found")},
+       false,
+       "",
+       {}},
+      {"good lines load, bad ones get a message each",
+       "GOOD",
+       "; comment\r\nV vorn10\r\nD  A loaded table  \r\nT x41 x61\r\nTX41 x62\r\nT 66 98 ; "
+       "comment\r\n"
+       "t 0x43 1\r\n",
+       Answer("GOOD") + kDismiss + kDismiss,
+       {Message("Illegal directive TX41 x62"), Message("Illegal translation directive t 0x43 1")},
+       true,
+       "A loaded table",
+       {{0x41, 0x61}, {66, 98}}},
+      {"a wrong version gives up the load after the earlier messages",
+       "GOOD",
+       "T x41 x61\r\nQ bad\r\nV VORN12\r\n",
+       Answer("GOOD") + kDismiss + kDismiss,
+       {Message("Illegal directive Q bad"), Message("Version must be VORN10 or VORN11")},
+       false,
+       "",
+       {}},
+      {"no description line leaves it empty",
+       "GOOD",
+       "T 1 2\r\n",
+       Answer("GOOD"),
+       {},
+       true,
+       "",
+       {{1, 2}}},
+      {"a second description is taken after a warning",
+       "GOOD",
+       "D one\r\nD two\r\n",
+       Answer("GOOD") + kDismiss,
+       {Message("Warning: multiple descriptions not supported")},
+       true,
+       "two",
+       {}},
+      {"a description longer than the image's is cut",
+       "GOOD",
+       "D 1234567890123456789012345678901234567890\r\n",
+       Answer("GOOD.TBL"),
+       {},
+       true,
+       "123456789012345678901234567890",
+       {}},
+      {"found whatever the case of its name",
+       "good",
+       "T 1 2\r\n",
+       Answer("good"),
+       {},
+       true,
+       "",
+       {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.file != nullptr) WriteText("GOOD.TBL", c.file);
+    Doc expected = TakeDoc(state);
+    if (c.loaded) {
+      expected.fileName = c.base;
+      expected.internalName = c.base;
+      expected.description = c.description;
+      expected.table = IdentityTable();
+      for (const auto& [from, to] : c.entries)
+        expected.table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
+      expected.firstPos = 9999;
+      expected.tableChanged = false;
+    }
+    Keys(std::vector<Key>{K('n')} + c.keys);
+
+    LoadTableCommand(state, console);
+
+    std::vector<std::string> shown = {kChangedShown, Input(kTablePrompt, "SOURCE", kTableField)};
+    shown.insert(shown.end(), c.shown.begin(), c.shown.end());
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    ExpectDoc(TakeDoc(state), expected);
+  }
+}
+
+TEST_F(FileCommands, LoadTableWithAWildcardListsAndAsksAgain) {
+  WriteText("ALPHA.TBL", "");
+  WriteText("BETA.tbl", "");
+  WriteText("GAMMA.COM", "");
+  state.tableChanged = false;
+  Keys(Answer("*") + kDismiss + kEsc + kDismiss);
+
+  LoadTableCommand(state, console);
+
+  const std::string nameShown = Input(kTablePrompt, "SOURCE", kTableField);
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{nameShown, kPause, nameShown, Message(kLoadCancelled)}));
+  std::string listed;  // the work box at its pause
+  for (const testing::Snapshot& shot : console.shots) {
+    if (shot.Row(11)[1] != testing::kBoxCorner) continue;
+    for (int row = 12; row <= 19; ++row) listed += shot.Row(row);
+  }
+  EXPECT_NE(listed.find("ALPHA.TBL"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("BETA.tbl"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("GAMMA.COM"), std::string::npos) << listed;
+}
+
+TEST_F(FileCommands, LoadTableGoesOnAfterACancelledSaveAtTheQuestion) {
+  WriteText("GOOD.TBL", "T 1 2\r\n");
+  Keys(std::vector<Key>{K('c')} + kEsc + kDismiss + Answer("GOOD"));
+
+  LoadTableCommand(state, console);
+
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         kChangedShown, Input(kDescriptionPrompt, kSourceDescription, kL),
+                         Message(kComCancelled), Input(kTablePrompt, "SOURCE", kTableField)}));
+  EXPECT_EQ(state.fileName, "GOOD");
+  EXPECT_EQ(state.table[1], 2);
+  EXPECT_FALSE(state.tableChanged);
+}
+
+// What F8 writes, F7 reads back: the table whole, the description trimmed.
+TEST_F(FileCommands, SavedTableLoadsBack) {
+  for (std::size_t i = 0; i < 256; ++i)
+    state.table[i] = static_cast<std::uint8_t>((i * 7 + 3) % 256);
+  const TranslationTable saved = state.table;
+  Keys(Answer("  Round trip") + Answer("ROUND") + Answer("ROUND"));
+
+  SaveTableCommand(state, console);
+  state.table = IdentityTable();
+  LoadTableCommand(state, console);
+
+  EXPECT_TRUE(state.table == saved);
+  EXPECT_EQ(state.description, "Round trip");
+  EXPECT_EQ(state.fileName, "ROUND");
+  EXPECT_EQ(state.internalName, "ROUND");
+}
+
+// --- the two questions -------------------------------------------------------
+
+TEST_F(FileCommands, OverwriteAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    bool goAhead;
+    std::size_t asks;
+  };
+  const std::vector<Case> cases = {
+      {"Enter", kEnter, false, 1},
+      {"Y", {K('Y')}, true, 1},
+      {"y", {K('y')}, true, 1},
+      {"J", {K('J')}, true, 1},
+      {"j", {K('j')}, true, 1},
+      {"1", {K('1')}, true, 1},
+      {"N", {K('N')}, false, 1},
+      {"n", {K('n')}, false, 1},
+      {"0", {K('0')}, false, 1},
+      {"Esc", kEsc, false, 1},
+      {"Ctrl-C", {K(keys::kCtrlC)}, false, 1},
+      {"F3", {X(keys::kF3)}, false, 1},
+      {"Del blanks the field", {X(keys::kDel)}, false, 1},
+      {"Left keeps the default", {X(keys::kLeft)}, false, 1},
+      {"a blank is the empty answer", {K(' ')}, false, 1},
+      {"another letter asks again, then y", {K('x'), K('y')}, true, 2},
+      {"a digit asks again, then Enter", {K('2'), K('q'), K(keys::kEnter)}, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Keys(c.keys);
+
+    EXPECT_EQ(AskOverwrite(state, console, "OUT.COM"), c.goAhead);
+
+    EXPECT_EQ(Shown(), std::vector<std::string>(c.asks, AskOverwriteShown("OUT.COM")));
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+  }
+}
+
+TEST_F(FileCommands, UnsavedChangeAnswers) {
+  struct Case {
+    const char* name;
+    bool changed;
+    std::vector<Key> keys;
+    std::vector<std::string> shown;
+    const char* savedFile;  // nullptr: nothing saved
+  };
+  const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
+  const std::vector<Case> cases = {
+      {"no changes: nothing asked", false, {}, {}, nullptr},
+      {"Enter saves nothing", true, kEnter, {kChangedShown}, nullptr},
+      {"Esc saves nothing", true, kEsc, {kChangedShown}, nullptr},
+      {"Ctrl-C saves nothing", true, {K(keys::kCtrlC)}, {kChangedShown}, nullptr},
+      {"n saves nothing", true, {K('n')}, {kChangedShown}, nullptr},
+      {"N saves nothing", true, {K('N')}, {kChangedShown}, nullptr},
+      {"another letter asks again",
+       true,
+       {K('y'), K('N')},
+       {kChangedShown, kChangedShown},
+       nullptr},
+      {"c saves to a COM file",
+       true,
+       std::vector<Key>{K('c')} + kEnter + Answer("OUT"),
+       {kChangedShown, descShown, Input(kComPrompt, "SOURCE.COM", kComField)},
+       "OUT.COM"},
+      {"T saves to a table file",
+       true,
+       std::vector<Key>{K('T')} + kEnter + Answer("OUT"),
+       {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField)},
+       "OUT.TBL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    state.tableChanged = c.changed;
+    Keys(c.keys);
+
+    AskSaveChanges(state, console);
+
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_EQ(state.tableChanged, c.changed && c.savedFile == nullptr);
+    EXPECT_EQ(DirectoryNames(dir_.path()).size(), c.savedFile == nullptr ? 1u : 2u);
+    if (c.savedFile != nullptr) {
+      EXPECT_TRUE(fs::exists(c.savedFile));
+    }
+  }
+}
+
+// --- failed writes -----------------------------------------------------------
+
+// Runs body in a child process and gives what it returned. With
+// asUnprivileged, a child of root first becomes the user nobody, for whom a
+// write-protected file is one. reason is set when the child could not run so.
+std::string RunInChild(const std::function<std::string()>& body, bool asUnprivileged,
+                       const std::function<void()>& prepare, std::string& reason) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    reason = "no pipe";
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    reason = "no fork";
+    return {};
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    if (asUnprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      out = "SKIP cannot become the user nobody (uid 65534)";
+    } else {
+      try {
+        prepare();
+        out = body();
+      } catch (const std::exception& e) {
+        out = std::string("EXCEPTION ") + e.what();
+      }
+    }
+    const char* data = out.data();
+    std::size_t left = out.size();
+    while (left > 0) {
+      const ssize_t n = write(fds[1], data, left);
+      if (n <= 0) break;
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) reason = "child ended abnormally";
+  if (out.rfind("SKIP ", 0) == 0) reason = out.substr(5);
+  return out;
+}
+
+// What the user saw and what the record holds after a command, as text.
+std::string Outcome(const SnapshotConsole& console, const ConfiguratorState& state) {
+  std::ostringstream out;
+  for (const std::string& line : Transcript(console.shots)) out << line << "\n";
+  out << "fileName=[" << state.fileName << "] internalName=[" << state.internalName
+      << "] tableChanged=" << state.tableChanged << " firstPos=" << state.firstPos;
+  return out.str();
+}
+
+TEST_F(FileCommands, WriteProtectedTargets) {
+  struct Case {
+    const char* name;
+    void (*command)(ConfiguratorState&, Console&);
+    const char* target;
+    std::vector<Key> keys;
+    std::vector<std::string> shownAfterName;
+    const char* state;
+  };
+  const std::vector<Case> cases = {
+      {"F6 asks nothing",
+       SaveComCommand,
+       "OUT.COM",
+       kEnter + Answer("OUT") + kDismiss,
+       {Message("Cannot open OUT.COM for output.")},
+       "fileName=[OUT.COM] internalName=[OUT     ] tableChanged=1 firstPos=1"},
+      {"F8 asks first",
+       SaveTableCommand,
+       "OUT.TBL",
+       kEnter + Answer("OUT") + std::vector<Key>{K('y')} + kDismiss,
+       {AskOverwriteShown("OUT.TBL"), Message("Cannot open OUT.TBL for output.")},
+       "fileName=[SOURCE.COM] internalName=[OUT     ] tableChanged=1 firstPos=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    WriteText(c.target, kOldBytes);
+    fs::permissions(c.target, fs::perms(0444));
+    const bool isCom = c.command == SaveComCommand;
+    std::string expected = Input(kDescriptionPrompt, kSourceDescription, kL) + "\n" +
+                           Input(isCom ? kComPrompt : kTablePrompt, isCom ? "SOURCE.COM" : "SOURCE",
+                                 isCom ? kComField : kTableField) +
+                           "\n";
+    for (const std::string& line : c.shownAfterName) expected += line + "\n";
+    expected += c.state;
+
+    std::string reason;
+    const std::string outcome = RunInChild(
+        [&] {
+          c.command(state, console);
+          return Outcome(console, state);
+        },
+        true, [&] { Keys(c.keys); }, reason);
+
+    if (!reason.empty()) GTEST_SKIP() << "write protection cannot be tried: " << reason;
+    EXPECT_EQ(outcome, expected);
+    EXPECT_EQ(ReadWhole(c.target), kOldBytes);
+  }
+}
+
+// A write that fails part-way (here: the file size limit) reports the error
+// and leaves the old file's bytes and no temporary file behind.
+TEST_F(FileCommands, FailedSaveLeavesTheOldFile) {
+  struct Case {
+    const char* name;
+    void (*command)(ConfiguratorState&, Console&);
+    const char* target;
+    std::string shownName;  // the name prompt as shown
+    const char* state;
+  };
+  const Case cases[] = {
+      {"F6", SaveComCommand, "OUT.COM", Input(kComPrompt, "SOURCE.COM", kComField),
+       "fileName=[] internalName=[OUT     ] tableChanged=0 firstPos=9999"},
+      {"F8", SaveTableCommand, "OUT.TBL", Input(kTablePrompt, "SOURCE", kTableField),
+       "fileName=[OUT     ] internalName=[OUT     ] tableChanged=0 firstPos=9999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    const std::string old(40, 'o');
+    WriteText(c.target, old);
+    const std::string expected = Input(kDescriptionPrompt, kSourceDescription, kL) + "\n" +
+                                 c.shownName + "\n" + AskOverwriteShown(c.target) + "\n" +
+                                 Message(std::string("Error writing file ") + c.target) + "\n" +
+                                 c.state;
+
+    std::string reason;
+    const std::string outcome = RunInChild(
+        [&] {
+          c.command(state, console);
+          return Outcome(console, state);
+        },
+        false,
+        [&] {
+          Keys(kEnter + Answer("OUT") + std::vector<Key>{K('y')} + kDismiss);
+          signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{64, 64};
+          setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        reason);
+
+    ASSERT_TRUE(reason.empty()) << reason;
+    EXPECT_EQ(outcome, expected);
+    EXPECT_EQ(ReadWhole(c.target), old);
+    EXPECT_EQ(DirectoryNames(dir_.path()), (std::vector<std::string>{c.target, "SOURCE.COM"}));
+  }
+}
+
+}  // namespace
+}  // namespace vorn
