@@ -288,10 +288,11 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
       const int signal = std::atoi(out.c_str() + second + 1);
       if (!status.empty()) return std::atoi(status.c_str());
       if (signal > 0) return 128 + signal;
-      // The shell of StartWithModeCheck leaves the status in a file too.
-      const std::string saved = ReadFile(tempDir_ + "/status");
-      if (!saved.empty()) return std::atoi(saved.c_str());
     }
+    // The shell of StartWithModeCheck records the status as its last act; tmux
+    // now and then leaves that shell unreaped, and the pane never turns dead.
+    const std::string saved = ReadFile(tempDir_ + "/status");
+    if (saved.size() > 1 && saved.back() == '\n') return std::atoi(saved.c_str());
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(kPollInterval);
   }

@@ -75,7 +75,8 @@ class TmuxSession {
   bool WaitUntil(const std::function<bool(const std::vector<std::string>&)>& done,
                  std::chrono::milliseconds timeout = kDefaultWait);
   // Polls until the program in the pane has ended; its exit status (128 +
-  // the signal for a program killed by one). When the program has ended,
+  // the signal for a program killed by one; after StartWithModeCheck, the
+  // status the shell recorded). When the program has ended,
   // tmux writes a "Pane is dead" line at the bottom, which scrolls the pane
   // up one row: read what the shell left with History().
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kDefaultWait);
