@@ -259,11 +259,11 @@ TEST_F(FilterImageTest, MissingFileOrDirectoryIsNotFound) {
 }
 
 TEST_F(FilterImageTest, AFailingReadIsAReadError) {
-  // Reading this process's memory at offset 0 fails with an I/O error.
-  if (access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "/proc/self/mem cannot be read here";
+  const std::string failing = testing::FileThatFailsToRead();
+  if (failing.empty()) GTEST_SKIP() << "no file here whose read fails (/proc/self/mem)";
   FilterImage image;
   ImageContents contents;
-  EXPECT_EQ(ReadFilterImage("/proc/self/mem", image, contents), ImageReadResult::ImageReadError);
+  EXPECT_EQ(ReadFilterImage(failing, image, contents), ImageReadResult::ImageReadError);
 }
 
 TEST_F(FilterImageTest, AWriteProtectedImageCanBeLoaded) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -267,10 +268,13 @@ TEST_F(HostFilesTest, WritesIntoAPipe) {
   const pid_t reader = fork();
   ASSERT_GE(reader, 0);
   if (reader == 0) {
+    alarm(30);  // never outlive a writer that does not come
     const std::string got = ReadFile(fifo);
     _exit(got == "through the pipe" ? 0 : 1);
   }
-  EXPECT_EQ(ReplaceFile(fifo, "through the pipe"), ReplaceResult::Replaced);
+  const ReplaceResult result = ReplaceFile(fifo, "through the pipe");
+  if (result != ReplaceResult::Replaced) kill(reader, SIGKILL);
+  EXPECT_EQ(result, ReplaceResult::Replaced);
   int status = 0;
   ASSERT_EQ(waitpid(reader, &status, 0), reader);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -275,10 +275,10 @@ TEST_F(TableFileTest, FindsTheFileWhateverTheCaseOfItsName) {
 }
 
 TEST_F(TableFileTest, AReadErrorGivesNoContents) {
-  // Reading this process's memory at offset 0 fails with an I/O error.
-  if (access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "/proc/self/mem cannot be read here";
+  const std::string failing = testing::FileThatFailsToRead();
+  if (failing.empty()) GTEST_SKIP() << "no file here whose read fails (/proc/self/mem)";
   RecordingHandler handler;
-  const TableFileRead read = ReadTableFile("/proc/self/mem", 40, handler.Handler());
+  const TableFileRead read = ReadTableFile(failing, 40, handler.Handler());
   EXPECT_FALSE(read.contents.has_value());
   EXPECT_EQ(read.problem, TableFileProblem::NotFound);
 }

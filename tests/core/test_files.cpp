@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,17 @@ mode_t FileMode(const std::string& name) {
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+std::string FileThatFailsToRead() {
+  const char* name = "/proc/self/mem";
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char byte;
+  const ssize_t got = read(fd, &byte, 1);
+  const bool fails = got < 0 && errno == EIO;
+  close(fd);
+  return fails ? name : std::string();
+}
 
 namespace {
 

@@ -44,4 +44,8 @@ int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>&
 
 bool RunningAsRoot();
 
+// A file whose read fails with an I/O error: this process's memory read at
+// offset 0. Empty when the system does not behave so (the test then skips).
+std::string FileThatFailsToRead();
+
 }  // namespace vorn::testing
