@@ -27,7 +27,7 @@ constexpr std::uint8_t kBottomRight = 0xD9;
 
 constexpr int kBandTop = 11;
 constexpr int kBandBottom = 20;
-constexpr int kInputTop = 14;     // the one-row input box: rows 14 to 16
+constexpr int kInputTop = 14;  // the one-row input box: rows 14 to 16
 constexpr int kMaxPromptAndField = 74;
 
 int WindowWidth(const Screen& screen) { return screen.WindowRight() - screen.WindowLeft() + 1; }
@@ -85,7 +85,8 @@ std::string FitLength(std::string_view text, std::size_t limit) {
 
 std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
   std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size(); at += length) lines.emplace_back(text.substr(at, length));
+  for (std::size_t at = 0; at < text.size(); at += length)
+    lines.emplace_back(text.substr(at, length));
   if (lines.empty()) lines.emplace_back();
   return lines;
 }
@@ -201,7 +202,9 @@ bool InputExtendedKey(Console& console, const ConsoleSettings& settings, InputFi
 
 }  // namespace
 
-void SetCursorShape(Console& console, std::uint16_t shape) { console.screen().SetCursorShape(shape); }
+void SetCursorShape(Console& console, std::uint16_t shape) {
+  console.screen().SetCursorShape(shape);
+}
 
 void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text) {
   Screen& screen = console.screen();
@@ -211,14 +214,16 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
   // text is wrapped over more rows of the band, at most eight.
   const std::size_t lineLength = static_cast<std::size_t>(std::max(1, settings.screenCols - 4));
   constexpr std::size_t kMaxLines = kBandBottom - kBandTop - 1;
-  const std::vector<std::string> lines = SplitEvery(FitLength(text, lineLength * kMaxLines), lineLength);
+  const std::vector<std::string> lines =
+      SplitEvery(FitLength(text, lineLength * kMaxLines), lineLength);
   const int height = static_cast<int>(lines.size()) + 2;
   const int length = static_cast<int>(lines.size() == 1 ? lines[0].size() : lineLength);
 
   screen.SetWindow(1, kBandTop, settings.screenCols, kBandTop + height - 1);
   screen.ClearWindow();
   DrawFrame(screen, 1, 1, length + 4, height);
-  for (std::size_t i = 0; i < lines.size(); ++i) PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[i]);
 
   DiscardWaitingKeys(console);
   console.ReadKey();
@@ -256,16 +261,18 @@ std::string InputLine(Console& console, const ConsoleSettings& settings, std::st
   const int top = std::max(kBandTop, kInputTop - heads);
   const int fieldRow = heads + 2;
   int right = promptLength + cells + 5;
-  for (const std::string& line : headLines) right = std::max(right, static_cast<int>(line.size()) + 4);
+  for (const std::string& line : headLines)
+    right = std::max(right, static_cast<int>(line.size()) + 4);
 
-  InputField field{screen, std::string(defaultValue.substr(0, static_cast<std::size_t>(cells))), cells,
-                   promptLength + 4, fieldRow};
+  InputField field{screen, std::string(defaultValue.substr(0, static_cast<std::size_t>(cells))),
+                   cells, promptLength + 4, fieldRow};
   field.cells.resize(static_cast<std::size_t>(cells), ' ');
 
   screen.SetWindow(1, top, settings.screenCols, top + fieldRow);
   screen.ClearWindow();
   DrawFrame(screen, 1, 1, right, fieldRow + 1);
-  for (int i = 0; i < heads; ++i) PutTextAt(screen, 3, i + 2, headLines[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < heads; ++i)
+    PutTextAt(screen, 3, i + 2, headLines[static_cast<std::size_t>(i)]);
   PutTextAt(screen, 3, fieldRow, rest);
   field.ShowFrom(1);
   SetCursorShape(console, settings.savedCursorShape);
@@ -327,7 +334,8 @@ void PauseForKey(Console& console, const ConsoleSettings& settings) {
   screen.ClearToEndOfRow();
 }
 
-bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern) {
+bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
+                       std::string_view pattern) {
   if (!HoldsWildcard(pattern)) return false;
   Screen& screen = console.screen();
   DrawWorkBox(console, settings);

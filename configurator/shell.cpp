@@ -65,7 +65,8 @@ void ReadCursorShape(ConfiguratorState& state, Console& console) {
   state.console.savedCursorShape = console.screen().CursorShape();
 }
 
-int RunConfigurator(ConfiguratorState& state, Console& console, const std::vector<std::string>& args) {
+int RunConfigurator(ConfiguratorState& state, Console& console,
+                    const std::vector<std::string>& args) {
   TakeScreenSize(state, console);
   ReadCursorShape(state, console);
   ClearWholeScreen(state, console);
@@ -95,7 +96,8 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   std::string name;
   do {
     name = state.fileName;
-    if (ask || name.empty()) name = InputLine(console, state.console, "Name of COM file:", 80, name);
+    if (ask || name.empty())
+      name = InputLine(console, state.console, "Name of COM file:", 80, name);
     if (state.fileName.empty()) state.fileName = name;  // as typed, before an extension
     if (name.empty()) {
       ShowMessage(console, state.console, "Load COM operation cancelled");
@@ -110,7 +112,8 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   std::string signature;
   const ImageReadResult result = ReadFilterImage(name, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
-    ShowMessage(console, state.console, ImageReadMessage(Program::Configurator, result, name, signature));
+    ShowMessage(console, state.console,
+                ImageReadMessage(Program::Configurator, result, name, signature));
     return;
   }
   state.flavour = image.flavour;

@@ -18,7 +18,8 @@ inline constexpr int kExitCancelled = 1;  // first load cancelled with no file n
 // Start-up, first load and command loop; gives the exit code. args are the
 // command-line arguments after the program name; only the first is used.
 // The caller installs the exit handler before it calls this.
-int RunConfigurator(ConfiguratorState& state, Console& console, const std::vector<std::string>& args);
+int RunConfigurator(ConfiguratorState& state, Console& console,
+                    const std::vector<std::string>& args);
 
 // Reads the text cursor shape in force into savedCursorShape. A terminal
 // cannot be asked; its Screen starts with the usual underline shape.

@@ -46,7 +46,8 @@ void PutTextAt(Screen& screen, int col, int row, std::string_view text, int last
 }
 
 // The left corner in column 1, 78 line characters, the right corner in column 80.
-void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line, std::uint8_t right) {
+void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
+                 std::uint8_t right) {
   PutAt(screen, 1, row, left);
   for (int col = 2; col <= 79; ++col) PutAt(screen, col, row, line);
   PutAt(screen, 80, row, right);
@@ -78,7 +79,8 @@ bool EditCharacter(std::uint8_t& value, std::uint8_t key, int) {
 
 bool EditHex(std::uint8_t& value, std::uint8_t key, int k) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
-  const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
+  const char upper =
+      key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
   const std::size_t digit = kDigits.find(upper);
   if (digit == std::string_view::npos) return false;
   const int high = k == 2 ? static_cast<int>(digit) : value / 16;
@@ -123,19 +125,24 @@ void KeyUp(ConfiguratorState& s) {
 void KeyDown(ConfiguratorState& s) {
   if (s.cursorRow < kDecimalRow) ++s.cursorRow;
 }
-void KeyPgUp(ConfiguratorState& s) { s.cursorPos = s.cursorPos >= 72 ? static_cast<std::int16_t>(s.cursorPos - 72) : 1; }
+void KeyPgUp(ConfiguratorState& s) {
+  s.cursorPos = s.cursorPos >= 72 ? static_cast<std::int16_t>(s.cursorPos - 72) : 1;
+}
 void KeyPgDn(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + 72); }
-void KeyLeft(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos - LeftStep(s.cursorRow, Column(s.cursorPos))); }
-void KeyRight(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + RightStep(s.cursorRow, Column(s.cursorPos))); }
+void KeyLeft(ConfiguratorState& s) {
+  s.cursorPos = Clamp(s.cursorPos - LeftStep(s.cursorRow, Column(s.cursorPos)));
+}
+void KeyRight(ConfiguratorState& s) {
+  s.cursorPos = Clamp(s.cursorPos + RightStep(s.cursorRow, Column(s.cursorPos)));
+}
 
 struct GridKey {
   std::uint8_t code;
   void (*act)(ConfiguratorState&);
 };
 constexpr GridKey kGridKeys[] = {
-    {keys::kHome, KeyHome}, {keys::kUp, KeyUp},       {keys::kPgUp, KeyPgUp},
-    {keys::kLeft, KeyLeft}, {keys::kRight, KeyRight}, {keys::kEnd, KeyEnd},
-    {keys::kDown, KeyDown}, {keys::kPgDn, KeyPgDn},
+    {keys::kHome, KeyHome},   {keys::kUp, KeyUp},   {keys::kPgUp, KeyPgUp}, {keys::kLeft, KeyLeft},
+    {keys::kRight, KeyRight}, {keys::kEnd, KeyEnd}, {keys::kDown, KeyDown}, {keys::kPgDn, KeyPgDn},
 };
 
 constexpr std::uint8_t kNoKey = 0;  // lastKey after a refused edit
@@ -174,7 +181,8 @@ void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t ke
     return;
   }
   state.tableChanged = true;
-  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((state.cursorPos - state.firstPos) / 4)), Block::To);
+  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((state.cursorPos - state.firstPos) / 4)),
+            Block::To);
   state.lastKey = keys::kRight;
 }
 
@@ -196,8 +204,10 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
   const std::size_t trimmed = state.description.find_last_not_of(' ');
   state.description.erase(trimmed == std::string::npos ? 0 : trimmed + 1);
   std::string_view description = state.description;
-  if (description.size() > kDescriptionEnd) description.remove_prefix(description.size() - kDescriptionEnd);
-  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), 1, description, kDescriptionEnd);
+  if (description.size() > kDescriptionEnd)
+    description.remove_prefix(description.size() - kDescriptionEnd);
+  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), 1, description,
+            kDescriptionEnd);
 
   DrawBoxLine(screen, 2, 0xD6, kSingleHorizontal, 0xB7);
   for (int row : {3, 4, 5, 7, 8, 9}) DrawSides(screen, row);
@@ -208,9 +218,11 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
 
   DrawBoxLine(screen, 21, 0xC9, kDoubleHorizontal, 0xBB);
   DrawSides(screen, 22);
-  PutTextAt(screen, 2, 22, " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ", 79);
+  PutTextAt(screen, 2, 22,
+            " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ", 79);
   DrawSides(screen, 23);
-  PutTextAt(screen, 2, 23, " F2 clear to id                F6 save com   F8 save table   F10 invert table ", 79);
+  PutTextAt(screen, 2, 23,
+            " F2 clear to id                F6 save com   F8 save table   F10 invert table ", 79);
   DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
   PutTextAt(screen, 3, 25, "Vornedit 1.1  --  written by the developers of the Vorn tools", 80);
 

@@ -34,7 +34,8 @@ struct Run {
 bool ReadUntil(int fd, std::string& seen, const std::string& text, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (seen.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -74,7 +75,8 @@ Run RunOnce(const std::string& samples) {
   }
   std::string seen;
   const bool drawn = ReadUntil(master, seen, kFooter, 5000);
-  run.firstScreenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.firstScreenMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (drawn && write(master, kF3, 3) == 3) Drain(master);
   int status = 0;
   rusage usage{};
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     const Run run = RunOnce(samples);
     if (!run.ok) {
-      std::fprintf(stderr, "vornedit did not show its first screen and end with F3 (run %d)\n", i + 1);
+      std::fprintf(stderr, "vornedit did not show its first screen and end with F3 (run %d)\n",
+                   i + 1);
       return 1;
     }
     times.push_back(run.firstScreenMs);
@@ -105,8 +108,10 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double worst = times.back();
-  std::printf("vornedit start to first full screen: median %.2f ms, worst %.2f ms over %d runs (limit %.0f ms)\n",
-              median, worst, runs, kTimeLimitMs);
+  std::printf(
+      "vornedit start to first full screen: median %.2f ms, worst %.2f ms over %d runs (limit %.0f "
+      "ms)\n",
+      median, worst, runs, kTimeLimitMs);
   std::printf("vornedit peak memory: %ld KiB (limit %ld KiB)\n", maxRss, kMemoryLimitKiB);
   const bool ok = median < kTimeLimitMs && maxRss < kMemoryLimitKiB;
   if (!ok) std::printf("FAILED: a limit was missed\n");

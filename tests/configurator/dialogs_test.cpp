@@ -111,7 +111,8 @@ TEST(InputLine, NameOfComFilePromptGets57CellsAndEndsInColumn79) {
   ASSERT_EQ(console.shots.size(), 3u);
   const testing::Snapshot& first = console.shots[0];
   EXPECT_EQ(first.Row(14), PadTo(kTL + Repeat(kH, 77) + kTR, 80));
-  EXPECT_EQ(first.Row(15), PadTo(kV + " Name of COM file: " + PadTo("GERMAN.COM", 57) + " " + kV, 80));
+  EXPECT_EQ(first.Row(15),
+            PadTo(kV + " Name of COM file: " + PadTo("GERMAN.COM", 57) + " " + kV, 80));
   EXPECT_EQ(first.Row(16), PadTo(kBL + Repeat(kH, 77) + kBR, 80));
   EXPECT_EQ(first.Row(13), kBlankRow);
   // Cell 1 of the field stands at column P + 4 = 21.
@@ -175,15 +176,21 @@ struct InputCase {
 };
 
 TEST(InputLine, Keys) {
-  const Key enter = K(keys::kEnter), esc = K(keys::kEsc), ctrlC = K(keys::kCtrlC), bs = K(keys::kBackspace);
-  const Key left = X(keys::kLeft), right = X(keys::kRight), home = X(keys::kHome), end = X(keys::kEnd);
-  const Key ins = X(keys::kIns), del = X(keys::kDel), ctrlEnd = X(keys::kCtrlEnd), ctrlHome = X(keys::kCtrlHome);
+  const Key enter = K(keys::kEnter), esc = K(keys::kEsc), ctrlC = K(keys::kCtrlC),
+            bs = K(keys::kBackspace);
+  const Key left = X(keys::kLeft), right = X(keys::kRight), home = X(keys::kHome),
+            end = X(keys::kEnd);
+  const Key ins = X(keys::kIns), del = X(keys::kDel), ctrlEnd = X(keys::kCtrlEnd),
+            ctrlHome = X(keys::kCtrlHome);
   const Key f3 = X(keys::kF3);
   const std::vector<InputCase> cases = {
       {"default longer than the field is cut", 5, "abcdefgh", {enter}, "abcde"},
       {"padding blanks do not come back", 10, "ab", {enter}, "ab"},
-      {"enter mid-text gives the whole text, leading blanks kept", 20, "  hello world  ",
-       {home, right, right, right, enter}, "  hello world"},
+      {"enter mid-text gives the whole text, leading blanks kept",
+       20,
+       "  hello world  ",
+       {home, right, right, right, enter},
+       "  hello world"},
       {"typing overwrites", 10, "abcdef", T("XY") + std::vector<Key>{enter}, "XYcdef"},
       {"esc after typing", 20, "keep", T("abc") + std::vector<Key>{esc}, ""},
       {"ctrl-c after typing", 20, "keep", T("abc") + std::vector<Key>{ctrlC}, ""},
@@ -202,24 +209,38 @@ TEST(InputLine, Keys) {
       {"0xFF is ignored", 5, "", {K('a'), K(0xFF), enter}, "a"},
       {"0xFE is accepted", 5, "", {K('a'), K(0xFE), enter}, "a\xFE"},
       {"control codes are ignored", 5, "", {K(1), K(keys::kTab), K(26), K('a'), enter}, "a"},
-      {"other extended keys are ignored", 5, "ab", {X(keys::kF1), X(keys::kPgDn), K('z'), enter}, "zb"},
+      {"other extended keys are ignored",
+       5,
+       "ab",
+       {X(keys::kF1), X(keys::kPgDn), K('z'), enter},
+       "zb"},
       {"backspace at cell 1 does nothing", 10, "abc", {bs, enter}, "abc"},
       {"backspace pulls the rest left", 10, "abcd", {home, right, right, bs, enter}, "acd"},
       {"backspace at the end of the text", 10, "abcd", {end, bs, enter}, "abc"},
       {"left at cell 1 stays", 10, "ab", {left, K('X'), enter}, "Xb"},
-      {"del pulls the rest left, pos stays", 10, "abcdef", {home, right, del, K('Z'), enter}, "aZdef"},
+      {"del pulls the rest left, pos stays",
+       10,
+       "abcdef",
+       {home, right, del, K('Z'), enter},
+       "aZdef"},
       {"insert shifts right", 6, "abcd", {ins, K('X'), enter}, "Xabcd"},
       {"insert loses the last cell's character", 4, "abcd", {ins, K('X'), enter}, "Xabc"},
-      {"insert pushes a typed character onto the last cell", 3, "",
-       {ins, K('a'), left, K('b'), left, K('c'), enter}, "cba"},
+      {"insert pushes a typed character onto the last cell",
+       3,
+       "",
+       {ins, K('a'), left, K('b'), left, K('c'), enter},
+       "cba"},
       {"ins twice is overwrite again", 6, "abcd", {ins, ins, K('X'), enter}, "Xbcd"},
       {"end lands after the last non-blank", 10, "ab", {end, K('c'), enter}, "abc"},
       {"end on a blank field lands on cell 1", 10, "", {end, K('z'), enter}, "z"},
       {"end onto the last cell ends the input", 5, "abcd", {end}, "abcd"},
       {"right onto the last cell ends the input", 3, "ab", {right, right}, "ab"},
       {"ctrl-end blanks from the cursor", 10, "abcdef", {right, right, ctrlEnd, enter}, "ab"},
-      {"ctrl-home removes up to and with the cursor cell", 10, "abcdef",
-       {right, right, ctrlHome, K('X'), enter}, "Xef"},
+      {"ctrl-home removes up to and with the cursor cell",
+       10,
+       "abcdef",
+       {right, right, ctrlHome, K('X'), enter},
+       "Xef"},
       {"home goes to cell 1", 10, "abc", {end, home, K('Z'), enter}, "Zbc"},
   };
   for (const InputCase& c : cases) {
@@ -227,8 +248,8 @@ TEST(InputLine, Keys) {
     SnapshotConsole console;
     testing::Script(console, c.keys);
     std::string result;
-    ASSERT_NO_THROW(result = InputLine(console, Settings(), "Name:", static_cast<std::uint8_t>(c.width),
-                                       c.defaultValue))
+    ASSERT_NO_THROW(result = InputLine(console, Settings(),
+                                       "Name:", static_cast<std::uint8_t>(c.width), c.defaultValue))
         << "the input did not end by the script's last key";
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(console.KeystrokesLeft(), 0u) << "the input ended before the script's last key";
@@ -238,7 +259,10 @@ TEST(InputLine, Keys) {
 
 TEST(InputLine, EditedCellsAreShownAsTheyChange) {
   SnapshotConsole console;
-  console.PressExtended(keys::kIns).Press('X').PressExtended(keys::kHome).PressExtended(keys::kCtrlHome);
+  console.PressExtended(keys::kIns)
+      .Press('X')
+      .PressExtended(keys::kHome)
+      .PressExtended(keys::kCtrlHome);
   console.Press(keys::kEnter);
   EXPECT_EQ(InputLine(console, Settings(), "Name:", 8, "abc"), "abc");
   // Field cell 1 is at column P + 4 = 9.
@@ -251,7 +275,10 @@ TEST(InputLine, EditedCellsAreShownAsTheyChange) {
 
 TEST(InputLine, InsSwitchesToTheBlockCursorAndBackAndEachCallStartsInOverwrite) {
   SnapshotConsole console;
-  console.PressExtended(keys::kIns).PressExtended(keys::kIns).PressExtended(keys::kIns).Press(keys::kEnter);
+  console.PressExtended(keys::kIns)
+      .PressExtended(keys::kIns)
+      .PressExtended(keys::kIns)
+      .Press(keys::kEnter);
   InputLine(console, Settings(), "Name:", 10, "");
   ASSERT_EQ(console.shots.size(), 4u);
   EXPECT_EQ(console.shots[0].cursorShape, kStartShape);
@@ -339,7 +366,8 @@ TEST(ListMatchingFiles, NoWildcardReturnsFalseAndDrawsNothing) {
   for (const char* name : {"GERMAN.COM", "GERMAN", "dir/NAME.COM"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ListMatchingFiles(console, Settings(), name));
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(console.Row(row), before[static_cast<std::size_t>(row - 1)]);
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(console.Row(row), before[static_cast<std::size_t>(row - 1)]);
   }
 }
 
@@ -370,9 +398,9 @@ TEST(ListMatchingFiles, NamesLineUpOnTheirDots) {
   console.Press(' ');
   EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("*")));
   ASSERT_EQ(console.shots.size(), 1u);
-  const std::string expected = std::string(8, ' ') + "A.B" + "   " +     // p 2, n 3
+  const std::string expected = std::string(8, ' ') + "A.B" + "   " +         // p 2, n 3
                                std::string(1, ' ') + "LONGNAME.TXT" + " " +  // p 9, n 12
-                               std::string(10, ' ') + "NODOT" + " " +    // p 0: 10 blanks
+                               std::string(10, ' ') + "NODOT" + " " +        // p 0: 10 blanks
                                std::string(10, ' ') + "TWELVECHARSX" + " ";
   // Five names fill more than the 73 columns of a row: the fifth wraps.
   const std::string rows = console.shots[0].Cells(12, 4, 76) + console.shots[0].Cells(13, 4, 76);
@@ -393,9 +421,13 @@ TEST(ListMatchingFiles, PausesAfterEverySevenRowsAndAfterAPartRow) {
     int pauses;
   };
   const Case cases[] = {
-      {"one name", 1, 1}, {"one full row", 5, 1}, {"34 files", 34, 1},
-      {"35 files: seven full rows, one pause", 35, 1}, {"36 files: a second pause", 36, 2},
-      {"70 files", 70, 2}, {"71 files", 71, 3},
+      {"one name", 1, 1},
+      {"one full row", 5, 1},
+      {"34 files", 34, 1},
+      {"35 files: seven full rows, one pause", 35, 1},
+      {"36 files: a second pause", 36, 2},
+      {"70 files", 70, 2},
+      {"71 files", 71, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,7 +438,8 @@ TEST(ListMatchingFiles, PausesAfterEverySevenRowsAndAfterAPartRow) {
     ASSERT_NO_THROW(EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("f*.com"))))
         << "paused more often than expected";
     EXPECT_EQ(console.KeystrokesLeft(), 0u) << "paused less often than expected";
-    for (const testing::Snapshot& shot : console.shots) EXPECT_EQ(shot.Cells(19, 58, 73), "Hit space bar...");
+    for (const testing::Snapshot& shot : console.shots)
+      EXPECT_EQ(shot.Cells(19, 58, 73), "Hit space bar...");
     ExpectRowsBlank(console, 11, 20);
   }
 }

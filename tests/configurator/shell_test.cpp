@@ -45,7 +45,8 @@ class Shell : public ::testing::Test {
   int Run(const std::vector<std::string>& args) { return RunConfigurator(state_, console_, args); }
 
   // The snapshot in which a text first shows on a row, or nullptr.
-  const testing::Snapshot* ShotShowing(int row, const std::string& text, std::size_t from = 0) const {
+  const testing::Snapshot* ShotShowing(int row, const std::string& text,
+                                       std::size_t from = 0) const {
     for (std::size_t i = from; i < console_.shots.size(); ++i) {
       if (console_.shots[i].Row(row).find(text) != std::string::npos) return &console_.shots[i];
     }
@@ -66,7 +67,8 @@ TEST_F(Shell, NoArgumentAndEscEndsWithCode1) {
   ASSERT_EQ(console_.shots.size(), 2u);
   EXPECT_EQ(console_.shots[0].Row(15).substr(0, 20), "\xB3 Name of COM file: ");
   EXPECT_EQ(console_.shots[0].Cells(15, 21, 77), std::string(57, ' ')) << "an empty default";
-  EXPECT_EQ(console_.shots[1].Row(12), PadTo(kMessageRow + "Load COM operation cancelled \xB3", 80));
+  EXPECT_EQ(console_.shots[1].Row(12),
+            PadTo(kMessageRow + "Load COM operation cancelled \xB3", 80));
   EXPECT_FALSE(state_.fileLoaded);
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
 }
@@ -120,7 +122,8 @@ TEST_F(Shell, NamesWithADotAnywhereGetNoExtension) {
   WriteImage("sub.d/PLAIN");
   WriteImage("TRAIL.");
   WriteImage("LOWER.bin");
-  const Case cases[] = {{"dot in the directory", "sub.d/PLAIN"}, {"dot at the end", "TRAIL."},
+  const Case cases[] = {{"dot in the directory", "sub.d/PLAIN"},
+                        {"dot at the end", "TRAIL."},
                         {"any extension", "LOWER.bin"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +165,8 @@ TEST_F(Shell, FailedFirstLoadShowsItsMessageThenAsksWithAnEmptyDefault) {
     EXPECT_EQ(RunConfigurator(state, console, {c.argument}), kExitCancelled);
     ASSERT_EQ(console.shots.size(), 3u);
     EXPECT_EQ(console.shots[0].Row(12), PadTo(kMessageRow + c.message + " \xB3", 80));
-    EXPECT_EQ(console.shots[1].Cells(15, 21, 77), std::string(57, ' ')) << "the prompt offers nothing";
+    EXPECT_EQ(console.shots[1].Cells(15, 21, 77), std::string(57, ' '))
+        << "the prompt offers nothing";
     EXPECT_NE(console.shots[2].Row(12).find("Load COM operation cancelled"), std::string::npos);
     EXPECT_FALSE(state.fileLoaded);
   }
@@ -242,7 +246,8 @@ TEST_F(ShellLoaded, FailedF5KeepsTheDocumentAndTheScreen) {
   const testing::Snapshot& last = console_.shots.back();
   EXPECT_EQ(last.cursorCol, 14) << "cursor still on entry 1's low hex digit";
   EXPECT_EQ(last.cursorRow, 8);
-  for (int row = 1; row <= 10; ++row) EXPECT_EQ(last.Row(row), console_.shots[0].Row(row)) << "row " << row;
+  for (int row = 1; row <= 10; ++row)
+    EXPECT_EQ(last.Row(row), console_.shots[0].Row(row)) << "row " << row;
   EXPECT_EQ(state_.fileName, "FIRST.COM");
   EXPECT_EQ(state_.internalName, "FIRST   ");
   EXPECT_EQ(state_.description, "First table");
@@ -261,7 +266,10 @@ TEST_F(ShellLoaded, EscAtTheF5PromptKeepsEverything) {
 
 TEST_F(ShellLoaded, SuccessfulF5TakesTheNewDocumentAndRedrawsAll) {
   console_.PressExtended(keys::kPgDn).PressExtended(keys::kDown);
-  console_.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("SECOND").Press(keys::kEnter);
+  console_.PressExtended(keys::kF5)
+      .PressExtended(keys::kCtrlEnd)
+      .Type("SECOND")
+      .Press(keys::kEnter);
   console_.PressExtended(keys::kF3);
   EXPECT_EQ(Run({"FIRST"}), kExitQuit);
 
@@ -314,8 +322,10 @@ TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
     EXPECT_FALSE(banner[i].empty()) << "line " << i + 1;
     EXPECT_LE(banner[i].size(), 79u);
   }
-  for (std::size_t i = 0; i < banner.size(); ++i) EXPECT_EQ(console.Row(static_cast<int>(i) + 1), PadTo(banner[i], 80));
-  for (int row = 10; row <= 25; ++row) EXPECT_EQ(console.Row(row), std::string(80, ' ')) << "row " << row;
+  for (std::size_t i = 0; i < banner.size(); ++i)
+    EXPECT_EQ(console.Row(static_cast<int>(i) + 1), PadTo(banner[i], 80));
+  for (int row = 10; row <= 25; ++row)
+    EXPECT_EQ(console.Row(row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(console.screen().CursorShape(), kStartShape);
   EXPECT_EQ(console.screen().WindowLeft(), 1);
   EXPECT_EQ(console.screen().WindowBottom(), 25);

@@ -46,7 +46,8 @@ PageRows ExpectedRows(int first, const TranslationTable& table, bool to) {
     std::string dec = std::to_string(value);
     dec.insert(0, 3 - dec.size(), ' ');
     rows.decimal.replace(static_cast<std::size_t>(4 * s), 3, dec);
-    rows.hex.replace(static_cast<std::size_t>(4 * s), 3, "x" + HexByte(static_cast<std::uint8_t>(value)));
+    rows.hex.replace(static_cast<std::size_t>(4 * s), 3,
+                     "x" + HexByte(static_cast<std::uint8_t>(value)));
     rows.character[static_cast<std::size_t>(4 * s + 2)] = static_cast<char>(value);
   }
   return rows;
@@ -89,22 +90,30 @@ TEST(MainScreen, LayoutRowByRow) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i + 1));
     std::string row = shot.Row(static_cast<int>(i) + 1);
-    if (i != 5 && i >= 2 && i <= 8) row.replace(7, 71, std::string(71, ' '));  // the grid, checked below
+    if (i != 5 && i >= 2 && i <= 8)
+      row.replace(7, 71, std::string(71, ' '));  // the grid, checked below
     EXPECT_EQ(row, expected[i]);
   }
-  for (int row = 11; row <= 20; ++row) EXPECT_EQ(shot.Row(row), std::string(80, ' ')) << "row " << row;
+  for (int row = 11; row <= 20; ++row)
+    EXPECT_EQ(shot.Row(row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(shot.Row(21), "\xC9" + Repeat("\xCD", 78) + "\xBB");
-  EXPECT_EQ(shot.Row(22), v + " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert " + v);
-  EXPECT_EQ(shot.Row(23), v + " F2 clear to id                F6 save com   F8 save table   F10 invert table " + v);
+  EXPECT_EQ(
+      shot.Row(22),
+      v + " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert " + v);
+  EXPECT_EQ(
+      shot.Row(23),
+      v + " F2 clear to id                F6 save com   F8 save table   F10 invert table " + v);
   EXPECT_EQ(shot.Row(24), "\xC8" + Repeat("\xCD", 78) + "\xBC");
   EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit 1.1  --  ");
-  EXPECT_NE(shot.Row(25).substr(20).find_first_not_of(' '), std::string::npos) << "an authorship notice";
+  EXPECT_NE(shot.Row(25).substr(20).find_first_not_of(' '), std::string::npos)
+      << "an authorship notice";
 
   ExpectPage(shot, 0, state.table);
   EXPECT_EQ(shot.cursorCol, 10);
   EXPECT_EQ(shot.cursorRow, 7);
   EXPECT_EQ(shot.cursorShape, kStartShape);
-  EXPECT_EQ(state.description, "German national characters") << "trailing blanks go from the field itself";
+  EXPECT_EQ(state.description, "German national characters")
+      << "trailing blanks go from the field itself";
 }
 
 TEST(MainScreen, HeaderRowVariants) {
@@ -119,9 +128,12 @@ TEST(MainScreen, HeaderRowVariants) {
   const std::vector<Case> cases = {
       {"resident driver", Flavour::ResidentDriver, "KBD     ", "Keyboard",
        PadTo("  Internal name: KBD       (resident)", 70) + "Keyboard  "},
-      {"empty description", Flavour::Filter, "GERMAN  ", "     ", PadTo("  Internal name: GERMAN    (filter)", 80)},
-      {"description meets the name: the description wins", Flavour::Filter, "GERMAN  ", std::string(50, 'd'),
-       std::string("  Internal name: GERMAN    (filter)").substr(0, 28) + std::string(50, 'd') + "  "},
+      {"empty description", Flavour::Filter, "GERMAN  ", "     ",
+       PadTo("  Internal name: GERMAN    (filter)", 80)},
+      {"description meets the name: the description wins", Flavour::Filter, "GERMAN  ",
+       std::string(50, 'd'),
+       std::string("  Internal name: GERMAN    (filter)").substr(0, 28) + std::string(50, 'd') +
+           "  "},
       {"description longer than the row shows its end", Flavour::Filter, "GERMAN  ",
        longDescription.substr(0, 20) + std::string(58, 'E') + std::string(22, 'F'),
        std::string(56, 'E') + std::string(22, 'F') + "  "},
@@ -160,7 +172,7 @@ TEST(DrawEntry, CellsOfBothBlocks) {
     const char* decimal;
     const char* hex;
   };
-  const Case cases[] = {{0, 0, "  0", "x00"}, {7, 4, "  7", "x07"}, {10, 8, " 10", "x0A"},
+  const Case cases[] = {{0, 0, "  0", "x00"},   {7, 4, "  7", "x07"},    {10, 8, " 10", "x0A"},
                         {13, 12, " 13", "x0D"}, {171, 40, "171", "xAB"}, {255, 68, "255", "xFF"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.decimal);
@@ -170,8 +182,10 @@ TEST(DrawEntry, CellsOfBothBlocks) {
     DrawEntry(console, c.value, c.offset, Block::From);
     const int col = c.offset + 8;
     const Screen& screen = console.screen();
-    for (int row : {3, 9}) EXPECT_EQ(console.Row(row).substr(static_cast<std::size_t>(col - 1), 3), c.decimal);
-    for (int row : {4, 8}) EXPECT_EQ(console.Row(row).substr(static_cast<std::size_t>(col - 1), 3), c.hex);
+    for (int row : {3, 9})
+      EXPECT_EQ(console.Row(row).substr(static_cast<std::size_t>(col - 1), 3), c.decimal);
+    for (int row : {4, 8})
+      EXPECT_EQ(console.Row(row).substr(static_cast<std::size_t>(col - 1), 3), c.hex);
     for (int row : {5, 7}) {
       EXPECT_EQ(screen.Cell(col + 2, row), c.value) << "the glyph cell holds the code itself";
       EXPECT_EQ(screen.Cell(col, row), ' ');
@@ -226,7 +240,10 @@ TEST(DrawGridPage, MovesThePageOnlyAsFarAsNeeded) {
     EXPECT_EQ(state.firstPos, c.expectedFirst);
     EXPECT_EQ(console.screen().CursorShape(), kStartShape);
     const int first = (c.expectedFirst - 1) / 4;
-    EXPECT_EQ(console.Row(3).substr(7, 3), (first < 10 ? "  " : first < 100 ? " " : "") + std::to_string(first));
+    EXPECT_EQ(console.Row(3).substr(7, 3), (first < 10    ? "  "
+                                            : first < 100 ? " "
+                                                          : "") +
+                                               std::to_string(first));
   }
 }
 
@@ -244,8 +261,10 @@ struct MoveCase {
 };
 
 TEST(EditGrid, CursorMoves) {
-  const Key left = X(keys::kLeft), right = X(keys::kRight), up = X(keys::kUp), down = X(keys::kDown);
-  const Key home = X(keys::kHome), end = X(keys::kEnd), pgUp = X(keys::kPgUp), pgDn = X(keys::kPgDn);
+  const Key left = X(keys::kLeft), right = X(keys::kRight), up = X(keys::kUp),
+            down = X(keys::kDown);
+  const Key home = X(keys::kHome), end = X(keys::kEnd), pgUp = X(keys::kPgUp),
+            pgDn = X(keys::kPgDn);
   const std::vector<MoveCase> cases = {
       {"redraw resets the cursor whatever it held", 500, 3, 9999, {}, 3, 1, 1},
       {"end: entry 255's last cell, page 238..255", 3, 1, 1, {end}, 1023, 1, 953},
@@ -258,9 +277,22 @@ TEST(EditGrid, CursorMoves) {
       {"character left", 7, 1, 1, {left}, 3, 1, 1},
       {"hex right: high, low, next high", 6, 2, 1, {right, right}, 10, 2, 1},
       {"hex left: low, high, previous low", 10, 2, 1, {left, left, left}, 3, 2, 1},
-      {"decimal right: hundreds, tens, units, next hundreds", 5, 3, 1, {right, right, right}, 9, 3, 1},
-      {"decimal left: next hundreds, units, tens, hundreds, previous units", 9, 3, 1,
-       {left, left, left, left}, 3, 3, 1},
+      {"decimal right: hundreds, tens, units, next hundreds",
+       5,
+       3,
+       1,
+       {right, right, right},
+       9,
+       3,
+       1},
+      {"decimal left: next hundreds, units, tens, hundreds, previous units",
+       9,
+       3,
+       1,
+       {left, left, left, left},
+       3,
+       3,
+       1},
       {"right on 1023 stays", 1023, 1, 953, {right}, 1023, 1, 953},
       {"right on 1023 stays (decimal)", 1023, 3, 953, {right}, 1023, 3, 953},
       {"left on entry 0 stays (character)", 3, 1, 1, {left}, 3, 1, 1},
@@ -326,8 +358,9 @@ TEST(EditGrid, EveryFunctionKeyEndsItWithItsScanCode) {
 }
 
 TEST(EditGrid, KeysWithoutAMeaningBeepAndChangeNothing) {
-  const std::uint8_t scanCodes[] = {keys::kIns, keys::kDel, keys::kShiftF1, 0x5D, keys::kCtrlLeft,
-                                    keys::kCtrlRight, keys::kCtrlHome, 0x2D /* Alt-X */, keys::kUnknown};
+  const std::uint8_t scanCodes[] = {
+      keys::kIns,       keys::kDel,      keys::kShiftF1,   0x5D,          keys::kCtrlLeft,
+      keys::kCtrlRight, keys::kCtrlHome, 0x2D /* Alt-X */, keys::kUnknown};
   for (std::uint8_t scan : scanCodes) {
     SCOPED_TRACE(static_cast<int>(scan));
     ConfiguratorState state = LoadedState();
@@ -348,8 +381,8 @@ TEST(EditGrid, KeysWithoutAMeaningBeepAndChangeNothing) {
 struct EditCase {
   const char* name;
   std::uint8_t row;
-  std::int16_t pos;        // on entry 1, 254 or 255
-  std::uint8_t before;     // value of the entry under the cursor
+  std::int16_t pos;     // on entry 1, 254 or 255
+  std::uint8_t before;  // value of the entry under the cursor
   std::uint8_t key;
   bool accepted;
   std::uint8_t after;
@@ -417,7 +450,10 @@ TEST(EditGrid, EditsOfTheThreeRows) {
 TEST(EditGrid, TypingRunsAlongTheRow) {
   ConfiguratorState state = LoadedState();
   SnapshotConsole console;
-  console.PressExtended(keys::kDown).PressExtended(keys::kHome).Type("4142").PressExtended(keys::kF1);
+  console.PressExtended(keys::kDown)
+      .PressExtended(keys::kHome)
+      .Type("4142")
+      .PressExtended(keys::kF1);
   EditGrid(state, console);
   EXPECT_EQ(state.table[0], 0x41);
   EXPECT_EQ(state.table[1], 0x42);

@@ -26,7 +26,8 @@ struct Snapshot {
   const std::string& Row(int row) const { return rows[static_cast<std::size_t>(row - 1)]; }
   // Columns first..last (1-based, inclusive) of a row.
   std::string Cells(int row, int first, int last) const {
-    return Row(row).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    return Row(row).substr(static_cast<std::size_t>(first - 1),
+                           static_cast<std::size_t>(last - first + 1));
   }
 };
 
@@ -77,7 +78,8 @@ class TempDir {
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A small COM image: a jump, the header at offset 16, the description at 32,
@@ -96,7 +98,8 @@ inline std::vector<std::uint8_t> BuildImage(const ImageSpec& spec) {
   bytes[1] = 0x20;
   bytes[2] = 0x90;
   bytes[3] = kHeader;
-  for (std::size_t i = 0; i < 6; ++i) bytes[kHeader + i] = static_cast<std::uint8_t>(spec.signature[i]);
+  for (std::size_t i = 0; i < 6; ++i)
+    bytes[kHeader + i] = static_cast<std::uint8_t>(spec.signature[i]);
   bytes[kHeader + 6] = kDescription;
   bytes[kHeader + 7] = static_cast<std::uint8_t>(spec.description.size());
   bytes[kHeader + 8] = kName;
@@ -106,7 +109,8 @@ inline std::vector<std::uint8_t> BuildImage(const ImageSpec& spec) {
   for (std::size_t i = 0; i < spec.description.size(); ++i) {
     bytes[kDescription + i] = static_cast<std::uint8_t>(spec.description[i]);
   }
-  for (std::size_t i = 0; i < 8; ++i) bytes[kName + i] = static_cast<std::uint8_t>(spec.internalName[i]);
+  for (std::size_t i = 0; i < 8; ++i)
+    bytes[kName + i] = static_cast<std::uint8_t>(spec.internalName[i]);
   for (std::size_t i = 0; i < 256; ++i) bytes[kTable + i] = spec.table[i];
   return bytes;
 }

@@ -42,14 +42,24 @@ std::vector<std::uint8_t> GermanImage() {
   bytes[kHeader + 9] = bytes[kHeader + 11] = 0;
   std::copy(description.begin(), description.end(), bytes.begin() + kDescription);
   std::copy(name.begin(), name.end(), bytes.begin() + kName);
-  for (int i = 0; i < 256; ++i) bytes[kTable + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-  const std::array<std::pair<int, int>, 8> german = {
-      {{0x40, 0x15}, {0x5B, 0x8E}, {0x5C, 0x99}, {0x5D, 0x9A}, {0x7B, 0x84}, {0x7C, 0x94}, {0x7D, 0x81}, {0x7E, 0xE1}}};
-  for (auto [from, to] : german) bytes[kTable + static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
+  for (int i = 0; i < 256; ++i)
+    bytes[kTable + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  const std::array<std::pair<int, int>, 8> german = {{{0x40, 0x15},
+                                                      {0x5B, 0x8E},
+                                                      {0x5C, 0x99},
+                                                      {0x5D, 0x9A},
+                                                      {0x7B, 0x84},
+                                                      {0x7C, 0x94},
+                                                      {0x7D, 0x81},
+                                                      {0x7E, 0xE1}}};
+  for (auto [from, to] : german)
+    bytes[kTable + static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
   return bytes;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
 
 std::string Repeat(const std::string& piece, int count) {
   std::string out;
@@ -72,15 +82,18 @@ std::string DecimalRow(int first) {
 class Vornedit : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed (Debian package tmux): end-to-end tests skipped";
+    if (!TmuxAvailable())
+      GTEST_SKIP() << "tmux is not installed (Debian package tmux): end-to-end tests skipped";
     ASSERT_TRUE(std::filesystem::exists(kVornedit)) << kVornedit << " has not been built";
-    dir_ = std::filesystem::temp_directory_path() / ("vornedit-e2e-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vornedit-e2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     const std::vector<std::uint8_t> image = GermanImage();
     std::ofstream(dir_ / "GERMAN.COM", std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
   }
   void TearDown() override {
     std::error_code ignored;
@@ -94,7 +107,8 @@ class Vornedit : public ::testing::Test {
     options.workingDirectory = dir_.string();
     const std::string statusFile = (dir_ / "exit-status").string();
     ASSERT_TRUE(tmux_.StartWithModeCheck(
-        "'" + kVornedit + "' " + arguments + "; s=$?; echo $s > '" + statusFile + "'; (exit $s)", options));
+        "'" + kVornedit + "' " + arguments + "; s=$?; echo $s > '" + statusFile + "'; (exit $s)",
+        options));
   }
 
   void StartOnGerman() {
@@ -121,7 +135,8 @@ class Vornedit : public ::testing::Test {
     // line tmux writes for a dead pane scrolls the pane, so the few rows
     // above it are read as well.
     std::vector<std::string> rows;
-    std::istringstream captured(tmux_.Tmux({"capture-pane", "-p", "-S", "-5", "-t", "main"}).output);
+    std::istringstream captured(
+        tmux_.Tmux({"capture-pane", "-p", "-S", "-5", "-t", "main"}).output);
     for (std::string line; std::getline(captured, line);) rows.push_back(line);
     std::size_t first = 0;
     while (first < rows.size() && rows[first].find(kBannerFirstLine) == std::string::npos) ++first;
@@ -131,9 +146,11 @@ class Vornedit : public ::testing::Test {
     EXPECT_EQ(rows[first + 1], "");
     EXPECT_NE(rows[first + 2], "");
     EXPECT_EQ(rows[first + 3], "");
-    for (std::size_t i = 4; i <= 7; ++i) EXPECT_NE(rows[first + i], "") << "terms of use, line " << i - 3;
+    for (std::size_t i = 4; i <= 7; ++i)
+      EXPECT_NE(rows[first + i], "") << "terms of use, line " << i - 3;
     EXPECT_EQ(rows[first + 8], "");
-    EXPECT_EQ(tmux_.ScreenText().find("Internal name:"), std::string::npos) << "the editor's screen is gone";
+    EXPECT_EQ(tmux_.ScreenText().find("Internal name:"), std::string::npos)
+        << "the editor's screen is gone";
   }
 
   // The vornedit process under the pane's shell.
@@ -156,24 +173,48 @@ TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
   StartOnGerman();
   const std::vector<std::string> rows = tmux_.Rows();
   const std::string v = "║";
-  EXPECT_EQ(rows[0], "  Internal name: GERMAN    (filter)" + std::string(26, ' ') + "German characters");
+  EXPECT_EQ(rows[0],
+            "  Internal name: GERMAN    (filter)" + std::string(26, ' ') + "German characters");
   EXPECT_EQ(rows[1], "╓" + Repeat("─", 78) + "╖");
   EXPECT_EQ(rows[2], v + std::string(6, ' ') + DecimalRow(0) + " " + v);
-  EXPECT_EQ(rows[3], v + "From: x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
+  EXPECT_EQ(
+      rows[3],
+      v + "From: x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
   EXPECT_EQ(rows[4], v + std::string(12, ' ') +
                          "☺   ☻   ♥   ♦   ♣   ♠   •   ◘   ○   ◙   ♂   ♀   ♪   ♫   ☼   ►   ◄ " + v);
   EXPECT_EQ(rows[5], "╟" + Repeat("─", 78) + "╢");
   EXPECT_EQ(rows[6], rows[4]) << "the identity page: To mirrors From";
-  EXPECT_EQ(rows[7], v + "To:   x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
+  EXPECT_EQ(
+      rows[7],
+      v + "To:   x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
   EXPECT_EQ(rows[8], rows[2]);
   EXPECT_EQ(rows[9], "╙" + Repeat("─", 78) + "╜");
-  for (int row = 11; row <= 20; ++row) EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row;
+  for (int row = 11; row <= 20; ++row)
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row;
   EXPECT_EQ(rows[20], "╔" + Repeat("═", 78) + "╗");
-  EXPECT_EQ(rows[21], "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
-  EXPECT_EQ(rows[22], "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
+  EXPECT_EQ(rows[21],
+            "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
+  EXPECT_EQ(rows[22],
+            "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
   EXPECT_EQ(rows[23], "╚" + Repeat("═", 78) + "╝");
   EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
+}
+
+TEST_F(Vornedit, BundledSampleOpensAsMakeRunOpensIt) {
+  const std::filesystem::path sample =
+      std::filesystem::path(VORN_SOURCE_DIR) / "samples" / "GERMAN.COM";
+  if (!std::filesystem::exists(sample)) GTEST_SKIP() << sample << " is not there";
+  std::filesystem::copy_file(sample, dir_ / "GERMAN.COM",
+                             std::filesystem::copy_options::overwrite_existing);
+  Start("GERMAN.COM");
+  ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+  EXPECT_TRUE(StartsWith(tmux_.Row(1), "  Internal name: GERMAN    (filter) ")) << tmux_.Row(1);
+  EXPECT_EQ(tmux_.Row(3), "║" + std::string(6, ' ') + DecimalRow(0) + " ║");
+  EXPECT_TRUE(StartsWith(tmux_.Row(4), "║From: x00 x01 x02")) << tmux_.Row(4);
+  EXPECT_TRUE(StartsWith(tmux_.Row(8), "║To:   x")) << tmux_.Row(8);
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
 }
 
 TEST_F(Vornedit, AnEditInEachRow) {
@@ -220,8 +261,10 @@ TEST_F(Vornedit, PagingShowsTheGermanLettersAndBothEnds) {
   // Six times PgDn: entry 108 comes last on the page 91..108, with [ \ ] above Ä Ö Ü.
   for (int i = 0; i < 6; ++i) tmux_.SendKeys({"NPage"});
   ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(91))) << tmux_.ScreenText();
-  EXPECT_TRUE(StartsWith(tmux_.Row(5), "║" + std::string(8, ' ') + "[   \\   ]   ^")) << tmux_.Row(5);
-  EXPECT_TRUE(StartsWith(tmux_.Row(7), "║" + std::string(8, ' ') + "Ä   Ö   Ü   ^")) << tmux_.Row(7);
+  EXPECT_TRUE(StartsWith(tmux_.Row(5), "║" + std::string(8, ' ') + "[   \\   ]   ^"))
+      << tmux_.Row(5);
+  EXPECT_TRUE(StartsWith(tmux_.Row(7), "║" + std::string(8, ' ') + "Ä   Ö   Ü   ^"))
+      << tmux_.Row(7);
   EXPECT_NE(tmux_.Row(8).find("x8E x99 x9A x5E"), std::string::npos) << tmux_.Row(8);
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{78, 7}));
   tmux_.SendKeys({"F3"});
@@ -239,7 +282,8 @@ TEST_F(Vornedit, FailedLoadShowsItsMessageAndKeepsTheDocument) {
   EXPECT_EQ(tmux_.Row(11), "┌" + Repeat("─", 25) + "┐");
   EXPECT_EQ(tmux_.Row(13), "└" + Repeat("─", 25) + "┘");
   tmux_.SendText(" ");
-  ASSERT_TRUE(tmux_.WaitUntil([](const std::vector<std::string>& rows) { return rows[11].empty(); }));
+  ASSERT_TRUE(
+      tmux_.WaitUntil([](const std::vector<std::string>& rows) { return rows[11].empty(); }));
   EXPECT_NE(tmux_.Row(1).find("GERMAN    (filter)"), std::string::npos);
   tmux_.SendKeys({"F3"});
   ExpectEndedWith(0);
@@ -275,7 +319,8 @@ TEST(VorneditWithoutTerminal, SaysSoAndEndsWithCode1) {
   ASSERT_TRUE(std::filesystem::exists(kVornedit));
   const CommandResult result = RunCommand({kVornedit, "GERMAN"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output.find(kBannerFirstLine), std::string::npos) << "nothing on standard output";
+  EXPECT_EQ(result.output.find(kBannerFirstLine), std::string::npos)
+      << "nothing on standard output";
 }
 
 }  // namespace
