@@ -149,6 +149,29 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
       << tmux_.Row(kKeyRow);
 }
 
+// The screen description has no Ctrl+Home and the like; the xterm strings
+// that tmux sends for them are bound at start.
+TEST_F(TerminalTest, CtrlKeysWhereTheTerminalDescriptionLacksThem) {
+  ASSERT_TRUE(tmux_.StartWithModeCheck("TERM=screen " + kProbe));
+  ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
+  struct Case {
+    const char* key;
+    const char* codes;
+  };
+  constexpr Case kCases[] = {{"C-Home", "00 waiting 77"},
+                             {"C-End", "00 waiting 75"},
+                             {"C-Left", "00 waiting 73"},
+                             {"C-Right", "00 waiting 74"},
+                             {"Home", "00 waiting 47"}};
+  int count = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(tmux_.SendKeys({c.key}));
+    const std::string expected = "key " + std::to_string(++count) + ": " + c.codes;
+    EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, expected, 3s)) << "row: " << tmux_.Row(kKeyRow);
+  }
+}
+
 TEST_F(TerminalTest, EscapeArrivesQuickly) {
   StartProbe();
   const auto start = std::chrono::steady_clock::now();
