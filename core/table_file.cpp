@@ -106,6 +106,15 @@ TableFileRead Ended(TableFileProblem problem, std::string excerpt = {}) {
   return read;
 }
 
+// Hands a bad line to the handler; true (with result set) when it says stop.
+bool LineProblem(TableFileProblem problem, const std::string& line, const ProblemHandler& handler,
+                 TableFileRead& result) {
+  std::string excerpt = line.substr(0, kExcerptLength);
+  if (Ask(handler, problem, excerpt) == ProblemAnswer::GoOn) return false;
+  result = Ended(problem, std::move(excerpt));
+  return true;
+}
+
 }  // namespace
 
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
@@ -136,7 +145,6 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
     const std::string directive = NextToken(line, position);
     if (directive.empty()) continue;
 
-    const std::string excerpt = line.substr(0, kExcerptLength);
     if (directive == "V") {
       if (!IsVersion(NextToken(line, position))) {
         result = Ended(TableFileProblem::BadVersion);
@@ -161,14 +169,11 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
       const std::string second = NextToken(line, position);
       if (IsValueToken(first, entry) && IsValueToken(second, value)) {
         contents.table[entry] = value;
-      } else if (Ask(handler, TableFileProblem::IllegalTranslationDirective, excerpt) ==
-                 ProblemAnswer::Stop) {
-        result = Ended(TableFileProblem::IllegalTranslationDirective, excerpt);
-        stopped = true;
+      } else {
+        stopped = LineProblem(TableFileProblem::IllegalTranslationDirective, line, handler, result);
       }
-    } else if (Ask(handler, TableFileProblem::IllegalDirective, excerpt) == ProblemAnswer::Stop) {
-      result = Ended(TableFileProblem::IllegalDirective, excerpt);
-      stopped = true;
+    } else {
+      stopped = LineProblem(TableFileProblem::IllegalDirective, line, handler, result);
     }
   }
 

@@ -21,7 +21,10 @@
 namespace vorn::testing {
 
 TempDir::TempDir() {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/vorn-core-XXXXXX";
+  // /tmp rather than $TMPDIR: "nobody" must be able to reach the directory.
+  const std::string base =
+      access("/tmp", W_OK | X_OK) == 0 ? "/tmp" : std::filesystem::temp_directory_path().string();
+  std::string pattern = base + "/vorn-core-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   chmod(path_.c_str(), 0777);
