@@ -572,14 +572,15 @@ void TerminalConsole::TakeInput(int result, unsigned key) {
       SkipUnknownSequence();
       codes = DecodeTerminalKey(TerminalKey::Other);
     } else {
-      if (more != ERR) {
-        if (more == KEY_CODE_YES) {
-          unget_wch(0);  // cannot push back a key code; keep its place with nothing
-        } else {
-          unget_wch(static_cast<wchar_t>(next));
-        }
-      }
       codes = DecodeTypedCharacter(static_cast<char32_t>(kEscape));
+      if (more == OK) {
+        unget_wch(static_cast<wchar_t>(next));
+      } else if (more == KEY_CODE_YES) {
+        // A key code cannot be pushed back: take Esc, then that key.
+        if (!TooSmall()) pending_.push_back(keys::kEsc);
+        TakeInput(more, static_cast<unsigned>(next));
+        return;
+      }
     }
   } else {
     codes = DecodeTypedCharacter(static_cast<char32_t>(key));
