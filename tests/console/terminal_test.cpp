@@ -147,6 +147,11 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
   ASSERT_TRUE(tmux_.SendText("z"));
   EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(++count) + ": 7A", 3s))
       << tmux_.Row(kKeyRow);
+  // Esc with a key right behind it: both arrive.
+  ASSERT_TRUE(tmux_.SendKeys({"Escape", "F1"}));
+  count += 2;
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(count) + ": 00 waiting 3B", 3s))
+      << tmux_.Row(kKeyRow);
 }
 
 // The screen description has no Ctrl+Home and the like; the xterm strings
