@@ -7,13 +7,34 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace vorn::fuzz {
+
+namespace {
+
+// Removes the scratch files when the fuzzer ends normally.
+struct ScratchFiles {
+  std::vector<std::string> names;
+  ~ScratchFiles() {
+    for (const std::string& name : names) unlink(name.c_str());
+  }
+};
+
+ScratchFiles& Scratch() {
+  static ScratchFiles files;
+  return files;
+}
+
+}  // namespace
 
 std::string ScratchName(const char* tag) {
   struct stat st;
   const std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-  return dir + "/vorn-fuzz-" + std::to_string(getpid()) + "-" + tag;
+  std::string name = dir + "/vorn-fuzz-" + std::to_string(getpid()) + "-" + tag;
+  Scratch().names.push_back(name);
+  return name;
 }
 
 void WriteScratch(const std::string& name, const std::uint8_t* data, std::size_t size) {
