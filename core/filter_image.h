@@ -30,8 +30,8 @@ struct FilterImage {
 };
 
 struct ImageContents {
-  std::string description;   // read: exactly L bytes; written: its first L (caller pads)
-  std::string internalName;  // read: exactly 8 bytes; written: its first 8 (caller pads)
+  std::string description;   // read: exactly L bytes; written: its first L, blanks if short
+  std::string internalName;  // read: exactly 8 bytes; written: its first 8, blanks if short
   TranslationTable table{};
 };
 
@@ -47,7 +47,9 @@ ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
 
 // Puts description (first L), table and internal name (first 8), in that
 // order, into image.bytes, then replaces fileName with the image's bytes.
-// A failed write leaves an existing file as it was.
+// A failed write leaves an existing file as it was; with ImageCannotOpen the
+// image's bytes are unchanged too. An image whose fields do not lie inside its
+// bytes is not written (ImageWriteError).
 ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
                                   const std::string& fileName);
 

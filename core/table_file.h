@@ -23,7 +23,8 @@ enum class TableFileProblem {
 enum class ProblemAnswer { GoOn, Stop };
 
 // Called for the three problems that may let the read go on; excerpt is the
-// first 20 characters of the bad line (empty for MultipleDescriptions).
+// first 20 characters of the bad line (empty for MultipleDescriptions). An
+// empty handler answers stop.
 using ProblemHandler = std::function<ProblemAnswer(TableFileProblem problem, std::string_view excerpt)>;
 
 struct TableFileContents {
@@ -38,12 +39,14 @@ struct TableFileRead {
   std::string excerpt;  // for the two line problems
 };
 
+// A file that cannot be opened, or not read to its end, is NotFound.
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
                             const ProblemHandler& handler);
 
 enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 
-// description holds exactly descriptionLength characters (padded by the caller).
+// description holds exactly descriptionLength characters (padded by the caller;
+// a shorter one is filled up with blanks, a longer one cut).
 // A failed write leaves an existing file as it was.
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
                                 std::string_view description, std::uint8_t descriptionLength);
