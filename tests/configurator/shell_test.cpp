@@ -303,6 +303,88 @@ TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {
   EXPECT_THROW(Run({"FIRST"}), ScriptedBreak);
 }
 
+TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
+  struct Case {
+    const char* name;
+    std::uint8_t key;
+    std::vector<Key> answers;  // keys the command reads
+    const char* shown;         // a text some wait of the command shows
+    int row;                   // ... on this row
+    bool changed;              // the command leaves unsaved changes
+  };
+  const Key esc = K(keys::kEsc), space = K(' ');
+  const std::vector<Case> cases = {
+      {"F1 clears to 0", keys::kF1, {}, "Internal name: NULL", 1, false},
+      {"F2 clears to the identity", keys::kF2, {}, "Internal name: IDENT", 1, false},
+      {"F6 saves to a COM file",
+       keys::kF6,
+       {esc, space},
+       "Save COM operation cancelled",
+       12,
+       false},
+      {"F7 loads a table file",
+       keys::kF7,
+       {esc, space},
+       "Load TABLE operation cancelled",
+       12,
+       false},
+      {"F8 saves to a table file",
+       keys::kF8,
+       {esc, space},
+       "Save TABLE operation cancelled",
+       12,
+       false},
+      {"F9 reports invertibility", keys::kF9, {space}, "Multi image: xAA: x01 xAA", 12, false},
+      {"F10 inverts", keys::kF10, {}, "x00 x00 x02", 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state;
+    SnapshotConsole console;
+    console.PressExtended(c.key);
+    testing::Script(console, c.answers);
+    console.PressExtended(keys::kF3);
+    if (c.changed) console.Press('N');  // the quit question
+    ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit));
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    bool seen = false;
+    for (const testing::Snapshot& shot : console.shots) {
+      seen = seen || shot.Row(c.row).find(c.shown) != std::string::npos;
+    }
+    EXPECT_TRUE(seen) << c.shown;
+  }
+}
+
+TEST_F(ShellLoaded, F5AfterChangesAsksFirstAndEscKeepsTheChanges) {
+  console_.Type("Z");  // entry 0 becomes 'Z'
+  console_.PressExtended(keys::kF5).Press('N').Press(keys::kEsc).Press(' ');
+  console_.PressExtended(keys::kF3).Press('N');
+  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  const testing::Snapshot* question = ShotShowing(15, "Save to COM or table file? (C/T/N)");
+  ASSERT_NE(question, nullptr);
+  const testing::Snapshot* prompt = ShotShowing(15, "Name of COM file: FIRST.COM");
+  ASSERT_NE(prompt, nullptr) << "F5 asks for the name after the question";
+  EXPECT_LT(question, prompt);
+  EXPECT_EQ(state_.table[0], 'Z');
+  EXPECT_TRUE(state_.tableChanged);
+  EXPECT_EQ(state_.fileName, "FIRST.COM");
+  const auto afterPrompt = static_cast<std::size_t>(prompt - console_.shots.data()) + 1;
+  EXPECT_NE(ShotShowing(15, "(C/T/N)", afterPrompt), nullptr) << "F3 asks again";
+}
+
+TEST_F(ShellLoaded, F3WithUnsavedChangesAsksAndEndsWithCode0WhateverTheAnswer) {
+  for (const Key answer : {K('N'), K('n'), K(keys::kEsc), K(keys::kEnter)}) {
+    SCOPED_TRACE(static_cast<int>(answer.code));
+    ConfiguratorState state;
+    SnapshotConsole console;
+    console.Type("Z").PressExtended(keys::kF3);
+    testing::Script(console, {answer});
+    EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_NE(console.shots.back().Row(15).find("(C/T/N)"), std::string::npos);
+  }
+}
+
 // --- Exit handler ----------------------------------------------------------
 
 TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
