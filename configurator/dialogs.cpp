@@ -29,6 +29,9 @@ constexpr int kBandTop = 11;
 constexpr int kBandBottom = 20;
 constexpr int kInputTop = 14;  // the one-row input box: rows 14 to 16
 constexpr int kMaxPromptAndField = 74;
+// Characters the field accepts; 0xFF is not one of them.
+constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kLastPrintable = 0xFE;
 
 int WindowWidth(const Screen& screen) { return screen.WindowRight() - screen.WindowLeft() + 1; }
 int WindowHeight(const Screen& screen) { return screen.WindowBottom() - screen.WindowTop() + 1; }
@@ -96,7 +99,7 @@ std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
 void WriteName(Screen& screen, std::string_view text) {
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
-    screen.Write(code < 0x20 ? static_cast<std::uint8_t>('?') : code);
+    screen.Write(code < kFirstPrintable ? static_cast<std::uint8_t>('?') : code);
   }
 }
 
@@ -291,7 +294,7 @@ std::string InputLine(Console& console, const ConsoleSettings& settings, std::st
       ended = cancelled = true;
     } else if (key == keys::kBackspace) {
       field.Backspace();
-    } else if (key >= 0x20 && key <= 0xFE) {
+    } else if (key >= kFirstPrintable && key <= kLastPrintable) {
       field.Type(static_cast<char>(key));
     }
   } while (!ended && field.pos < field.width);
