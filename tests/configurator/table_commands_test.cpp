@@ -260,6 +260,7 @@ struct Report {
 Report RunReport(const TranslationTable& table, int keys) {
   ConfiguratorState state = LoadedState();
   state.table = table;
+  state.tableChanged = true;  // the report asks nothing about it
   const ConfiguratorState before = state;
   SnapshotConsole console;
   for (int i = 0; i < keys; ++i) console.Press(' ');

@@ -21,31 +21,30 @@ namespace fs = std::filesystem;
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
 const std::string kVornship = std::string(VORN_BINARY_DIR) + "/transfer/vornship";
 
-// The layout of the filter the tests start from.
-constexpr std::size_t kHeader = 8, kDescription = 20, kDescriptionLength = 30, kName = 52,
-                      kTable = 64;
+const std::string kSample = std::string(VORN_SOURCE_DIR) + "/samples/GERMAN.COM";
 
-// A filter named GERMAN mapping [ \ ] to the German capitals, its
-// description "German characters" filled up to 30 characters.
-std::string GermanImage() {
-  std::string bytes(kTable + 256 + 40, '\x90');
-  bytes[0] = '\xEB';
-  bytes[1] = '\x50';
-  bytes[3] = static_cast<char>(kHeader);
-  bytes.replace(kHeader, 6, "VORN10");
-  bytes[kHeader + 6] = static_cast<char>(kDescription);
-  bytes[kHeader + 7] = static_cast<char>(kDescriptionLength);
-  bytes[kHeader + 8] = static_cast<char>(kName);
-  bytes[kHeader + 9] = 0;
-  bytes[kHeader + 10] = static_cast<char>(kTable);
-  bytes[kHeader + 11] = 0;
-  bytes.replace(kDescription, kDescriptionLength, "German characters             ");
-  bytes.replace(kName, 8, "GERMAN  ");
-  for (int i = 0; i < 256; ++i) bytes[kTable + static_cast<std::size_t>(i)] = static_cast<char>(i);
-  bytes[kTable + 0x5B] = '\x8E';
-  bytes[kTable + 0x5C] = '\x99';
-  bytes[kTable + 0x5D] = '\x9A';
-  return bytes;
+// Where the bundled filter keeps its fields, from the header that the byte
+// at offset 3 points to.
+struct Layout {
+  std::size_t description = 0, descriptionLength = 0, name = 0, table = 0;
+};
+Layout LayoutOf(const std::string& image) {
+  const auto byte = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(image.at(at)));
+  };
+  const std::size_t h = byte(3);
+  return Layout{byte(h + 6), byte(h + 7), byte(h + 8) + 256 * byte(h + 9),
+                byte(h + 10) + 256 * byte(h + 11)};
+}
+
+std::string Hex(std::size_t value) {
+  const char* digits = "0123456789ABCDEF";
+  return {digits[value / 16], digits[value % 16]};
+}
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 std::string ReadWhole(const fs::path& path) {
@@ -78,7 +77,11 @@ class EditAndShip : public ::testing::Test {
            ("vorn-ship-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    WriteWhole(dir_ / "GERMAN.COM", GermanImage());
+    sample_ = ReadWhole(kSample);
+    ASSERT_FALSE(sample_.empty()) << kSample << " is missing";
+    layout_ = LayoutOf(sample_);
+    ASSERT_EQ(sample_.compare(byte3Header(), 6, "VORN10"), 0) << "the sample is a filter";
+    WriteWhole(dir_ / "GERMAN.COM", sample_);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -124,7 +127,17 @@ class EditAndShip : public ::testing::Test {
     return tmux_.Row(row).find(text) != std::string::npos;
   }
 
+  std::size_t byte3Header() const { return static_cast<unsigned char>(sample_.at(3)); }
+  int SampleEntry(std::size_t i) const {
+    return static_cast<unsigned char>(sample_.at(layout_.table + i));
+  }
+  std::string SampleDescription() const {
+    return sample_.substr(layout_.description, layout_.descriptionLength);
+  }
+
   static inline int serial_ = 0;
+  std::string sample_;
+  Layout layout_;
   fs::path dir_;
   TmuxSession tmux_;
 };
@@ -132,14 +145,16 @@ class EditAndShip : public ::testing::Test {
 // Load, edit, F8 to a new table file, F2, F7 it back, F6 to a new COM file,
 // F3; then vornship reads both files vornedit wrote.
 TEST_F(EditAndShip, VorneditWritesWhatVornshipReads) {
+  const std::string description = SampleDescription();
+  const std::string descriptionPrompt = "│ Enter short description: " + TrimRight(description);
+  const int entry1 = SampleEntry(1);
   Start("GERMAN");
-  ASSERT_TRUE(tmux_.WaitForRow(9, DecimalStart(0, 1))) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(9, DecimalStart(SampleEntry(0), entry1))) << tmux_.ScreenText();
   tmux_.SendText("Z");  // entry 0 becomes x5A
-  ASSERT_TRUE(tmux_.WaitForRow(9, DecimalStart(90, 1))) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(9, DecimalStart(90, entry1))) << tmux_.ScreenText();
 
   tmux_.SendKeys({"F8"});
-  ASSERT_TRUE(tmux_.WaitForRow(15, "│ Enter short description: German characters"))
-      << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(15, descriptionPrompt)) << tmux_.ScreenText();
   tmux_.SendKeys({"Enter"});
   ASSERT_TRUE(tmux_.WaitForRow(15, "│ Enter name of table file: GERMAN ")) << tmux_.ScreenText();
   Answer("SAVED");
@@ -156,12 +171,11 @@ TEST_F(EditAndShip, VorneditWritesWhatVornshipReads) {
   tmux_.SendText("SAVED");
   tmux_.SendKeys({"Enter"});
   ASSERT_TRUE(tmux_.WaitForRow(1, "  Internal name: SAVED  (filter)")) << tmux_.ScreenText();
-  EXPECT_TRUE(RowHas(1, "German characters"));
-  ASSERT_TRUE(tmux_.WaitForRow(9, DecimalStart(90, 1))) << tmux_.ScreenText();
+  EXPECT_TRUE(RowHas(1, TrimRight(description)));
+  ASSERT_TRUE(tmux_.WaitForRow(9, DecimalStart(90, entry1))) << tmux_.ScreenText();
 
   tmux_.SendKeys({"F6"});
-  ASSERT_TRUE(tmux_.WaitForRow(15, "│ Enter short description: German characters"))
-      << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(15, descriptionPrompt)) << tmux_.ScreenText();
   tmux_.SendKeys({"Enter"});
   ASSERT_TRUE(tmux_.WaitForRow(15, "│ Enter name of com file: SAVED ")) << tmux_.ScreenText();
   Answer("NEWGER");
@@ -171,22 +185,25 @@ TEST_F(EditAndShip, VorneditWritesWhatVornshipReads) {
   EXPECT_EQ(EndCode(), 0) << tmux_.ScreenText();
 
   // The COM image: the size and every byte of the source but the three fields.
-  std::string expected = GermanImage();
-  expected[kTable + 0] = 0x5A;
-  expected.replace(kName, 8, "NEWGER  ");
+  std::string expected = sample_;
+  expected[layout_.table + 0] = 0x5A;
+  expected.replace(layout_.name, 8, "NEWGER  ");
   EXPECT_EQ(ReadWhole(dir_ / "NEWGER.COM"), expected);
   const std::string table = ReadWhole(dir_ / "SAVED.TBL");
-  const std::string descriptionLine =
-      "\r\nD German characters" + std::string(13, ' ') + "   ; description (max length: 30)\r\n";
+  const std::string descriptionLine = "\r\nD " + description + "   ; description (max length: " +
+                                      std::to_string(description.size()) + ")\r\n";
   EXPECT_NE(table.find(descriptionLine), std::string::npos) << table;
-  EXPECT_NE(table.find("\r\nT  x00 x5A\r\nT  x01 x01\r\n"), std::string::npos);
-  EXPECT_NE(table.find("\r\nT  x5B x8E\r\n"), std::string::npos);
+  for (std::size_t i = 0; i < 256; ++i) {
+    const std::string row = "\r\nT  x" + Hex(i) + " x" +
+                            Hex(i == 0 ? 0x5A : static_cast<std::size_t>(SampleEntry(i))) + "\r\n";
+    EXPECT_NE(table.find(row), std::string::npos) << "entry " << i;
+  }
 
   // vornship builds the same filter from the table file vornedit wrote...
   const CommandResult fromTable = Ship({"german.com", "saved.tbl", "shipped.com"});
   ASSERT_EQ(fromTable.status, 0) << fromTable.output;
   std::string shipped = expected;
-  shipped.replace(kName, 8, "shipped ");
+  shipped.replace(layout_.name, 8, "shipped ");
   EXPECT_EQ(ReadWhole(dir_ / "shipped.com"), shipped);
 
   // ...and writes the same table file from the COM image vornedit wrote.
