@@ -18,12 +18,11 @@ build:
 	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
+# The samples are copied to build/run first, so that saving there never
+# changes the committed files.
 run: build
-	@if [ -x $(BUILD)/configurator/vornedit ]; then \
-	  cd samples && ../$(BUILD)/configurator/vornedit GERMAN.COM; \
-	else \
-	  sh tools/demo-transfer.sh $(BUILD); \
-	fi
+	@mkdir -p build/run && cp -p samples/* build/run/
+	@cd build/run && ../default/configurator/vornedit GERMAN.COM
 
 test: test-default test-asan
 

@@ -122,8 +122,10 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, ImageWriteMessage(Program::Configurator, result, state.fileName));
     if (result == ImageWriteResult::ImageCannotOpen) return;
   }
+  // A failed write left the old file as it was, so the changes are still in
+  // no file: they stay marked, and quitting asks again.
+  if (result == ImageWriteResult::ImageWritten) state.tableChanged = false;
   state.fileName.clear();
-  state.tableChanged = false;
   state.firstPos = kRedrawAll;
 }
 
@@ -186,8 +188,9 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, TableWriteMessage(Program::Configurator, result, name));
     if (result == TableWriteResult::CannotOpenForOutput) return;
   }
+  // As for F6: after a failed write the changes are still unsaved.
+  if (result == TableWriteResult::Written) state.tableChanged = false;
   state.fileName = state.internalName;
-  state.tableChanged = false;
   state.firstPos = kRedrawAll;
 }
 

@@ -919,8 +919,9 @@ TEST_F(FileCommands, WriteProtectedTargets) {
   }
 }
 
-// A write that fails part-way (here: the file size limit) reports the error
-// and leaves the old file's bytes and no temporary file behind.
+// A write that fails part-way (here: the file size limit) reports the error,
+// leaves the old file's bytes and no temporary file behind, and keeps the
+// changes marked as unsaved.
 TEST_F(FileCommands, FailedSaveLeavesTheOldFile) {
   struct Case {
     const char* name;
@@ -931,9 +932,9 @@ TEST_F(FileCommands, FailedSaveLeavesTheOldFile) {
   };
   const Case cases[] = {
       {"F6", SaveComCommand, "OUT.COM", Input(kComPrompt, "SOURCE.COM", kComField),
-       "fileName=[] internalName=[OUT     ] tableChanged=0 firstPos=9999"},
+       "fileName=[] internalName=[OUT     ] tableChanged=1 firstPos=9999"},
       {"F8", SaveTableCommand, "OUT.TBL", Input(kTablePrompt, "SOURCE", kTableField),
-       "fileName=[OUT     ] internalName=[OUT     ] tableChanged=0 firstPos=9999"},
+       "fileName=[OUT     ] internalName=[OUT     ] tableChanged=1 firstPos=9999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
