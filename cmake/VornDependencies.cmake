@@ -1,7 +1,8 @@
 # Dependencies come from Debian packages; a missing one is named with its package.
 include_guard(GLOBAL)
+# Macros, so that what find_package sets is seen by the caller.
 
-function(vorn_require_gtest)
+macro(vorn_require_gtest)
   find_package(GTest QUIET)
   if(NOT GTest_FOUND)
     message(FATAL_ERROR
@@ -9,18 +10,18 @@ function(vorn_require_gtest)
       "(and libgmock-dev), or run `make deps`.")
   endif()
   include(GoogleTest)
-endfunction()
+endmacro()
 
-function(vorn_require_benchmark)
+macro(vorn_require_benchmark)
   find_package(benchmark QUIET)
   if(NOT benchmark_FOUND)
     message(FATAL_ERROR
       "Google Benchmark was not found. Install the Debian package "
       "libbenchmark-dev, or run `make deps`.")
   endif()
-endfunction()
+endmacro()
 
-function(vorn_require_curses)
+macro(vorn_require_curses)
   set(CURSES_NEED_WIDE TRUE)
   find_package(Curses QUIET)
   if(NOT CURSES_FOUND)
@@ -28,4 +29,4 @@ function(vorn_require_curses)
       "ncursesw was not found. Install the Debian package libncurses-dev, "
       "or run `make deps`.")
   endif()
-endfunction()
+endmacro()
