@@ -1,13 +1,18 @@
 // vornship: the run prints into a buffer and gives the exit code; the banner
 // always comes last, after the usage text, a failure message, or alone.
+// Standard output that refuses the text (closed, full, a pipe nobody reads)
+// changes nothing: the exit code stays that of the transfer.
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "transfer/transfer.h"
 
 int main(int argc, char** argv) {
+  // A pipe without a reader fails the write instead of ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string out;
   out.reserve(2048);

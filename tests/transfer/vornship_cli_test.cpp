@@ -592,6 +592,44 @@ TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   EXPECT_EQ(result.output, FailureOutput("Illegal directive Q in file bad.tbl"));
 }
 
+// What the run prints cannot reach anyone: the run is made all the same and
+// its exit code stays that of the transfer.
+TEST(VornshipCli, StandardOutputThatRefusesTheTextChangesNothing) {
+  struct Case {
+    const char* name;
+    BadOutput output;
+    std::vector<std::string> arguments;
+    int code;
+    bool written;  // o.com holds the result afterwards
+  };
+  const Case kCases[] = {
+      {"closed, success", BadOutput::Closed, {"f", "t.tbl", "o"}, 0, true},
+      {"closed, failure", BadOutput::Closed, {"f", "missing.tbl", "o"}, 6, false},
+      {"no reader, success", BadOutput::NoReader, {"f", "t.tbl", "o"}, 0, true},
+      {"no reader, failure", BadOutput::NoReader, {"lower", "o.com"}, 4, false},
+      {"no reader, usage", BadOutput::NoReader, {"f"}, 1, false},
+      {"full device, success", BadOutput::FullDevice, {"f", "t.tbl", "o"}, 0, true},
+      {"full device, failure", BadOutput::FullDevice, {"f", "nodir/o.com"}, 10, false},
+  };
+  ImageSpec lowerSignature = kFilter;
+  lowerSignature.signature = "vorn10";
+  const bool haveFull = ::access("/dev/full", W_OK) == 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.output == BadOutput::FullDevice && !haveFull) continue;
+    TempDir dir;
+    WriteSources(dir);
+    dir.Write("lower.com", BuildImage(lowerSignature));
+    dir.Write("o.com", std::string("old"));
+    EXPECT_EQ(RunWithBadOutput(kBinary, c.arguments, dir.path(), c.output), c.code);
+    const Bytes expected =
+        c.written ? ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "o       ",
+                                  TableFileTable())
+                  : Bytes{'o', 'l', 'd'};
+    EXPECT_EQ(Show(dir.Read("o.com")), Show(expected));
+  }
+}
+
 bool OthersCanRun(const std::string& program) {
   struct stat info;
   if (::stat(program.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;

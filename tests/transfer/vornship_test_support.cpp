@@ -201,6 +201,50 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+int RunWithBadOutput(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& dir, BadOutput output) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  // The pipe's reader is gone before the program starts.
+  int pipeEnds[2] = {-1, -1};
+  if (output == BadOutput::NoReader) {
+    if (::pipe(pipeEnds) != 0) std::abort();
+    ::close(pipeEnds[0]);
+  }
+  const pid_t child = ::fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    switch (output) {
+      case BadOutput::Closed:
+        ::close(STDOUT_FILENO);
+        break;
+      case BadOutput::NoReader:
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[1]);
+        break;
+      case BadOutput::FullDevice: {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0) ::_exit(124);
+        ::dup2(full, STDOUT_FILENO);
+        ::close(full);
+        break;
+      }
+    }
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::string FailureOutput(const std::string& message) {
   std::string out = message + "\n";
   PrintExitBanner(out);

@@ -77,6 +77,16 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, std::optional<std::size_t> fileSizeLimit = {});
 
+// How standard output can refuse what a program prints: not open at all, a
+// pipe whose reader has gone, or a device that is always full.
+enum class BadOutput { Closed, NoReader, FullDevice };
+
+// Runs program with arguments in directory dir, its standard output made bad
+// as given and SIGPIPE at its default, as a shell leaves it. Gives the exit
+// code, or 128 + the signal that ended it.
+int RunWithBadOutput(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& dir, BadOutput output);
+
 // vornship's output for a run that failed with message.
 std::string FailureOutput(const std::string& message);
 // vornship's output for a successful run: the banner alone.
