@@ -273,10 +273,13 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
     return ReplaceResult::WriteError;
   }
 
-  // The rename itself is made durable by syncing the directory.
+  // The rename itself is made durable by syncing the directory. The new file
+  // is in place by now, so a directory that cannot be opened for the sync (one
+  // that may be written but not listed) or that cannot be synced at all is no
+  // failure of the write; a sync that fails on the device is.
   const int dirFd = OpenFile(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
-  if (dirFd < 0) return ReplaceResult::WriteError;
-  const bool synced = fsync(dirFd) == 0;
+  if (dirFd < 0) return ReplaceResult::Replaced;
+  const bool synced = fsync(dirFd) == 0 || errno == EINVAL;
   close(dirFd);
   return synced ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }

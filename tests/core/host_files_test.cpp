@@ -232,6 +232,25 @@ TEST_F(HostFilesTest, RefusesAWriteProtectedFileOrDirectory) {
   EXPECT_EQ(ReadFile(newInLocked), "<missing>");
 }
 
+// A directory that may be written and entered but not listed cannot be
+// opened to sync the rename; the new file is in place all the same.
+TEST_F(HostFilesTest, ReplacesInADirectoryThatCannotBeListed) {
+  ASSERT_EQ(mkdir((dir / "blind").c_str(), 0777), 0);
+  WriteFile(dir / "blind/OLD.COM", "old");
+  chmod((dir / "blind/OLD.COM").c_str(), 0666);
+  chmod((dir / "blind").c_str(), 0333);
+  const std::string old = dir / "blind/OLD.COM";
+  const std::string fresh = dir / "blind/NEW.COM";
+  const int result = RunAsNobody([&] {
+    return static_cast<int>(ReplaceFile(old, "new")) * 10 +
+           static_cast<int>(ReplaceFile(fresh, "fresh"));
+  });
+  chmod((dir / "blind").c_str(), 0777);
+  EXPECT_EQ(result, static_cast<int>(ReplaceResult::Replaced) * 11);
+  EXPECT_EQ(ReadFile(old), "new");
+  EXPECT_EQ(ReadFile(fresh), "fresh");
+}
+
 TEST_F(HostFilesTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   const std::string file = dir / "KEEP.COM";
   WriteFile(file, "the old image");
