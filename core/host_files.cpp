@@ -10,20 +10,43 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace vorn {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// The code page 437 capitals that have a small letter in the code page:
+// C cedilla, A diaeresis, A ring, E acute, AE, O diaeresis, U diaeresis, N tilde.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCodePageCapitals{{
+    {128, 135},
+    {142, 132},
+    {143, 134},
+    {144, 130},
+    {146, 145},
+    {153, 148},
+    {154, 129},
+    {165, 164},
+}};
+
+// The small letter of A..Z and of those eight; every other byte is its own.
+char Lower(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
+  for (const auto& [capital, small] : kCodePageCapitals) {
+    if (byte == capital) return static_cast<char>(small);
+  }
+  return c;
+}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (Lower(a[i]) != Lower(b[i])) return false;
   }
   return true;
 }

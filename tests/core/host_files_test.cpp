@@ -35,6 +35,7 @@ TEST_F(HostFilesTest, ResolvesNamesWithoutRegardToCase) {
   WriteFile(dir / "GERMAN.COM", "x");
   WriteFile(dir / "both", "x");
   WriteFile(dir / "BOTH", "x");
+  WriteFile(dir / "\x8E\x99\x9A\x80.COM", "x");  // code page 437 capitals
 
   struct Case {
     const char* name;
@@ -47,6 +48,9 @@ TEST_F(HostFilesTest, ResolvesNamesWithoutRegardToCase) {
       {"mixed case", dir / "German.Com", dir / "GERMAN.COM"},
       {"through directories", dir / "dir/sub/file", dir / "DIR/Sub/FILE"},
       {"exact beats folded", dir / "both", dir / "both"},
+      {"code page letters", dir / "\x84\x94\x81\x87.com", dir / "\x8E\x99\x9A\x80.COM"},
+      {"other high bytes are no letters", dir / "\x84\x94\x81\x88.com",
+       dir / "\x84\x94\x81\x88.com"},
       {"nothing matches", dir / "nosuch/file", dir / "nosuch/file"},
       {"new file in a folded directory", dir / "dir/new.tbl", dir / "DIR/new.tbl"},
       {"new file kept as given", dir / "NEW.TBL", dir / "NEW.TBL"},

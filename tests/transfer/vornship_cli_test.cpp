@@ -590,6 +590,14 @@ TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   result = RunVornship(dir, {"German", "Bad.Tbl", "x"});
   EXPECT_EQ(result.exitCode, 9);
   EXPECT_EQ(result.output, FailureOutput("Illegal directive Q in file bad.tbl"));
+
+  // The code page capitals that the folding turns small are found as well.
+  dir.Write("\x8E\x99.COM", BuildImage(german));
+  result = RunVornship(dir, {"\x8E\x99", "\x9A.COM"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, SuccessOutput());
+  EXPECT_EQ(Show(dir.Read("\x81.com")),
+            Show(ExpectedImage(german, kFilterDescription, "\x81       ", kFilterTable)));
 }
 
 // What the run prints cannot reach anyone: the run is made all the same and
@@ -622,10 +630,9 @@ TEST(VornshipCli, StandardOutputThatRefusesTheTextChangesNothing) {
     dir.Write("lower.com", BuildImage(lowerSignature));
     dir.Write("o.com", std::string("old"));
     EXPECT_EQ(RunWithBadOutput(kBinary, c.arguments, dir.path(), c.output), c.code);
-    const Bytes expected =
-        c.written ? ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "o       ",
-                                  TableFileTable())
-                  : Bytes{'o', 'l', 'd'};
+    const Bytes expected = c.written ? ExpectedImage(kFilter, Fit(kTableFileDescription, 40),
+                                                     "o       ", TableFileTable())
+                                     : Bytes{'o', 'l', 'd'};
     EXPECT_EQ(Show(dir.Read("o.com")), Show(expected));
   }
 }
