@@ -165,6 +165,27 @@ class Vornedit : public ::testing::Test {
     return -1;
   }
 
+  // Polls until vornedit is asleep waiting for a key. A message box throws
+  // away the keys typed before it looks for them, and it is on the screen a
+  // moment before it looks: a key sent the moment the box shows could be
+  // thrown away. Asleep in a poll of the terminal, it has looked.
+  bool WaitUntilWaitingForKey() {
+    const pid_t pid = VorneditPid();
+    if (pid <= 0) return false;
+    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+    return tmux_.WaitUntil([&](const std::vector<std::string>&) {
+      std::ifstream stat(proc / "stat");
+      std::string ignored, comm, state;
+      if (!(stat >> ignored >> comm >> state) || state != "S") return false;
+      std::ifstream wchan(proc / "wchan");
+      std::string where;
+      wchan >> where;
+      // Without kernel symbols wchan says 0; asleep is then all there is to see.
+      return where.empty() || where == "0" || where.find("poll") != std::string::npos ||
+             where.find("select") != std::string::npos;
+    });
+  }
+
   std::filesystem::path dir_;
   TmuxSession tmux_;
 };
@@ -279,6 +300,7 @@ TEST_F(Vornedit, FailedLoadShowsItsMessageAndKeepsTheDocument) {
   tmux_.SendText("NOPE");
   tmux_.SendKeys({"Enter"});
   ASSERT_TRUE(tmux_.WaitForRow(12, "│ File NOPE.COM not found │")) << tmux_.ScreenText();
+  ASSERT_TRUE(WaitUntilWaitingForKey()) << tmux_.ScreenText();
   EXPECT_EQ(tmux_.Row(11), "┌" + Repeat("─", 25) + "┐");
   EXPECT_EQ(tmux_.Row(13), "└" + Repeat("─", 25) + "┘");
   tmux_.SendText(" ");
@@ -294,6 +316,7 @@ TEST_F(Vornedit, EscAtTheFirstPromptEndsWithCode1AndTheBanner) {
   ASSERT_TRUE(tmux_.WaitForRow(15, "│ Name of COM file:")) << tmux_.ScreenText();
   tmux_.SendKeys({"Escape"});
   ASSERT_TRUE(tmux_.WaitForText("Load COM operation cancelled")) << tmux_.ScreenText();
+  ASSERT_TRUE(WaitUntilWaitingForKey()) << tmux_.ScreenText();
   tmux_.SendText(" ");
   ExpectEndedWith(1);
 }
