@@ -37,6 +37,7 @@ constexpr int kMinRows = 25;
 constexpr int kMaxCells = 255;
 constexpr int kEscDelayMs = 25;
 constexpr int kEscape = 27;
+constexpr wint_t kDeleteCharacter = 0x7F;  // what most terminals send for Backspace
 
 // State the signal handlers reach; one console is open at a time.
 volatile sig_atomic_t gBreakPending = 0;
@@ -570,6 +571,11 @@ void TerminalConsole::TakeInput(int result, unsigned key) {
     const int more = get_wch(&next);
     if (more == OK && (next == L'[' || next == L'O')) {
       SkipUnknownSequence();
+      codes = DecodeTerminalKey(TerminalKey::Other);
+    } else if (more == OK && next >= static_cast<wint_t>(' ') && next != kDeleteCharacter) {
+      // Esc with a character right behind it is what the terminal sends for
+      // Alt and that character: one key with no meaning, as an Alt
+      // combination is on the PC keyboard.
       codes = DecodeTerminalKey(TerminalKey::Other);
     } else {
       codes = DecodeTypedCharacter(static_cast<char32_t>(kEscape));

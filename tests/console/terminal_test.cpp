@@ -132,6 +132,8 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
       {"a umlaut", {}, "ä", "84"},
       {"box line typed", {}, "│", "B3"},
       {"unknown sequence is one key", {}, "\x1b[99~", "00 waiting FF"},
+      {"Alt+letter is one key with no meaning", {"M-x"}, nullptr, "00 waiting FF"},
+      {"Alt+digit is one key with no meaning", {"M-5"}, nullptr, "00 waiting FF"},
   };
   StartProbe();
   int count = 0;
