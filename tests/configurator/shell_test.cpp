@@ -284,6 +284,46 @@ TEST_F(ShellLoaded, SuccessfulF5TakesTheNewDocumentAndRedrawsAll) {
   EXPECT_FALSE(state_.tableChanged);
 }
 
+TEST_F(ShellLoaded, SuccessfulF5AfterChangesLeavesNothingUnsaved) {
+  console_.Type("Z");
+  console_.PressExtended(keys::kF5).Press('N');  // the question, then the name
+  console_.PressExtended(keys::kCtrlEnd).Type("SECOND").Press(keys::kEnter);
+  console_.PressExtended(keys::kF3);  // nothing to ask any more
+  ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), kExitQuit));
+  EXPECT_EQ(console_.KeystrokesLeft(), 0u);
+  EXPECT_EQ(state_.fileName, "SECOND.COM");
+  EXPECT_EQ(state_.table[0], 0) << "the new file's table";
+  EXPECT_FALSE(state_.tableChanged);
+}
+
+TEST_F(ShellLoaded, F5AfterASaveAsksWithNothingAndKeepsAPatternAsTyped) {
+  // F6 to OUT.COM empties fileName; F5 then asks with an empty default and
+  // takes what is typed there as fileName, before any extension.
+  console_.PressExtended(keys::kF6).Press(keys::kEnter);
+  console_.PressExtended(keys::kCtrlEnd).Type("OUT").Press(keys::kEnter);
+  console_.PressExtended(keys::kF5).Type("*").Press(keys::kEnter);
+  console_.Press(' ');  // the listing
+  console_.Press(keys::kEsc).Press(' ');
+  console_.PressExtended(keys::kF3);
+  ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), kExitQuit));
+  EXPECT_EQ(console_.KeystrokesLeft(), 0u);
+
+  const testing::Snapshot* first = ShotShowing(15, "Name of COM file:");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Cells(15, 21, 30), std::string(10, ' ')) << "an empty default";
+  const testing::Snapshot* listing = ShotShowing(19, "Hit space bar...");
+  ASSERT_NE(listing, nullptr);
+  EXPECT_NE(listing->Row(12).find("OUT.COM"), std::string::npos);
+  const auto afterFirst = static_cast<std::size_t>(first - console_.shots.data()) + 1;
+  const testing::Snapshot* again = ShotShowing(15, "Name of COM file:", afterFirst);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Cells(15, 21, 22), "* ");
+  EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
+  EXPECT_EQ(state_.fileName, "*");
+  EXPECT_EQ(state_.internalName, "OUT     ");
+  EXPECT_EQ(state_.table[1], 0xAA) << "the document stays";
+}
+
 TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
   console_.PressExtended(keys::kRight).PressExtended(keys::kF4).PressExtended(keys::kF3);
   EXPECT_EQ(Run({"FIRST"}), kExitQuit);
