@@ -77,6 +77,46 @@ TEST(ShowMessage, DiscardsKeysTypedAheadAndTheScanCodeOfTheDismissingKey) {
   EXPECT_EQ(InputLine(console, Settings(), "Continue?", 1, "N"), "z");
 }
 
+// Texts that just fit, and texts whose bytes are control codes on the console:
+// every row of the box as it stands while the message waits.
+TEST(ShowMessage, BoxRowsForTextsAtTheEdge) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> rows;  // rows 11, 12, ... of the screen
+  };
+  const std::string full = Repeat("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3).substr(0, 76);
+  const std::string controls = std::string("a\x07\x08\x09\x0A\x0D\x1B", 7) + "z" + '\0' + "!";
+  const std::vector<Case> cases = {
+      {"76 characters fill the box to column 80",
+       full,
+       {kTL + Repeat(kH, 78) + kTR, kV + " " + full + " " + kV, kBL + Repeat(kH, 78) + kBR,
+        kBlankRow}},
+      {"77 characters take a second row",
+       full + "!",
+       {kTL + Repeat(kH, 78) + kTR, kV + " " + full + " " + kV, PadTo(kV + " !", 79) + kV,
+        kBL + Repeat(kH, 78) + kBR, kBlankRow}},
+      {"control codes stand as their glyphs",
+       controls,
+       {PadTo(kTL + Repeat(kH, 12) + kTR, 80), PadTo(kV + " " + controls + " " + kV, 80),
+        PadTo(kBL + Repeat(kH, 12) + kBR, 80), kBlankRow}},
+      {"empty text", "", {PadTo(kTL + kH + kH + kTR, 80), PadTo(kV + "  " + kV, 80),
+                          PadTo(kBL + kH + kH + kBR, 80), kBlankRow}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SnapshotConsole console;
+    console.Press(' ');
+    ShowMessage(console, Settings(), c.text);
+    ASSERT_EQ(console.shots.size(), 1u);
+    EXPECT_EQ(console.shots[0].Row(10), kBlankRow);
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(console.shots[0].Row(11 + static_cast<int>(i)), c.rows[i]) << "row " << 11 + i;
+    ExpectRowsBlank(console, 11, 20);
+    EXPECT_EQ(console.screen().TakeBells(), 0);
+  }
+}
+
 TEST(ShowMessage, LongTextIsWrappedInsideTheBandAndShownWhole) {
   SnapshotConsole console;
   std::string text = "File ";
