@@ -288,6 +288,9 @@ TEST(InvertibilityReport, OnePageReports) {
   TranslationTable swapped = IdentityTable();
   swapped[0] = 0xFF;
   swapped[0xFF] = 0;
+  TranslationTable fiveFolded = IdentityTable();  // x61..x65 to x41..x45
+  for (int i = 0; i < 5; ++i)
+    fiveFolded[static_cast<std::size_t>(0x61 + i)] = static_cast<std::uint8_t>(0x41 + i);
 
   struct Case {
     const char* name;
@@ -306,6 +309,11 @@ TEST(InvertibilityReport, OnePageReports) {
        MultiImageRows(0, 0, 13) + std::vector<std::string>{""} + NoImageRows(1, 13)},
       {"fifteen values without preimage break after fourteen", sixteenToZero,
        MultiImageRows(0, 0, 15) + std::vector<std::string>{""} + NoImageRows(1, 15)},
+      {"six counted rows: the uncounted end of the last row brings no pause of its own",
+       fiveFolded,
+       {"Multi image: x41: x41 x61", "Multi image: x42: x42 x62", "Multi image: x43: x43 x63",
+        "Multi image: x44: x44 x64", "Multi image: x45: x45 x65", "",
+        "No images:  x61 x62 x63 x64 x65"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
