@@ -218,6 +218,46 @@ TEST(DrawGridPage, ZeroShowsBlankAndControlCodesShowTheirGlyphs) {
   EXPECT_EQ(console.shots[0].cursorShape, kStartShape) << "the cursor is shown again after drawing";
 }
 
+// Notes, at every use of the screen, its cursor shape and the grid rows 3 to
+// 9, so a test can tell which shape stood while cells of the grid changed.
+class ShapeWatchingConsole : public ScriptedConsole {
+ public:
+  Screen& screen() override {
+    Screen& s = ScriptedConsole::screen();
+    std::string grid;
+    for (int row = 3; row <= 9; ++row) grid += s.RowText(row);
+    uses.push_back({s.CursorShape(), grid});
+    return s;
+  }
+  struct Use {
+    std::uint16_t shape;
+    std::string grid;
+  };
+  std::vector<Use> uses;
+};
+
+TEST(DrawGridPage, TheCursorIsHiddenWhileThePageIsDrawn) {
+  ConfiguratorState state = LoadedState();
+  state.table.fill(0x41);
+  state.firstPos = 1;
+  state.cursorPos = 3;
+  ShapeWatchingConsole console;
+  console.screen().SetCursorShape(kStartShape);
+  console.uses.clear();
+  DrawGridPage(state, console);
+
+  ASSERT_FALSE(console.uses.empty());
+  bool drawn = false;
+  // A change between two uses was made under the shape the later use finds.
+  for (std::size_t i = 1; i < console.uses.size(); ++i) {
+    if (console.uses[i].grid == console.uses[i - 1].grid) continue;
+    drawn = true;
+    EXPECT_EQ(console.uses[i].shape, HiddenCursorShape) << "use " << i;
+  }
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(console.ScriptedConsole::screen().CursorShape(), kStartShape);
+}
+
 TEST(DrawGridPage, MovesThePageOnlyAsFarAsNeeded) {
   struct Case {
     const char* name;
