@@ -18,7 +18,11 @@ namespace vorn {
 
 namespace {
 
-constexpr int kMaxScreenSide = 255;  // screenCols and screenRows are bytes
+// The layout is that of the 80 by 25 text screen and uses the top-left 80x25
+// of a larger terminal; the dialogs' windows, which follow the screen size,
+// then stay inside their frames.
+constexpr int kLayoutCols = 80;
+constexpr int kLayoutRows = 25;
 
 // The command of each function key that ends the grid editor; F3 has none,
 // it ends the command loop.
@@ -49,8 +53,8 @@ void RunCommand(ConfiguratorState& state, Console& console) {
 
 void TakeScreenSize(ConfiguratorState& state, Console& console) {
   const Screen& screen = console.screen();
-  state.console.screenCols = static_cast<std::uint8_t>(std::min(screen.Cols(), kMaxScreenSide));
-  state.console.screenRows = static_cast<std::uint8_t>(std::min(screen.Rows(), kMaxScreenSide));
+  state.console.screenCols = static_cast<std::uint8_t>(std::min(screen.Cols(), kLayoutCols));
+  state.console.screenRows = static_cast<std::uint8_t>(std::min(screen.Rows(), kLayoutRows));
 }
 
 void ClearWholeScreen(const ConfiguratorState& state, Console& console) {

@@ -453,16 +453,45 @@ TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
   EXPECT_EQ(console.screen().WindowBottom(), 25);
 }
 
+// The layout takes the top-left 80x25 of a larger terminal, so that the work
+// box's inner window and its pause stay inside the frame.
 TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
+  struct Case {
+    const char* name;
+    int cols, rows;
+    int layoutCols, layoutRows;
+  };
+  constexpr Case kCases[] = {
+      {"the text screen", 80, 25, 80, 25},
+      {"a larger terminal", 100, 30, 80, 25},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state;
+    ScriptedConsole console(c.cols, c.rows);
+    console.screen().SetCursorShape(0x0D0E);
+    console.Press(keys::kEsc).Press(' ');
+    EXPECT_EQ(RunConfigurator(state, console, {}), kExitCancelled);
+    EXPECT_EQ(state.console.screenCols, c.layoutCols);
+    EXPECT_EQ(state.console.screenRows, c.layoutRows);
+    EXPECT_EQ(state.console.savedCursorShape, 0x0D0E);
+    EXPECT_EQ(console.screen().CursorShape(), 0x0D0E);
+  }
+}
+
+TEST(StartUp, OnALargerTerminalThePauseStaysInsideTheWorkBox) {
+  testing::TempDir dir;
   ConfiguratorState state;
-  ScriptedConsole console(100, 30);
-  console.screen().SetCursorShape(0x0D0E);
-  console.Press(keys::kEsc).Press(' ');
-  EXPECT_EQ(RunConfigurator(state, console, {}), kExitCancelled);
-  EXPECT_EQ(state.console.screenCols, 100);
-  EXPECT_EQ(state.console.screenRows, 30);
-  EXPECT_EQ(state.console.savedCursorShape, 0x0D0E);
-  EXPECT_EQ(console.screen().CursorShape(), 0x0D0E);
+  testing::SnapshotConsole console(100, 30);
+  // The listing pauses; Esc at the prompts that follow ends the run.
+  console.Press(' ').Press(keys::kEsc).Press(' ').Press(keys::kEsc).Press(' ');
+  EXPECT_EQ(RunConfigurator(state, console, {dir.File("*.COM")}), kExitCancelled);
+  ASSERT_FALSE(console.shots.empty());
+  const testing::Snapshot& pause = console.shots[0];
+  EXPECT_EQ(pause.Cells(19, 58, 73), "Hit space bar...");
+  EXPECT_EQ(pause.Cells(19, 2, 2), "\xB3");
+  EXPECT_EQ(pause.Cells(19, 79, 100), "\xB3" + std::string(21, ' '));
+  EXPECT_EQ(pause.Cells(20, 79, 79), "\xD9");
 }
 
 }  // namespace
