@@ -448,6 +448,18 @@ TEST(ListMatchingFiles, NamesLineUpOnTheirDots) {
   EXPECT_EQ(rows.substr(expected.size(), 14), std::string(8, ' ') + "X.COM" + " ");
 }
 
+// The directory part is found whatever its case, as a file name is.
+TEST(ListMatchingFiles, DirectoryPartInAnotherCase) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  testing::WriteBytes((dir.path() / "sub" / "ALPHA.COM").string(), {1});
+  SnapshotConsole console;
+  console.Press(' ');
+  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("SUB/*.COM")));
+  ASSERT_EQ(console.shots.size(), 1u);
+  EXPECT_EQ(console.shots[0].Cells(12, 4, 17), "    ALPHA.COM ");
+}
+
 std::string ListedName(int i) {
   char name[16];
   std::snprintf(name, sizeof name, "F%02d.COM", i);
