@@ -8,7 +8,7 @@ BUILD   := build/default
 ASAN    := build/asan
 FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 20
-DEBIAN_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang
+DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang
 
 .PHONY: all build run test test-default test-asan fuzz fuzz-smoke bench deps package install clean
 
