@@ -186,9 +186,15 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
 
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
                                 std::string_view description, std::uint8_t descriptionLength) {
-  // The description line always holds exactly L characters.
+  // The description line always holds exactly L characters. A carriage
+  // return, line feed or Ctrl-Z among them would end the line or the whole
+  // file when it is read back, and the table rows behind it would be lost:
+  // they are written as blanks.
   std::string paddedDescription(description.substr(0, descriptionLength));
   paddedDescription.resize(descriptionLength, ' ');
+  for (char& c : paddedDescription) {
+    if (c == '\r' || c == '\n' || c == kEndOfFile) c = ' ';
+  }
 
   std::string text;
   text.reserve(4096);

@@ -344,6 +344,11 @@ TEST_F(TableFileTest, DescriptionLineHoldsExactlyLCharacters) {
        "D " + std::string(255, 'z') + "   ; description (max length: 255)"},
       {"too short is padded", "ab", 5, "D ab      ; description (max length: 5)"},
       {"too long is cut", "abcdefgh", 3, "D abc   ; description (max length: 3)"},
+      // These would end the line or the whole file when it is read back.
+      {"line ends and Ctrl-Z as blanks", "a\r\nb\x1A", 5,
+       "D a  b    ; description (max length: 5)"},
+      {"other control codes kept", std::string("\t\x01\x00\x1B\x7F", 5), 5,
+       std::string("D \t\x01\x00\x1B\x7F   ; description (max length: 5)", 39)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -370,6 +375,9 @@ TEST_F(TableFileTest, WhatIsWrittenReadsBack) {
       {"longest line kept whole", std::string(253, '#'), 253, std::string(253, '#')},
       {"line limit cuts a longer one", std::string(255, '#'), 255, std::string(253, '#')},
       {"code page letters", "\x81\x84\x94\xE1", 4, "\x81\x84\x94\xE1"},
+      {"a carriage return does not split the line", "CR\rT 1 2", 9, "CR T 1 2"},
+      {"a line feed does not split the line", "LF\nQ", 4, "LF Q"},
+      {"Ctrl-Z does not end the file", "Ctrl-Z\x1A", 7, "Ctrl-Z"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
