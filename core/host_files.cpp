@@ -87,6 +87,12 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A regular file that grants nobody the right to write it is write-protected
+// for every user, root included, as a read-only file is on a DOS disk.
+bool WriteProtected(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 // Opens with EINTR retried.
 int OpenFile(const std::string& name, int flags, mode_t mode = 0) {
   int fd;
@@ -194,8 +200,10 @@ bool CanOpenForReading(const std::string& name) {
 bool CanOpenForReadingAndWriting(const std::string& name) {
   const int fd = OpenFile(ResolveExistingName(name), O_RDWR | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st;
+  const bool ok = fstat(fd, &st) == 0 && !WriteProtected(st);
   close(fd);
-  return true;
+  return ok;
 }
 
 FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
@@ -246,7 +254,7 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
   struct stat old;
   const bool exists = stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return ReplaceResult::CannotOpen;
-  if (exists && S_ISDIR(old.st_mode)) return ReplaceResult::CannotOpen;
+  if (exists && (S_ISDIR(old.st_mode) || WriteProtected(old))) return ReplaceResult::CannotOpen;
   if (!exists && target.back() == '/') return ReplaceResult::CannotOpen;
 
   if (exists && !S_ISREG(old.st_mode)) {

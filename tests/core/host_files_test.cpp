@@ -236,6 +236,42 @@ TEST_F(HostFilesTest, RefusesAWriteProtectedFileOrDirectory) {
   EXPECT_EQ(ReadFile(newInLocked), "<missing>");
 }
 
+// A file that grants nobody the right to write it is write-protected for
+// whoever runs the program, root included (the kernel would let root write it).
+TEST_F(HostFilesTest, AFileWithoutWriteBitsIsWriteProtectedForEveryone) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool protectedFile;
+  };
+  const Case kCases[] = {
+      {"read only for all", 0444, true},
+      {"no bits at all", 0000, true},
+      {"read and execute only", 0555, true},
+      {"only the group may write", 0464, false},
+      {"only others may write", 0446, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir / "RO.COM";
+    WriteFile(file, "protected");
+    chmod(file.c_str(), c.mode);
+    if (c.protectedFile) {
+      EXPECT_FALSE(CanOpenForReadingAndWriting(file));
+      EXPECT_EQ(ReplaceFile(file, "x"), ReplaceResult::CannotOpen);
+      EXPECT_EQ(ReplaceFile(dir / "ro.com", "x"), ReplaceResult::CannotOpen) << "found by case";
+      EXPECT_EQ(ReadFile(file), "protected");
+      EXPECT_EQ(FileMode(file), c.mode);
+    } else if (RunningAsRoot()) {
+      EXPECT_TRUE(CanOpenForReadingAndWriting(file));
+      EXPECT_EQ(ReplaceFile(file, "x"), ReplaceResult::Replaced);
+      EXPECT_EQ(ReadFile(file), "x");
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"RO.COM"});
+    chmod(file.c_str(), 0644);
+  }
+}
+
 // A directory that may be written and entered but not listed cannot be
 // opened to sync the rename; the new file is in place all the same.
 TEST_F(HostFilesTest, ReplacesInADirectoryThatCannotBeListed) {

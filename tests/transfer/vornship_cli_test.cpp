@@ -294,6 +294,35 @@ TEST(VornshipCli, TakesTableAndDescriptionFromATableFile) {
   }
 }
 
+// COM to table file and back: the table comes back whole whatever bytes the
+// description holds; those that would end a line or the file read back as blanks.
+TEST(VornshipCli, ATableFileItWroteBuildsTheSameFilter) {
+  struct Case {
+    const char* name;
+    std::string description;
+    std::string readBack;
+  };
+  const Case kCases[] = {
+      {"plain text", "Plain text", "Plain text"},
+      {"carriage return and line feed", "Prints\r\n$", "Prints  $"},
+      {"a line feed before a directive", "A\nT 1 1", "A T 1 1"},
+      {"Ctrl-Z", "Stop\x1A here", "Stop  here"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const ImageSpec flavour = MakeImageSpec(c.description, kFilterTable);
+    dir.Write("f.com", BuildImage(flavour));
+    RunResult result = RunVornship(dir, {"f", "f.tbl"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    result = RunVornship(dir, {"f", "f.tbl", "back"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, SuccessOutput());
+    EXPECT_EQ(Show(dir.Read("back.com")),
+              Show(ExpectedImage(flavour, c.readBack, "back    ", kFilterTable)));
+  }
+}
+
 TEST(VornshipCli, UsageErrorsPrintTheUsageTextAndTouchNothing) {
   const std::vector<std::vector<std::string>> kCases = {
       {},
@@ -340,6 +369,10 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
     return [name, target](const TempDir& dir) {
       std::filesystem::create_symlink(target, dir.Join(name));
     };
+  };
+  // No write permission for anyone: protected also when root runs the tool.
+  const auto protect = [](std::string name) {
+    return [name](const TempDir& dir) { ::chmod(dir.Join(name).c_str(), 0444); };
   };
   ImageSpec lowerSignature = kFilter;
   lowerSignature.signature = "vorn10";
@@ -493,6 +526,11 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
        {"f", "t.tbl", longName},
        10,
        "Cannot open " + longName + ".com for output"},
+      {"COM output write-protected",
+       protect("o.com"),
+       {"f", "t.tbl", "O"},
+       10,
+       "Cannot open o.com for output"},
       {"COM output to a full device",
        link("full.com", "/dev/full"),
        {"f", "full.com"},
@@ -504,6 +542,11 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
        {"f", "nodir/new.tbl"},
        12,
        "Cannot open nodir/new.tbl for output"},
+      {"table file output write-protected",
+       protect("o.tbl"),
+       {"d", "O.TBL", "/i"},
+       12,
+       "Cannot open o.tbl for output"},
       {"table file output is a directory",
        directory("tbldir"),
        {"f", "tbldir"},
