@@ -281,6 +281,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
     return nullptr;
   }
   set_term(handle);
+  // A terminal without cursor addressing (a dumb or printing terminal) would
+  // show the screen as one run of text that no key can set right.
+  if (Capability("cup").empty()) {
+    endwin();
+    delscreen(handle);
+    sigaction(SIGWINCH, &gOldResize, nullptr);
+    const char* term = std::getenv("TERM");
+    error = std::string("the terminal type \"") + (term == nullptr ? "" : term) +
+            "\" cannot place the cursor";
+    return nullptr;
+  }
   raw();
   noecho();
   nonl();

@@ -272,6 +272,8 @@ TEST_F(TerminalTest, RefusesWhatIsNotATerminal) {
        "console_probe: standard input and output must be a terminal"},
       {"unknown terminal type", "TERM=vorn-no-such-terminal " + kProbe,
        "console_probe: cannot use the terminal type \"vorn-no-such-terminal\""},
+      {"terminal that cannot place the cursor", "TERM=dumb " + kProbe,
+       "console_probe: the terminal type \"dumb\" cannot place the cursor"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
