@@ -69,7 +69,25 @@ void Wake() {
   errno = saved;
 }
 
+// Only async-signal-safe calls: the terminal's modes and screen as they were
+// before the start.
+void RestoreTerminalNow() {
+  if (!gRestoreOnCrash) return;
+  if (write(gTerminalFd, gExitSequence, gExitSequenceLength) < 0) {
+    // Nothing more can be done in a process that is ending this way.
+  }
+  tcsetattr(gTerminalFd, TCSANOW, &gSavedModes);
+}
+
+// A break is acted on at the next key read or screen write. One that comes
+// while an earlier one is still waiting for that finds the program stuck
+// elsewhere (in a file that does not open, say): it ends the program at
+// once, with the terminal put back as it was and the exit code 255.
 void OnBreak(int) {
+  if (gBreakPending) {
+    RestoreTerminalNow();
+    _exit(255);
+  }
   gBreakPending = 1;
   Wake();
 }
@@ -82,12 +100,7 @@ void OnResize(int) {
 // Only async-signal-safe calls: put the terminal back as it was, then let
 // the default action (core dump, message) happen.
 void OnCrash(int sig) {
-  if (gRestoreOnCrash) {
-    if (write(gTerminalFd, gExitSequence, gExitSequenceLength) < 0) {
-      // Nothing more can be done in a crashing process.
-    }
-    tcsetattr(gTerminalFd, TCSANOW, &gSavedModes);
-  }
+  RestoreTerminalNow();
   signal(sig, SIG_DFL);
   raise(sig);
 }

@@ -1,7 +1,9 @@
 // A small program for the real-terminal tests: it opens the terminal console,
 // shows all 256 glyphs as a 16 by 16 block (row = high digit, column = low
 // digit), and shows the codes of every key read, numbered, until F3.
-// Ins toggles the block cursor, H hides the cursor, B rings the bell.
+// Ins toggles the block cursor, H hides the cursor, B rings the bell, W
+// waits outside the key wait for good, as a file open that never returns
+// does (each signal interrupts the wait, and it is taken up again).
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +67,12 @@ int main() {
     }
     if (!extended && first == 'H') s.SetCursorShape(kHiddenShape);
     if (!extended && first == 'B') s.Write('\a');
+    if (!extended && first == 'W') {
+      s.GotoXY(1, kKeyRow + 1);
+      s.Write("waiting");
+      console->Present();
+      for (;;) pause();
+    }
   }
   console->Shutdown();
   return 0;

@@ -217,6 +217,22 @@ TEST_F(TerminalTest, SignalsActAsCtrlBreak) {
   }
 }
 
+// A program stuck outside the key wait never reaches the point where a
+// break is acted on; a second break ends it all the same.
+TEST_F(TerminalTest, SecondSignalEndsAProgramStuckOutsideTheKeyWait) {
+  StartProbe();
+  const int pid = ProbePid();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(tmux_.SendKeys({"W"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "waiting")) << tmux_.ScreenText();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  EXPECT_EQ(tmux_.WaitForExit(), 255) << tmux_.LastPaneState() << tmux_.History();
+  std::string detail;
+  EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+  ExpectShellScreenBack(tmux_);
+}
+
 TEST_F(TerminalTest, CrashRestoresTheTerminal) {
   StartProbe();
   ASSERT_EQ(kill(ProbePid(), SIGSEGV), 0);
