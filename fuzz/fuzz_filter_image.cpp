@@ -1,6 +1,7 @@
 // The filter image reader on any bytes. An image it accepts is written back:
 // with the contents as read it must give the input again byte for byte, and
-// with new contents exactly the bytes the image then holds.
+// with new contents exactly the bytes the image then holds. Its table, written
+// as a table file with whatever its description holds, reads back whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "core/filter_image.h"
+#include "core/table_file.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorn;
   static const std::string input = fuzz::ScratchName("image-in");
   static const std::string output = fuzz::ScratchName("image-out");
+  static const std::string table = fuzz::ScratchName("image-table");
   fuzz::WriteScratch(input, data, size);
 
   FilterImage image;
@@ -55,5 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(written == std::string(image.bytes.begin(), image.bytes.end()),
         "the file holds the image's bytes");
   Check(written.compare(image.nameOffset, 8, "FUZZED  ") == 0, "the name is put in last");
+
+  const std::uint8_t L = image.descriptionLength;
+  Check(WriteTableFile(table, contents.table, contents.description, L) == TableWriteResult::Written,
+        "writing the scratch table file");
+  const TableFileRead read =
+      ReadTableFile(table, L, [](TableFileProblem, std::string_view) { return ProblemAnswer::Stop; });
+  Check(read.contents.has_value(), "the table file reads without problems");
+  Check(read.contents->table == contents.table, "the table survives a table file");
   return 0;
 }
