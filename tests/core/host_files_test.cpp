@@ -260,8 +260,9 @@ TEST_F(HostFilesTest, AFileWithoutWriteBitsIsWriteProtectedForEveryone) {
       EXPECT_FALSE(CanOpenForReadingAndWriting(file));
       EXPECT_EQ(ReplaceFile(file, "x"), ReplaceResult::CannotOpen);
       EXPECT_EQ(ReplaceFile(dir / "ro.com", "x"), ReplaceResult::CannotOpen) << "found by case";
-      EXPECT_EQ(ReadFile(file), "protected");
       EXPECT_EQ(FileMode(file), c.mode);
+      chmod(file.c_str(), 0644);  // so that an ordinary user may read it back
+      EXPECT_EQ(ReadFile(file), "protected");
     } else if (RunningAsRoot()) {
       EXPECT_TRUE(CanOpenForReadingAndWriting(file));
       EXPECT_EQ(ReplaceFile(file, "x"), ReplaceResult::Replaced);
