@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   // A pipe without a reader fails the write instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
   out.reserve(2048);
   const int code = vorn::RunTransfer(arguments, out);
