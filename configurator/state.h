@@ -23,18 +23,18 @@ struct ConsoleSettings {
 };
 
 struct ConfiguratorState {
-  FilterImage image;            // the loaded filter or resident driver
-  TranslationTable table{};     // the table being edited
-  std::string description;      // shown right-aligned on row 1
-  std::string internalName;     // shown on row 1
-  std::string fileName;         // default of file-name prompts; empty: none
+  FilterImage image;         // the loaded filter or resident driver
+  TranslationTable table{};  // the table being edited
+  std::string description;   // shown right-aligned on row 1
+  std::string internalName;  // shown on row 1
+  std::string fileName;      // default of file-name prompts; empty: none
   Flavour flavour = Flavour::Filter;
-  bool fileLoaded = false;      // a COM image was loaded at least once
-  bool tableChanged = false;    // changes not yet saved
-  std::int16_t cursorPos = 3;   // grid position 1..1023, never a multiple of 4
-  std::uint8_t cursorRow = 1;   // 1 character, 2 hex, 3 decimal row
-  std::int16_t firstPos = 9999; // 4f + 1 for first shown entry f; >= 1024: redraw all
-  std::uint8_t lastKey = 0;     // key being handled; the F-key scan code on return
+  bool fileLoaded = false;       // a COM image was loaded at least once
+  bool tableChanged = false;     // changes not yet saved
+  std::int16_t cursorPos = 3;    // grid position 1..1023, never a multiple of 4
+  std::uint8_t cursorRow = 1;    // 1 character, 2 hex, 3 decimal row
+  std::int16_t firstPos = 9999;  // 4f + 1 for first shown entry f; >= 1024: redraw all
+  std::uint8_t lastKey = 0;      // key being handled; the F-key scan code on return
   ConsoleSettings console;
 };
 

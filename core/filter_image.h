@@ -35,7 +35,13 @@ struct ImageContents {
   TranslationTable table{};
 };
 
-enum class ImageReadResult { ImageLoaded, ImageNotFound, ImageReadError, UnknownVersion, InvalidFormat };
+enum class ImageReadResult {
+  ImageLoaded,
+  ImageNotFound,
+  ImageReadError,
+  UnknownVersion,
+  InvalidFormat
+};
 enum class ImageWriteResult { ImageWritten, ImageCannotOpen, ImageWriteError };
 
 // Reads and checks the image named fileName (opened for reading only). Only

@@ -25,7 +25,8 @@ enum class ProblemAnswer { GoOn, Stop };
 // Called for the three problems that may let the read go on; excerpt is the
 // first 20 characters of the bad line (empty for MultipleDescriptions). An
 // empty handler answers stop.
-using ProblemHandler = std::function<ProblemAnswer(TableFileProblem problem, std::string_view excerpt)>;
+using ProblemHandler =
+    std::function<ProblemAnswer(TableFileProblem problem, std::string_view excerpt)>;
 
 struct TableFileContents {
   TranslationTable table{};  // identity, changed by every accepted T line
@@ -34,9 +35,9 @@ struct TableFileContents {
 };
 
 struct TableFileRead {
-  std::optional<TableFileContents> contents;  // set when the read reached the end
+  std::optional<TableFileContents> contents;              // set when the read reached the end
   TableFileProblem problem = TableFileProblem::NotFound;  // what ended it otherwise
-  std::string excerpt;  // for the two line problems
+  std::string excerpt;                                    // for the two line problems
 };
 
 // A file that cannot be opened, or not read to its end, is NotFound.

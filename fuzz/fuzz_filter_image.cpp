@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t L = image.descriptionLength;
   Check(WriteTableFile(table, contents.table, contents.description, L) == TableWriteResult::Written,
         "writing the scratch table file");
-  const TableFileRead read =
-      ReadTableFile(table, L, [](TableFileProblem, std::string_view) { return ProblemAnswer::Stop; });
+  const TableFileRead read = ReadTableFile(
+      table, L, [](TableFileProblem, std::string_view) { return ProblemAnswer::Stop; });
   Check(read.contents.has_value(), "the table file reads without problems");
   Check(read.contents->table == contents.table, "the table survives a table file");
   return 0;

@@ -100,8 +100,10 @@ TEST(ShowMessage, BoxRowsForTextsAtTheEdge) {
        controls,
        {PadTo(kTL + Repeat(kH, 12) + kTR, 80), PadTo(kV + " " + controls + " " + kV, 80),
         PadTo(kBL + Repeat(kH, 12) + kBR, 80), kBlankRow}},
-      {"empty text", "", {PadTo(kTL + kH + kH + kTR, 80), PadTo(kV + "  " + kV, 80),
-                          PadTo(kBL + kH + kH + kBR, 80), kBlankRow}},
+      {"empty text",
+       "",
+       {PadTo(kTL + kH + kH + kTR, 80), PadTo(kV + "  " + kV, 80), PadTo(kBL + kH + kH + kBR, 80),
+        kBlankRow}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -245,10 +245,8 @@ TEST_F(HostFilesTest, AFileWithoutWriteBitsIsWriteProtectedForEveryone) {
     bool protectedFile;
   };
   const Case kCases[] = {
-      {"read only for all", 0444, true},
-      {"no bits at all", 0000, true},
-      {"read and execute only", 0555, true},
-      {"only the group may write", 0464, false},
+      {"read only for all", 0444, true},      {"no bits at all", 0000, true},
+      {"read and execute only", 0555, true},  {"only the group may write", 0464, false},
       {"only others may write", 0446, false},
   };
   for (const Case& c : kCases) {

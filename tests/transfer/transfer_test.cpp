@@ -1,5 +1,7 @@
 // In-process: the command line, the folding of names, description fitting,
 // the inversion mark, and the run giving its exit code.
+#include "transfer/transfer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "tests/transfer/vornship_test_support.h"
-#include "transfer/transfer.h"
 
 namespace vorn {
 namespace {
