@@ -102,19 +102,6 @@ int OpenFile(const std::string& name, int flags, mode_t mode = 0) {
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Follows symbolic links to the file they finally name (which need not
 // exist); false on a loop or an unreadable link.
 bool FollowLinks(std::string& path) {
@@ -152,6 +139,19 @@ mode_t CreationMode() {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 std::string ResolveExistingName(const std::string& name) {
   if (name.empty() || Exists(name)) return name;
@@ -206,15 +206,21 @@ bool CanOpenForReadingAndWriting(const std::string& name) {
   return ok;
 }
 
-FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
-                             std::vector<std::uint8_t>& bytes) {
+int OpenSource(const std::string& name, struct stat& st) {
   const int fd = OpenFile(ResolveExistingName(name), O_RDONLY);
-  if (fd < 0) return FileReadResult::CannotOpen;
-  struct stat st;
+  if (fd < 0) return -1;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
-    return FileReadResult::CannotOpen;
+    return -1;
   }
+  return fd;
+}
+
+FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
+                             std::vector<std::uint8_t>& bytes) {
+  struct stat st;
+  const int fd = OpenSource(name, st);
+  if (fd < 0) return FileReadResult::CannotOpen;
 
   // One byte more than the limit tells a file that is too long. The size
   // from fstat is only a first guess: devices and pipes have none.

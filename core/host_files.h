@@ -3,6 +3,8 @@
 // limit, and outputs replaced safely (a failed write leaves the old file).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,13 @@ std::string ResolveExistingName(const std::string& name);
 // Whether the (resolved) file can be opened for reading / for reading and writing.
 bool CanOpenForReading(const std::string& name);
 bool CanOpenForReadingAndWriting(const std::string& name);
+
+// Opens the (resolved) file for reading only, with st filled in; -1 when it
+// cannot be opened or is a directory.
+int OpenSource(const std::string& name, struct stat& st);
+
+// Writes all of bytes to fd, short writes and EINTR handled; false on failure.
+bool WriteAll(int fd, std::string_view bytes);
 
 enum class FileReadResult { Read, CannotOpen, ReadError, TooLong };
 

@@ -5,7 +5,6 @@
 // its end counts as one that cannot be opened.
 #include "core/table_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,12 +118,9 @@ bool LineProblem(TableFileProblem problem, const std::string& line, const Proble
 
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
                             const ProblemHandler& handler) {
-  const std::string name = ResolveExistingName(fileName);
-  if (!CanOpenForReading(name)) return Ended(TableFileProblem::NotFound);
   LineReader reader;
-  do {
-    reader.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (reader.fd < 0 && errno == EINTR);
+  struct stat st;
+  reader.fd = OpenSource(fileName, st);
   if (reader.fd < 0) return Ended(TableFileProblem::NotFound);
 
   TableFileContents contents;

@@ -54,4 +54,11 @@ std::string ReadScratch(const std::string& name) {
   return text.str();
 }
 
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+  }
+}
+
 }  // namespace vorn::fuzz

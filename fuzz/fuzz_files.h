@@ -15,4 +15,7 @@ std::string ScratchName(const char* tag);
 void WriteScratch(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string ReadScratch(const std::string& name);
 
+// Aborts with what when condition does not hold: the fuzzer reports it.
+void Check(bool condition, const char* what);
+
 }  // namespace vorn::fuzz

@@ -12,19 +12,9 @@
 #include "core/table_file.h"
 #include "fuzz/fuzz_files.h"
 
-namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vorn;
+  using fuzz::Check;
   static const std::string input = fuzz::ScratchName("image-in");
   static const std::string output = fuzz::ScratchName("image-out");
   static const std::string table = fuzz::ScratchName("image-table");

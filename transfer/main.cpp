@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host_files.h"
 #include "transfer/transfer.h"
 
 int main(int argc, char** argv) {

@@ -76,8 +76,4 @@ void PrintExitBanner(std::string& out);
 // what the run prints to out (the banner excluded) and gives the exit code.
 int RunTransfer(const std::vector<std::string>& arguments, std::string& out);
 
-// Writes all of text to the file descriptor (short writes and EINTR handled);
-// false when the descriptor refuses it.
-bool WriteAll(int fd, std::string_view text);
-
 }  // namespace vorn
