@@ -36,6 +36,7 @@ constexpr std::uint8_t kBottomLeft = 0xC0;
 constexpr std::uint8_t kBottomRight = 0xD9;
 
 constexpr int kBandTop = 11;
+constexpr std::string_view kPauseText = "Hit space bar...";
 constexpr int kBandBottom = 20;
 constexpr int kInputTop = 14;  // the one-row input box: rows 14 to 16
 constexpr int kMaxPromptAndField = 74;
@@ -83,17 +84,6 @@ void WholeScreen(Screen& screen, const ConsoleSettings& settings) {
 
 void DiscardWaitingKeys(Console& console) {
   while (console.KeyWaiting()) console.ReadKey();
-}
-
-// A text longer than can be shown keeps its start and its end around "...".
-std::string FitLength(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return std::string(text);
-  const std::size_t head = (limit - 3) / 2;
-  const std::size_t tail = limit - 3 - head;
-  std::string fitted(text.substr(0, head));
-  fitted += "...";
-  fitted += text.substr(text.size() - tail);
-  return fitted;
 }
 
 std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
@@ -213,6 +203,34 @@ bool InputExtendedKey(Console& console, const ConsoleSettings& settings, InputFi
   return false;
 }
 
+// Shows lines page by page in a box on the whole band, kPageLines rows and
+// the pause on each, while more than lastPage rows are left; each page waits
+// for one key (keys typed before it are dropped). Returns how many lines it
+// showed; the caller shows the rest.
+constexpr std::size_t kPageLines = kBandBottom - kBandTop - 2;
+constexpr int kPauseFromRight = 22;  // the pause's column, counted from the right edge
+
+std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
+                             const std::vector<std::string>& lines, std::size_t lastPage,
+                             std::size_t lineLength) {
+  Screen& screen = console.screen();
+  std::size_t shown = 0;
+  while (lines.size() - shown > lastPage) {
+    screen.SetWindow(1, kBandTop, settings.screenCols, kBandBottom);
+    screen.ClearWindow();
+    DrawFrame(screen, 1, 1, static_cast<int>(lineLength) + 4, kBandBottom - kBandTop + 1);
+    for (std::size_t i = 0; i < kPageLines; ++i)
+      PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[shown + i]);
+    PutTextAt(screen, settings.screenCols - kPauseFromRight, kBandBottom - kBandTop, kPauseText);
+    DiscardWaitingKeys(console);
+    console.ReadKey();
+    DiscardWaitingKeys(console);
+    shown += kPageLines;
+  }
+  if (shown > 0) screen.ClearWindow();
+  return shown;
+}
+
 }  // namespace
 
 void SetCursorShape(Console& console, std::uint16_t shape) {
@@ -224,11 +242,14 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
   SetCursorShape(console, HiddenCursorShape);
 
   // One row of text when it fits (the usual box on rows 11 to 13); a longer
-  // text is wrapped over more rows of the band, at most eight.
+  // text is wrapped over more rows of the band, at most eight. A text that
+  // needs more is shown page by page, never cut: seven rows and the pause,
+  // until the rest fits in one box.
   const std::size_t lineLength = static_cast<std::size_t>(std::max(1, settings.screenCols - 4));
   constexpr std::size_t kMaxLines = kBandBottom - kBandTop - 1;
-  const std::vector<std::string> lines =
-      SplitEvery(FitLength(text, lineLength * kMaxLines), lineLength);
+  std::vector<std::string> lines = SplitEvery(text, lineLength);
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(ShowLeadingPages(
+                                                 console, settings, lines, kMaxLines, lineLength)));
   const int height = static_cast<int>(lines.size()) + 2;
   const int length = static_cast<int>(lines.size() == 1 ? lines[0].size() : lineLength);
 
@@ -255,16 +276,19 @@ std::string InputLine(Console& console, const ConsoleSettings& settings, std::st
   // (an overwrite question naming a long file) is wrapped: rows of 74
   // characters above the field's row, whose last part keeps room for at
   // least one cell, so that the one-key questions still work.
+  // A prompt longer than the band can hold shows its first rows page by page.
   constexpr std::size_t kMaxHeadLines = kBandBottom - kBandTop - 3;
-  const std::string shown =
-      FitLength(prompt, kMaxHeadLines * kMaxPromptAndField + kMaxPromptAndField - 1);
   std::vector<std::string> headLines;
-  std::string_view rest = shown;
+  std::string_view rest = prompt;
   while (rest.size() > kMaxPromptAndField - 1) {
     const std::size_t take = std::min<std::size_t>(kMaxPromptAndField, rest.size() - 1);
     headLines.emplace_back(rest.substr(0, take));
     rest.remove_prefix(take);
   }
+  headLines.erase(
+      headLines.begin(),
+      headLines.begin() + static_cast<std::ptrdiff_t>(ShowLeadingPages(
+                              console, settings, headLines, kMaxHeadLines, kMaxPromptAndField)));
   const int promptLength = static_cast<int>(rest.size());
   int cells = width;
   if (promptLength + cells > kMaxPromptAndField) cells = kMaxPromptAndField - promptLength;
@@ -340,7 +364,7 @@ void CloseWorkBox(Console& console, const ConsoleSettings& settings) {
 void PauseForKey(Console& console, const ConsoleSettings& settings) {
   Screen& screen = console.screen();
   screen.GotoXY(settings.screenCols - 25, 8);
-  screen.Write("Hit space bar...");
+  screen.Write(kPauseText);
   console.ReadKey();
   DiscardWaitingKeys(console);
   screen.GotoXY(1, 8);

@@ -143,6 +143,65 @@ TEST(ShowMessage, LongTextIsWrappedInsideTheBandAndShownWhole) {
   ExpectRowsBlank(console, 11, 20);
 }
 
+// A text of more rows than the band holds, as the pages show it: every page
+// but the last has seven rows and the pause; the rows read back as the text.
+std::string TextOfPages(const std::vector<testing::Snapshot>& shots, std::size_t rowLength) {
+  std::string shown;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const testing::Snapshot& shot = shots[i];
+    int row = 12;
+    for (; shot.Row(row).substr(0, 1) == kV && row < 20; ++row) {
+      if (i + 1 < shots.size() && row == 19) break;
+      shown += shot.Row(row).substr(2, rowLength);
+    }
+  }
+  return shown;
+}
+
+TEST(ShowMessage, TextBeyondTheBandIsShownPageByPageAndNeverCut) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::size_t pages;
+  };
+  // 76 characters a row; a box holds 8 rows, a leading page 7 and the pause.
+  constexpr Case kCases[] = {
+      {"eight full rows fit one box", 8 * 76, 1},
+      {"one character more takes a page", 8 * 76 + 1, 2},
+      {"fifteen rows: a page and a box of eight", 15 * 76, 2},
+      {"several hundred characters of a long argument", 3000, 6},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (std::size_t i = 0; text.size() < c.length; ++i) text += std::to_string(i) + "/";
+    text.resize(c.length);
+    SnapshotConsole console;
+    console.TypeAhead("q");  // typed before the message: dropped
+    for (std::size_t page = 0; page < c.pages; ++page) console.Press(' ');
+    console.Press('z');
+    ShowMessage(console, Settings(), text);
+
+    ASSERT_EQ(console.shots.size(), c.pages);
+    for (std::size_t i = 0; i + 1 < c.pages; ++i) {
+      SCOPED_TRACE(i);
+      const testing::Snapshot& page = console.shots[i];
+      EXPECT_EQ(page.Row(11), kTL + Repeat(kH, 78) + kTR);
+      EXPECT_EQ(page.Row(20), kBL + Repeat(kH, 78) + kBR);
+      EXPECT_EQ(page.Cells(19, 58, 73), "Hit space bar...");
+      EXPECT_EQ(page.Row(10), kBlankRow);
+      EXPECT_EQ(page.Row(21), kBlankRow);
+    }
+    EXPECT_EQ(TextOfPages(console.shots, 76).substr(0, text.size()), text);
+    EXPECT_EQ(TextOfPages(console.shots, 76).find_first_not_of(' ', text.size()),
+              std::string::npos);
+    // One key after the last page dismisses the message; the next is left.
+    EXPECT_EQ(console.KeystrokesLeft(), 1u);
+    ExpectRowsBlank(console, 11, 20);
+    ExpectWholeScreenWindow(console.screen());
+  }
+}
+
 // --- InputLine: layout -----------------------------------------------------
 
 TEST(InputLine, NameOfComFilePromptGets57CellsAndEndsInColumn79) {
@@ -204,6 +263,37 @@ TEST(InputLine, PromptTooLongForOneRowIsWrappedAndTheOneKeyQuestionStillWorks) {
   EXPECT_EQ(shot.cursorRow, bottom - 1);
   EXPECT_EQ(shot.Cells(bottom - 1, shot.cursorCol, shot.cursorCol), "N");
   EXPECT_LE(shot.cursorCol, 78);
+  ExpectRowsBlank(console, 11, 20);
+}
+
+TEST(InputLine, PromptBeyondTheBandIsShownPageByPageBeforeTheField) {
+  const std::string name = "/" + Repeat("directory/", 90) + "GERMAN.COM";
+  const std::string prompt = "File " + name + " already exists. Continue? (y/n)";
+  ASSERT_GT(prompt.size(), 6u * 74 + 73);
+  SnapshotConsole console;
+  console.Press(' ');
+  console.Press('y');
+  EXPECT_EQ(InputLine(console, Settings(), prompt, 1, "N"), "y");
+
+  ASSERT_GE(console.shots.size(), 2u);
+  const testing::Snapshot& field = console.shots.back();
+  for (std::size_t i = 0; i + 1 < console.shots.size(); ++i)
+    EXPECT_EQ(console.shots[i].Cells(19, 58, 73), "Hit space bar...") << "page " << i;
+  // The last page holds the end of the prompt and the one-cell field.
+  EXPECT_EQ(field.Cells(field.cursorRow, field.cursorCol, field.cursorCol), "N");
+  std::string shown;
+  for (std::size_t i = 0; i + 1 < console.shots.size(); ++i) {
+    for (int row = 12; row <= 18; ++row) shown += console.shots[i].Row(row).substr(2, 74);
+  }
+  int row = 11;
+  while (field.Row(row).substr(0, 1) != kTL) ++row;
+  for (++row; field.Row(row).substr(0, 1) == kV; ++row) {
+    std::string line = field.Row(row).substr(2, 74);
+    if (row == field.cursorRow) line = line.substr(0, line.find(" (y/n)") + 6);
+    shown += line;
+  }
+  EXPECT_EQ(shown, prompt);
+  EXPECT_LE(row, 20);
   ExpectRowsBlank(console, 11, 20);
 }
 
