@@ -11,22 +11,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/directory.h"
 #include "console/keys.h"
-#include "core/host_files.h"
+#include "core/dos_names.h"
 
 namespace vorn {
 
 namespace {
-
-// The directory part of a pattern is found as any file name is, without
-// regard to case; the name part is matched that way by the search itself.
-std::string PatternInExistingDirectory(std::string_view pattern) {
-  const std::size_t slash = pattern.rfind('/');
-  if (slash == std::string_view::npos) return std::string(pattern);
-  const std::string directory(pattern.substr(0, slash + 1));
-  return ResolveExistingName(directory) + std::string(pattern.substr(slash + 1));
-}
 
 constexpr std::uint8_t kTopLeft = 0xDA;
 constexpr std::uint8_t kHorizontal = 0xC4;
@@ -380,7 +370,7 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
   int namesInRow = 0;
   int rowsSincePause = 0;
   bool matched = false;
-  for (const std::string& name : SearchDirectory(PatternInExistingDirectory(pattern))) {
+  for (const std::string& name : SearchDirectory(pattern)) {
     matched = true;
     // Names line up on their dots: the dot of a name with an extension of up
     // to three characters stands in the 10th column of a 14-column cell.

@@ -10,46 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <utility>
 #include <vector>
 
+#include "core/dos_names.h"
+
 namespace vorn {
 
 namespace {
-
-// The code page 437 capitals that have a small letter in the code page:
-// C cedilla, A diaeresis, A ring, E acute, AE, O diaeresis, U diaeresis, N tilde.
-constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCodePageCapitals{{
-    {128, 135},
-    {142, 132},
-    {143, 134},
-    {144, 130},
-    {146, 145},
-    {153, 148},
-    {154, 129},
-    {165, 164},
-}};
-
-// The small letter of A..Z and of those eight; every other byte is its own.
-char Lower(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
-  for (const auto& [capital, small] : kCodePageCapitals) {
-    if (byte == capital) return static_cast<char>(small);
-  }
-  return c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool Exists(const std::string& name) {
   struct stat st;
@@ -65,7 +35,7 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& componen
   while (const dirent* entry = readdir(stream)) {
     const std::string_view entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (!SameIgnoringCase(entryName, component)) continue;
+    if (!SameNameIgnoringCase(entryName, component)) continue;
     if (best.empty() || entryName < best) best = std::string(entryName);
   }
   closedir(stream);

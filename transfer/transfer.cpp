@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 
+#include "core/dos_names.h"
 #include "core/filter_image.h"
 #include "core/messages.h"
 #include "core/table.h"
@@ -16,23 +17,6 @@
 namespace vorn {
 
 namespace {
-
-struct CapitalFold {
-  unsigned char from;
-  unsigned char to;
-};
-
-// The code page 437 capitals that have a small letter in the code page.
-constexpr std::array<CapitalFold, 8> kCapitalFolds{{
-    {128, 135},  // C cedilla
-    {142, 132},  // A diaeresis
-    {143, 134},  // A ring
-    {144, 130},  // E acute
-    {146, 145},  // AE ligature
-    {153, 148},  // O diaeresis
-    {154, 129},  // U diaeresis
-    {165, 164},  // N tilde
-}};
 
 constexpr std::string_view kComExtension = ".com";
 
@@ -132,23 +116,7 @@ void AppendLine(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string FoldArgument(std::string_view argument) {
-  std::string folded(argument);
-  for (char& c : folded) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'A' && byte <= 'Z') {
-      c = static_cast<char>(byte - 'A' + 'a');
-      continue;
-    }
-    for (const CapitalFold& fold : kCapitalFolds) {
-      if (byte == fold.from) {
-        c = static_cast<char>(fold.to);
-        break;
-      }
-    }
-  }
-  return folded;
-}
+std::string FoldArgument(std::string_view argument) { return FoldName(argument); }
 
 bool ContainsComExtension(std::string_view name) {
   return name.find(kComExtension) != std::string_view::npos;
