@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/options.h"
 #include "configurator/shell.h"
 #include "configurator/state.h"
 #include "console/terminal.h"
@@ -32,13 +33,28 @@ void AtExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  vorn::EditorOptions options;
   std::string error;
+  const char* mouseSetting = std::getenv("VORNEDIT_MOUSE");
+  switch (vorn::ParseEditorOptions(args, mouseSetting ? mouseSetting : "", options, error)) {
+    case vorn::OptionsResult::Help:
+      std::fputs(vorn::EditorHelpText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case vorn::OptionsResult::Version:
+      std::fputs(vorn::EditorVersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case vorn::OptionsResult::Refused:
+      std::fprintf(stderr, "vornedit: %s\n", error.c_str());
+      return 1;
+    case vorn::OptionsResult::Run:
+      break;
+  }
   console = vorn::TerminalConsole::Open(error);
   if (!console) {
     std::fprintf(stderr, "vornedit: %s\n", error.c_str());
     return 1;
   }
   std::atexit(AtExit);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return vorn::RunConfigurator(state, *console, args);
+  return vorn::RunConfigurator(state, *console, options.files);
 }
