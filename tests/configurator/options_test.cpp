@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -88,7 +89,9 @@ struct ProgramRun {
 
 // The binary with standard input from /dev/null: it must not need a terminal.
 ProgramRun RunVornedit(const std::string& args) {
-  const std::string errFile = testing::TempDir() + "vornedit_options_err";
+  static int runs = 0;
+  const std::string errFile = testing::TempDir() + "vornedit_options_err_" +
+                              std::to_string(getpid()) + "_" + std::to_string(++runs);
   const std::string command =
       std::string(VORN_BINARY_DIR) + "/configurator/vornedit " + args + " </dev/null 2>" + errFile;
   ProgramRun run;
@@ -104,6 +107,7 @@ ProgramRun RunVornedit(const std::string& args) {
       run.err.append(buffer.data(), n);
     std::fclose(err);
   }
+  std::remove(errFile.c_str());
   return run;
 }
 
