@@ -1,7 +1,8 @@
-// Reading and writing a filter image. The header sits at the offset held in
-// byte 3; all field offsets in it count from the start of the file. The checks
-// look at the first kMaxCheckedImageBytes only, so every field lies there; a
-// longer image is carried along whole and written back whole.
+// Parsing and patching a filter image on bytes, and reading and writing it
+// around them. The header sits at the offset held in byte 3; all field offsets
+// in it count from the start of the file. The checks look at the first
+// kMaxCheckedImageBytes only, so every field lies there; a longer image is
+// carried along whole and written back whole.
 #include "core/filter_image.h"
 
 #include <algorithm>
@@ -31,20 +32,9 @@ void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view 
 
 }  // namespace
 
-ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
-                                ImageContents& contents, std::string* foundSignature) {
-  std::vector<std::uint8_t> bytes;
-  switch (ReadFileBytes(fileName, kMaxImageBytes, bytes)) {
-    case FileReadResult::Read:
-      break;
-    case FileReadResult::CannotOpen:
-      return ImageReadResult::ImageNotFound;
-    case FileReadResult::ReadError:
-      return ImageReadResult::ImageReadError;
-    case FileReadResult::TooLong:
-      return ImageReadResult::InvalidFormat;
-  }
-
+ImageReadResult ParseFilterImage(std::vector<std::uint8_t> bytes, FilterImage& image,
+                                 ImageContents& contents, std::string* foundSignature) {
+  if (bytes.size() > kMaxImageBytes) return ImageReadResult::InvalidFormat;
   const std::size_t n = std::min(bytes.size(), kMaxCheckedImageBytes);
   if (n < 4) return ImageReadResult::InvalidFormat;
   const std::size_t h = bytes[3];
@@ -85,28 +75,51 @@ ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
   return ImageReadResult::ImageLoaded;
 }
 
-ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
-                                  const std::string& fileName) {
-  // An image not made by ReadFilterImage may not hold its fields; nothing is
-  // written outside the bytes.
+bool PatchFilterImage(FilterImage& image, const ImageContents& contents) {
+  // An image not made by ParseFilterImage may not hold its fields; nothing is
+  // put outside the bytes.
   const std::size_t size = image.bytes.size();
   if (image.length > size ||
       std::size_t{image.descriptionOffset} + image.descriptionLength > size ||
       std::size_t{image.tableOffset} + kTableLength > size ||
       std::size_t{image.nameOffset} + kNameLength > size) {
-    return ImageWriteResult::ImageWriteError;
+    return false;
   }
 
   // Description, table, name: where they overlap the later one wins.
-  std::vector<std::uint8_t> bytes = image.bytes;
-  PutText(bytes, image.descriptionOffset, contents.description, image.descriptionLength);
-  std::copy(contents.table.begin(), contents.table.end(), bytes.begin() + image.tableOffset);
-  PutText(bytes, image.nameOffset, contents.internalName, kNameLength);
+  PutText(image.bytes, image.descriptionOffset, contents.description, image.descriptionLength);
+  std::copy(contents.table.begin(), contents.table.end(), image.bytes.begin() + image.tableOffset);
+  PutText(image.bytes, image.nameOffset, contents.internalName, kNameLength);
+  return true;
+}
 
-  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), image.length);
+ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
+                                ImageContents& contents, std::string* foundSignature) {
+  std::vector<std::uint8_t> bytes;
+  switch (ReadFileBytes(fileName, kMaxImageBytes, bytes)) {
+    case FileReadResult::Read:
+      break;
+    case FileReadResult::CannotOpen:
+      return ImageReadResult::ImageNotFound;
+    case FileReadResult::ReadError:
+      return ImageReadResult::ImageReadError;
+    case FileReadResult::TooLong:
+      return ImageReadResult::InvalidFormat;
+  }
+  return ParseFilterImage(std::move(bytes), image, contents, foundSignature);
+}
+
+ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
+                                  const std::string& fileName) {
+  // Patched in a copy: when the file cannot be opened, the caller's image
+  // stays as it was.
+  FilterImage patched = image;
+  if (!PatchFilterImage(patched, contents)) return ImageWriteResult::ImageWriteError;
+
+  const std::string_view data(reinterpret_cast<const char*>(patched.bytes.data()), patched.length);
   const ReplaceResult result = ReplaceFile(fileName, data);
   if (result == ReplaceResult::CannotOpen) return ImageWriteResult::ImageCannotOpen;
-  image.bytes = std::move(bytes);
+  image = std::move(patched);
   return result == ReplaceResult::Replaced ? ImageWriteResult::ImageWritten
                                            : ImageWriteResult::ImageWriteError;
 }

@@ -1,6 +1,8 @@
 // The filter image: a filter (VORN10) or resident driver (VORN11) COM program
 // as a block of bytes, its 12-byte header found through the byte at offset 3,
 // and the three fields the system edits: description, internal name, table.
+// The format lives in functions on bytes (ParseFilterImage, PatchFilterImage)
+// that know no file; ReadFilterImage and WriteFilterImage wrap them.
 #pragma once
 
 #include <cstdint>
@@ -44,18 +46,28 @@ enum class ImageReadResult {
 };
 enum class ImageWriteResult { ImageWritten, ImageCannotOpen, ImageWriteError };
 
-// Reads and checks the image named fileName (opened for reading only). Only
-// with ImageLoaded are image and contents filled; with UnknownVersion,
+// Checks bytes as an image and takes its fields out. Only with ImageLoaded are
+// image (which takes the bytes) and contents filled; with UnknownVersion,
 // foundSignature (when given) gets the six signature bytes as found. Otherwise
-// the caller's records are left untouched.
+// the caller's records are left untouched. Gives ImageLoaded, UnknownVersion
+// or InvalidFormat (also for more than kMaxImageBytes).
+ImageReadResult ParseFilterImage(std::vector<std::uint8_t> bytes, FilterImage& image,
+                                 ImageContents& contents, std::string* foundSignature = nullptr);
+
+// Puts description (first L), table and internal name (first 8), in that
+// order, into image.bytes: where they overlap, the later one wins. An image
+// whose fields do not lie inside its bytes (one not made by ParseFilterImage)
+// is left unchanged, and the answer is false.
+bool PatchFilterImage(FilterImage& image, const ImageContents& contents);
+
+// Reads the image named fileName (opened for reading only) and parses it.
 ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
                                 ImageContents& contents, std::string* foundSignature = nullptr);
 
-// Puts description (first L), table and internal name (first 8), in that
-// order, into image.bytes, then replaces fileName with the image's bytes.
+// Patches the image, then replaces fileName with its first length bytes.
 // A failed write leaves an existing file as it was; with ImageCannotOpen the
-// image's bytes are unchanged too. An image whose fields do not lie inside its
-// bytes is not written (ImageWriteError).
+// image's bytes are unchanged too. An image that cannot be patched is not
+// written (ImageWriteError).
 ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
                                   const std::string& fileName);
 

@@ -1,8 +1,9 @@
 // The table file: written as exactly 265 CR LF lines, read line by line with
 // the DOS text rules. The reader's limits: a line holds at most 255
 // characters (the rest of a longer line is skipped); character 26 ends the
-// file; a CR, a CR LF or a lone LF ends a line. A file that cannot be read to
-// its end counts as one that cannot be opened.
+// file; a CR, a CR LF or a lone LF ends a line. The parser works on bytes fed
+// in pieces and knows no file; a file that cannot be read to its end counts
+// as one that cannot be opened.
 #include "core/table_file.h"
 
 #include <unistd.h>
@@ -18,62 +19,10 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kExcerptLength = 20;
+constexpr std::size_t kReadBlock = 65536;
 constexpr char kEndOfFile = 26;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-// Hands out the lines of an open file, one at a time, by the rules above.
-struct LineReader {
-  int fd = -1;
-  std::vector<char> block = std::vector<char>(65536);
-  std::size_t at = 0;
-  std::size_t filled = 0;
-  bool ended = false;    // end of file or character 26 met
-  bool failed = false;   // a read failed
-  bool afterCr = false;  // the last line ended with a CR: an LF now belongs to it
-
-  // The next byte, or -1 at the end.
-  int Next() {
-    if (ended) return -1;
-    if (at == filled) {
-      ssize_t got;
-      do {
-        got = read(fd, block.data(), block.size());
-      } while (got < 0 && errno == EINTR);
-      if (got <= 0) {
-        failed = got < 0;
-        ended = true;
-        return -1;
-      }
-      at = 0;
-      filled = static_cast<std::size_t>(got);
-    }
-    const char c = block[at++];
-    if (c == kEndOfFile) {
-      ended = true;
-      return -1;
-    }
-    return static_cast<unsigned char>(c);
-  }
-
-  // False when no line is left.
-  bool NextLine(std::string& line) {
-    line.clear();
-    int c = Next();
-    if (afterCr && c == '\n') c = Next();
-    afterCr = false;
-    if (c < 0) return false;
-    for (; c >= 0; c = Next()) {
-      if (c == '\r') {
-        afterCr = true;
-        return true;
-      }
-      if (c == '\n') return true;
-      if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
-    }
-    return true;
-  }
-};
 
 bool IsVersion(const std::string& token) { return token == "VORN10" || token == "VORN11"; }
 
@@ -98,90 +47,155 @@ ProblemAnswer Ask(const ProblemHandler& handler, TableFileProblem problem,
   return handler ? handler(problem, excerpt) : ProblemAnswer::Stop;
 }
 
-TableFileRead Ended(TableFileProblem problem, std::string excerpt = {}) {
+TableFileRead Ended(TableFileProblem problem, std::string_view excerpt = {}) {
   TableFileRead read;
   read.problem = problem;
-  read.excerpt = std::move(excerpt);
+  read.excerpt = std::string(excerpt);
   return read;
 }
 
-// Hands a bad line to the handler; true (with result set) when it says stop.
-bool LineProblem(TableFileProblem problem, const std::string& line, const ProblemHandler& handler,
-                 TableFileRead& result) {
-  std::string excerpt = line.substr(0, kExcerptLength);
-  if (Ask(handler, problem, excerpt) == ProblemAnswer::GoOn) return false;
-  result = Ended(problem, std::move(excerpt));
-  return true;
+// Ends the read with problem; always false, for the caller to hand on.
+bool Stop(TableFileParse& parse, TableFileProblem problem, std::string_view excerpt = {}) {
+  parse.result = Ended(problem, excerpt);
+  parse.stopped = true;
+  parse.ended = true;
+  return false;
+}
+
+// Hands a bad line to the handler; false when it says stop.
+bool LineProblem(TableFileParse& parse, TableFileProblem problem, std::string_view line,
+                 const ProblemHandler& handler) {
+  const std::string_view excerpt = line.substr(0, kExcerptLength);
+  if (Ask(handler, problem, excerpt) == ProblemAnswer::GoOn) return true;
+  return Stop(parse, problem, excerpt);
+}
+
+// Treats one whole line; false when it ended the read.
+bool TakeLine(TableFileParse& parse, std::string_view line, const ProblemHandler& handler) {
+  if (const std::size_t semicolon = line.find(';'); semicolon != std::string_view::npos) {
+    line = line.substr(0, semicolon);
+  }
+  std::size_t lead = 0;
+  while (lead < line.size() && IsBlankOrTab(line[lead])) ++lead;
+  line.remove_prefix(lead);
+
+  std::size_t position = 1;
+  const std::string directive = NextToken(line, position);
+  if (directive.empty()) return true;
+
+  TableFileContents& contents = parse.contents;
+  if (directive == "V") {
+    return IsVersion(NextToken(line, position)) || Stop(parse, TableFileProblem::BadVersion);
+  }
+  if (directive == "D") {
+    if (!contents.description.empty() &&
+        Ask(handler, TableFileProblem::MultipleDescriptions, {}) == ProblemAnswer::Stop) {
+      return Stop(parse, TableFileProblem::MultipleDescriptions);
+    }
+    contents.description = TrimBlanksAndTabs(line.substr(position - 1));
+    if (contents.description.size() > parse.descriptionLength) {
+      contents.description.resize(parse.descriptionLength);
+    }
+    contents.hasDescription = true;
+    return true;
+  }
+  if (directive == "T") {
+    std::uint8_t entry = 0;
+    std::uint8_t value = 0;
+    const std::string first = NextToken(line, position);
+    const std::string second = NextToken(line, position);
+    if (IsValueToken(first, entry) && IsValueToken(second, value)) {
+      contents.table[entry] = value;
+      return true;
+    }
+    return LineProblem(parse, TableFileProblem::IllegalTranslationDirective, line, handler);
+  }
+  return LineProblem(parse, TableFileProblem::IllegalDirective, line, handler);
+}
+
+void EndLine(TableFileParse& parse, const ProblemHandler& handler) {
+  TakeLine(parse, parse.line, handler);
+  parse.line.clear();
+  parse.lineStarted = false;
 }
 
 }  // namespace
 
-TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
-                            const ProblemHandler& handler) {
-  LineReader reader;
-  struct stat st;
-  reader.fd = OpenSource(fileName, st);
-  if (reader.fd < 0) return Ended(TableFileProblem::NotFound);
-
-  TableFileContents contents;
-  contents.table = IdentityTable();
-  TableFileRead result;
-  bool stopped = false;
-
-  std::string line;
-  while (!stopped && reader.NextLine(line)) {
-    if (const std::size_t semicolon = line.find(';'); semicolon != std::string::npos) {
-      line.erase(semicolon);
-    }
-    std::size_t lead = 0;
-    while (lead < line.size() && IsBlankOrTab(line[lead])) ++lead;
-    line.erase(0, lead);
-
-    std::size_t position = 1;
-    const std::string directive = NextToken(line, position);
-    if (directive.empty()) continue;
-
-    if (directive == "V") {
-      if (!IsVersion(NextToken(line, position))) {
-        result = Ended(TableFileProblem::BadVersion);
-        stopped = true;
-      }
-    } else if (directive == "D") {
-      if (!contents.description.empty() &&
-          Ask(handler, TableFileProblem::MultipleDescriptions, {}) == ProblemAnswer::Stop) {
-        result = Ended(TableFileProblem::MultipleDescriptions);
-        stopped = true;
-      } else {
-        contents.description = TrimBlanksAndTabs(std::string_view(line).substr(position - 1));
-        if (contents.description.size() > descriptionLength) {
-          contents.description.resize(descriptionLength);
-        }
-        contents.hasDescription = true;
-      }
-    } else if (directive == "T") {
-      std::uint8_t entry = 0;
-      std::uint8_t value = 0;
-      const std::string first = NextToken(line, position);
-      const std::string second = NextToken(line, position);
-      if (IsValueToken(first, entry) && IsValueToken(second, value)) {
-        contents.table[entry] = value;
-      } else {
-        stopped = LineProblem(TableFileProblem::IllegalTranslationDirective, line, handler, result);
-      }
-    } else {
-      stopped = LineProblem(TableFileProblem::IllegalDirective, line, handler, result);
-    }
-  }
-
-  const bool closed = close(reader.fd) == 0;
-  if (stopped) return result;
-  if (reader.failed || !closed) return Ended(TableFileProblem::NotFound);
-  result.contents = std::move(contents);
-  return result;
+TableFileParse StartTableFile(std::uint8_t descriptionLength) {
+  TableFileParse parse;
+  parse.descriptionLength = descriptionLength;
+  parse.contents.table = IdentityTable();
+  return parse;
 }
 
-TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
-                                std::string_view description, std::uint8_t descriptionLength) {
+bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler) {
+  for (const char c : piece) {
+    if (parse.ended) break;
+    if (c == kEndOfFile) {
+      // Nothing after it is read; the line it cuts is still a line.
+      parse.ended = true;
+      if (parse.lineStarted) EndLine(parse, handler);
+      break;
+    }
+    if (parse.afterCr) {
+      parse.afterCr = false;
+      if (c == '\n') continue;
+    }
+    if (c == '\r' || c == '\n') {
+      parse.afterCr = c == '\r';
+      EndLine(parse, handler);
+      continue;
+    }
+    parse.lineStarted = true;
+    if (parse.line.size() < kMaxLineLength) parse.line.push_back(c);
+  }
+  return !parse.ended;
+}
+
+TableFileRead FinishTableFile(TableFileParse& parse, const ProblemHandler& handler) {
+  // The last line may lack its line end.
+  if (!parse.ended && parse.lineStarted) EndLine(parse, handler);
+  if (parse.stopped) return std::move(parse.result);
+  TableFileRead read;
+  read.contents = std::move(parse.contents);
+  return read;
+}
+
+TableFileRead ParseTableFile(std::string_view text, std::uint8_t descriptionLength,
+                             const ProblemHandler& handler) {
+  TableFileParse parse = StartTableFile(descriptionLength);
+  FeedTableFile(parse, text, handler);
+  return FinishTableFile(parse, handler);
+}
+
+TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
+                            const ProblemHandler& handler) {
+  struct stat st;
+  const int fd = OpenSource(fileName, st);
+  if (fd < 0) return Ended(TableFileProblem::NotFound);
+
+  // Read in blocks, so that a file of any size needs no more memory than one
+  // block, and nothing is read after character 26 or a stop.
+  TableFileParse parse = StartTableFile(descriptionLength);
+  std::vector<char> block(kReadBlock);
+  bool failed = false;
+  for (;;) {
+    const ssize_t got = read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      failed = got < 0;
+      break;
+    }
+    const std::string_view piece(block.data(), static_cast<std::size_t>(got));
+    if (!FeedTableFile(parse, piece, handler)) break;
+  }
+  const bool closed = close(fd) == 0;
+  if (!parse.stopped && (failed || !closed)) return Ended(TableFileProblem::NotFound);
+  return FinishTableFile(parse, handler);
+}
+
+std::string FormatTableFile(const TranslationTable& table, std::string_view description,
+                            std::uint8_t descriptionLength) {
   // The description line always holds exactly L characters. A carriage
   // return, line feed or Ctrl-Z among them would end the line or the whole
   // file when it is read back, and the table rows behind it would be lost:
@@ -193,7 +207,7 @@ TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTa
   }
 
   std::string text;
-  text.reserve(4096);
+  text.reserve(4096 + descriptionLength);
   const auto put = [&text](std::string_view line) {
     text += line;
     text += "\r\n";
@@ -208,11 +222,19 @@ TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTa
   put("; Start each row with a 'T'; first value is mapped to second value.");
   put("; Missing values will be mapped to themselves.");
   for (std::size_t i = 0; i < table.size(); ++i) {
-    put("T  x" + HexByte(static_cast<std::uint8_t>(i)) + " x" + HexByte(table[i]));
+    text += "T  x";
+    text += HexByte(static_cast<std::uint8_t>(i));
+    text += " x";
+    text += HexByte(table[i]);
+    text += "\r\n";
   }
   put("; End of translation table");
+  return text;
+}
 
-  switch (ReplaceFile(fileName, text)) {
+TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
+                                std::string_view description, std::uint8_t descriptionLength) {
+  switch (ReplaceFile(fileName, FormatTableFile(table, description, descriptionLength))) {
     case ReplaceResult::Replaced:
       return TableWriteResult::Written;
     case ReplaceResult::CannotOpen:

@@ -1,5 +1,7 @@
 // The table file: a DOS text file of V, D and T directives with comments after
-// ';'. The writer gives exactly 265 lines; the reader accepts far more.
+// ';'. The format lives in functions on bytes (ParseTableFile, FormatTableFile)
+// that know no file; ReadTableFile and WriteTableFile are a read and a safe
+// replacement around them.
 #pragma once
 
 #include <cstdint>
@@ -40,15 +42,42 @@ struct TableFileRead {
   std::string excerpt;                                    // for the two line problems
 };
 
+// Reads the text of a table file: CR, CR LF or a lone LF ends a line, a line
+// is cut to 255 characters, character 26 ends the text. Never NotFound.
+TableFileRead ParseTableFile(std::string_view text, std::uint8_t descriptionLength,
+                             const ProblemHandler& handler);
+
+// The same reader fed piece by piece, for a source read in blocks: whatever
+// the cuts between the pieces, the result is ParseTableFile's for their sum.
+struct TableFileParse {
+  std::uint8_t descriptionLength = 0;
+  TableFileContents contents;  // so far
+  std::string line;            // the line so far, at most 255 characters
+  bool lineStarted = false;    // a character of the next line has been met
+  bool afterCr = false;        // the last line ended with a CR: an LF now belongs to it
+  bool ended = false;          // character 26 met, or stopped: nothing more is read
+  bool stopped = false;        // a problem ended the read; result holds it
+  TableFileRead result;
+};
+TableFileParse StartTableFile(std::uint8_t descriptionLength);
+// False once the read has ended: the rest of the source is not needed.
+bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler);
+TableFileRead FinishTableFile(TableFileParse& parse, const ProblemHandler& handler);
+
 // A file that cannot be opened, or not read to its end, is NotFound.
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
                             const ProblemHandler& handler);
 
 enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 
-// description holds exactly descriptionLength characters (padded by the caller;
-// a shorter one is filled up with blanks, a longer one cut).
-// A failed write leaves an existing file as it was.
+// The 265 lines, each ended by CR LF. description holds exactly
+// descriptionLength characters (padded by the caller; a shorter one is filled
+// up with blanks, a longer one cut).
+std::string FormatTableFile(const TranslationTable& table, std::string_view description,
+                            std::uint8_t descriptionLength);
+
+// Replaces fileName with FormatTableFile's text. A failed write leaves an
+// existing file as it was.
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
                                 std::string_view description, std::uint8_t descriptionLength);
 

@@ -1,5 +1,7 @@
-// Reading and writing filter images: the header checks at their boundaries,
-// the write order of overlapping fields, the length and the untouched bytes.
+// The filter image on bytes: the header checks at their boundaries, the
+// patch order of overlapping fields, the length and the untouched bytes. A
+// few tests of the file wrappers for what only files show: missing and
+// unreadable files, write-protected images, failed and exact writes.
 #include "core/filter_image.h"
 
 #include <gtest/gtest.h>
@@ -49,19 +51,11 @@ std::vector<std::uint8_t> MakeImage(const Layout& layout) {
   return bytes;
 }
 
-class FilterImageTest : public ::testing::Test {
- protected:
-  TempDir dir;
-  std::string file = dir / "IMAGE.COM";
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
-  ImageReadResult Read(const std::vector<std::uint8_t>& bytes, FilterImage& image,
-                       ImageContents& contents, std::string* signature = nullptr) {
-    WriteFile(file, bytes);
-    return ReadFilterImage(file, image, contents, signature);
-  }
-};
-
-TEST_F(FilterImageTest, ReadsTheFieldsNamedByTheHeader) {
+TEST(FilterImage, ParsesTheFieldsNamedByTheHeader) {
   Layout layout;
   layout.signature = "VORN11";
   std::vector<std::uint8_t> bytes = MakeImage(layout);
@@ -71,7 +65,7 @@ TEST_F(FilterImageTest, ReadsTheFieldsNamedByTheHeader) {
 
   FilterImage image;
   ImageContents contents;
-  ASSERT_EQ(Read(bytes, image, contents), ImageReadResult::ImageLoaded);
+  ASSERT_EQ(ParseFilterImage(bytes, image, contents), ImageReadResult::ImageLoaded);
   EXPECT_EQ(image.flavour, Flavour::ResidentDriver);
   EXPECT_EQ(image.length, 1000u);
   EXPECT_EQ(image.bytes, bytes);
@@ -85,7 +79,7 @@ TEST_F(FilterImageTest, ReadsTheFieldsNamedByTheHeader) {
   for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(contents.table[i], bytes[200 + i]);
 }
 
-TEST_F(FilterImageTest, TakesTwoByteOffsetsLowByteFirst) {
+TEST(FilterImage, TakesTwoByteOffsetsLowByteFirst) {
   Layout layout;
   layout.size = 4096;
   layout.m = 0x0F01;  // 3841
@@ -93,14 +87,14 @@ TEST_F(FilterImageTest, TakesTwoByteOffsetsLowByteFirst) {
   const std::vector<std::uint8_t> bytes = MakeImage(layout);
   FilterImage image;
   ImageContents contents;
-  ASSERT_EQ(Read(bytes, image, contents), ImageReadResult::ImageLoaded);
+  ASSERT_EQ(ParseFilterImage(bytes, image, contents), ImageReadResult::ImageLoaded);
   EXPECT_EQ(image.nameOffset, 0x0F01);
   EXPECT_EQ(image.tableOffset, 0x0E02);
   EXPECT_EQ(contents.internalName,
             std::string(reinterpret_cast<const char*>(bytes.data() + 0x0F01), 8));
 }
 
-TEST_F(FilterImageTest, ChecksEveryFieldAgainstTheBytesRead) {
+TEST(FilterImage, ChecksEveryFieldAgainstTheBytes) {
   struct Case {
     const char* name;
     Layout layout;
@@ -187,7 +181,7 @@ TEST_F(FilterImageTest, ChecksEveryFieldAgainstTheBytesRead) {
     image.length = 77;
     ImageContents contents;
     contents.description = "kept";
-    EXPECT_EQ(Read(MakeImage(c.layout), image, contents), c.result);
+    EXPECT_EQ(ParseFilterImage(MakeImage(c.layout), image, contents), c.result);
     if (c.result != ImageReadResult::ImageLoaded) {
       EXPECT_EQ(image.length, 77u) << "the caller's image must stay as it was";
       EXPECT_EQ(contents.description, "kept");
@@ -197,23 +191,25 @@ TEST_F(FilterImageTest, ChecksEveryFieldAgainstTheBytesRead) {
   }
 }
 
-TEST_F(FilterImageTest, GivesTheSignatureAsFoundWithUnknownVersion) {
+TEST(FilterImage, GivesTheSignatureAsFoundWithUnknownVersion) {
   Layout layout;
   layout.signature = "vorn10";
   FilterImage image;
   ImageContents contents;
   std::string found;
-  ASSERT_EQ(Read(MakeImage(layout), image, contents, &found), ImageReadResult::UnknownVersion);
+  ASSERT_EQ(ParseFilterImage(MakeImage(layout), image, contents, &found),
+            ImageReadResult::UnknownVersion);
   EXPECT_EQ(found, "vorn10");
 
   layout.signature = "V\0R\xffX\x01";
-  ASSERT_EQ(Read(MakeImage(layout), image, contents, &found), ImageReadResult::UnknownVersion);
+  ASSERT_EQ(ParseFilterImage(MakeImage(layout), image, contents, &found),
+            ImageReadResult::UnknownVersion);
   EXPECT_EQ(found, std::string("V\0R\xffX\x01", 6));
   // The signature is optional for the caller.
-  EXPECT_EQ(Read(MakeImage(layout), image, contents), ImageReadResult::UnknownVersion);
+  EXPECT_EQ(ParseFilterImage(MakeImage(layout), image, contents), ImageReadResult::UnknownVersion);
 }
 
-TEST_F(FilterImageTest, LongerImagesAreCheckedInTheirFirst4096Bytes) {
+TEST(FilterImage, LongerImagesAreCheckedInTheirFirst4096Bytes) {
   struct Case {
     const char* name;
     std::size_t size;
@@ -236,21 +232,187 @@ TEST_F(FilterImageTest, LongerImagesAreCheckedInTheirFirst4096Bytes) {
     const std::vector<std::uint8_t> bytes = MakeImage(layout);
     FilterImage image;
     ImageContents contents;
-    ASSERT_EQ(Read(bytes, image, contents), c.result);
+    ASSERT_EQ(ParseFilterImage(bytes, image, contents), c.result);
     if (c.result != ImageReadResult::ImageLoaded) continue;
     EXPECT_EQ(image.length, c.size);
     EXPECT_EQ(image.bytes, bytes);
 
-    // Written back whole, only the table changed.
+    // Patched whole, only the table changed.
     contents.table.fill(0xAA);
-    ASSERT_EQ(WriteFilterImage(image, contents, dir / "OUT.COM"), ImageWriteResult::ImageWritten);
-    std::string expected(bytes.begin(), bytes.end());
+    ASSERT_TRUE(PatchFilterImage(image, contents));
+    std::string expected = Text(bytes);
     expected.replace(c.t, 256, std::string(256, '\xAA'));
-    EXPECT_EQ(ReadFile(dir / "OUT.COM"), expected);
+    EXPECT_EQ(Text(image.bytes), expected);
   }
 }
 
-TEST_F(FilterImageTest, MissingFileOrDirectoryIsNotFound) {
+TEST(FilterImage, PatchChangesOnlyTheFields) {
+  const Layout layout;  // d 40, L 30, m 100, t 200 in 1000 bytes
+  const std::vector<std::uint8_t> bytes = MakeImage(layout);
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ParseFilterImage(bytes, image, contents), ImageReadResult::ImageLoaded);
+
+  contents.description = "New description, longer than thirty characters";
+  contents.internalName = "NEWNAME12345";
+  for (std::size_t i = 0; i < 256; ++i) contents.table[i] = static_cast<std::uint8_t>(255 - i);
+  ASSERT_TRUE(PatchFilterImage(image, contents));
+
+  std::string expected = Text(bytes);
+  expected.replace(40, 30, contents.description.substr(0, 30));
+  for (std::size_t i = 0; i < 256; ++i) expected[200 + i] = static_cast<char>(255 - i);
+  expected.replace(100, 8, "NEWNAME1");
+  EXPECT_EQ(image.length, 1000u);
+  EXPECT_EQ(Text(image.bytes), expected);
+}
+
+TEST(FilterImage, ShortTextsArePaddedWithBlanks) {
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ParseFilterImage(MakeImage(Layout{}), image, contents), ImageReadResult::ImageLoaded);
+  contents.description = "short";
+  contents.internalName = "AB";
+  ASSERT_TRUE(PatchFilterImage(image, contents));
+  const std::string patched = Text(image.bytes);
+  EXPECT_EQ(patched.substr(40, 30), "short" + std::string(25, ' '));
+  EXPECT_EQ(patched.substr(100, 8), "AB      ");
+}
+
+TEST(FilterImage, OverlappingFieldsArePutDescriptionThenTableThenName) {
+  // Description 40..69 overlaps the table 60..315, whose bytes 100..107 are the name.
+  Layout layout;
+  layout.t = 60;
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ParseFilterImage(MakeImage(layout), image, contents), ImageReadResult::ImageLoaded);
+  contents.description = std::string(30, 'D');
+  contents.internalName = "NNNNNNNN";
+  contents.table.fill('T');
+  ASSERT_TRUE(PatchFilterImage(image, contents));
+  const std::string patched = Text(image.bytes);
+  EXPECT_EQ(patched.substr(40, 20), std::string(20, 'D'));
+  EXPECT_EQ(patched.substr(60, 40), std::string(40, 'T'));
+  EXPECT_EQ(patched.substr(100, 8), "NNNNNNNN");
+  EXPECT_EQ(patched.substr(108, 208), std::string(208, 'T'));
+
+  // Parsed again, the fields show the same overlap.
+  ASSERT_EQ(ParseFilterImage(image.bytes, image, contents), ImageReadResult::ImageLoaded);
+  EXPECT_EQ(contents.description, std::string(20, 'D') + std::string(10, 'T'));
+  EXPECT_EQ(contents.table[39], 'T');
+  EXPECT_EQ(contents.table[40], 'N');
+}
+
+TEST(FilterImage, EmptyDescriptionStoresNothing) {
+  Layout layout;
+  layout.L = 0;
+  const std::vector<std::uint8_t> bytes = MakeImage(layout);
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ParseFilterImage(bytes, image, contents), ImageReadResult::ImageLoaded);
+  EXPECT_EQ(contents.description, "");
+  contents.description = "ignored";
+  ASSERT_TRUE(PatchFilterImage(image, contents));
+  EXPECT_EQ(Text(image.bytes).substr(40, 10), Text(bytes).substr(40, 10));
+}
+
+TEST(FilterImage, PatchedAndParsedAgainGivesTheSameContents) {
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ParseFilterImage(MakeImage(Layout{}), image, contents), ImageReadResult::ImageLoaded);
+  ImageContents stored;
+  stored.description = "Round trip " + std::string(19, '.');
+  stored.internalName = "ROUNDTRP";
+  for (std::size_t i = 0; i < 256; ++i) stored.table[i] = static_cast<std::uint8_t>(i ^ 0x5A);
+  ASSERT_TRUE(PatchFilterImage(image, stored));
+  FilterImage again;
+  ImageContents loaded;
+  ASSERT_EQ(ParseFilterImage(image.bytes, again, loaded), ImageReadResult::ImageLoaded);
+  EXPECT_EQ(loaded.description, stored.description);
+  EXPECT_EQ(loaded.internalName, stored.internalName);
+  EXPECT_EQ(loaded.table, stored.table);
+  EXPECT_EQ(again.bytes, image.bytes);
+}
+
+TEST(FilterImage, AnImageWhoseFieldsLieOutsideItsBytesIsNotPatched) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::uint32_t length;
+    std::uint8_t d;
+    std::uint8_t L;
+    std::uint16_t m;
+    std::uint16_t t;
+  };
+  constexpr Case kCases[] = {
+      {"table past the end", 100, 100, 0, 0, 0, 50},
+      {"name past the end", 100, 100, 0, 0, 93, 0},
+      {"description past the end", 300, 300, 200, 101, 0, 0},
+      {"length beyond the bytes", 300, 301, 0, 0, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FilterImage image;
+    image.bytes.assign(c.size, 0);
+    image.length = c.length;
+    image.descriptionOffset = c.d;
+    image.descriptionLength = c.L;
+    image.nameOffset = c.m;
+    image.tableOffset = c.t;
+    ImageContents contents;
+    contents.table.fill(7);
+    const std::vector<std::uint8_t> before = image.bytes;
+    EXPECT_FALSE(PatchFilterImage(image, contents));
+    EXPECT_EQ(image.bytes, before);
+  }
+}
+
+// The file wrappers.
+class FilterImageFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string file = dir / "IMAGE.COM";
+};
+
+TEST_F(FilterImageFileTest, ReadsAndWritesThroughFiles) {
+  const std::vector<std::uint8_t> bytes = MakeImage(Layout{});
+  WriteFile(dir / "image.com", bytes);
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ReadFilterImage(file, image, contents), ImageReadResult::ImageLoaded)
+      << "found whatever the case of its name";
+  EXPECT_EQ(image.bytes, bytes);
+
+  contents.table.fill(0x55);
+  contents.internalName = "WRITTEN ";
+  const std::string out = dir / "OUT.COM";
+  ASSERT_EQ(WriteFilterImage(image, contents, out), ImageWriteResult::ImageWritten);
+  std::string expected = Text(bytes);
+  expected.replace(200, 256, std::string(256, '\x55'));
+  expected.replace(100, 8, "WRITTEN ");
+  EXPECT_EQ(ReadFile(out), expected) << "exactly length bytes, only the fields changed";
+  EXPECT_EQ(Text(image.bytes), expected) << "the caller's image keeps the new fields";
+}
+
+TEST_F(FilterImageFileTest, LongerFilesAreWrittenBackWholeAndTooLongOnesRefused) {
+  Layout layout;
+  layout.size = 65536;
+  const std::vector<std::uint8_t> bytes = MakeImage(layout);
+  WriteFile(file, bytes);
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ReadFilterImage(file, image, contents), ImageReadResult::ImageLoaded);
+  contents.table.fill(0xAA);
+  ASSERT_EQ(WriteFilterImage(image, contents, dir / "OUT.COM"), ImageWriteResult::ImageWritten);
+  std::string expected = Text(bytes);
+  expected.replace(200, 256, std::string(256, '\xAA'));
+  EXPECT_EQ(ReadFile(dir / "OUT.COM"), expected);
+
+  layout.size = 65537;
+  WriteFile(file, MakeImage(layout));
+  EXPECT_EQ(ReadFilterImage(file, image, contents), ImageReadResult::InvalidFormat);
+}
+
+TEST_F(FilterImageFileTest, MissingFileOrDirectoryIsNotFound) {
   FilterImage image;
   ImageContents contents;
   EXPECT_EQ(ReadFilterImage(dir / "NOSUCH.COM", image, contents), ImageReadResult::ImageNotFound);
@@ -258,7 +420,7 @@ TEST_F(FilterImageTest, MissingFileOrDirectoryIsNotFound) {
   EXPECT_EQ(ReadFilterImage("", image, contents), ImageReadResult::ImageNotFound);
 }
 
-TEST_F(FilterImageTest, AFailingReadIsAReadError) {
+TEST_F(FilterImageFileTest, AFailingReadIsAReadError) {
   const std::string failing = testing::FileThatFailsToRead();
   if (failing.empty()) GTEST_SKIP() << "no file here whose read fails (/proc/self/mem)";
   FilterImage image;
@@ -266,7 +428,7 @@ TEST_F(FilterImageTest, AFailingReadIsAReadError) {
   EXPECT_EQ(ReadFilterImage(failing, image, contents), ImageReadResult::ImageReadError);
 }
 
-TEST_F(FilterImageTest, AWriteProtectedImageCanBeLoaded) {
+TEST_F(FilterImageFileTest, AWriteProtectedImageCanBeLoaded) {
   WriteFile(file, MakeImage(Layout{}));
   chmod(file.c_str(), 0444);
   const std::string name = file;
@@ -278,102 +440,12 @@ TEST_F(FilterImageTest, AWriteProtectedImageCanBeLoaded) {
   EXPECT_EQ(result, static_cast<int>(ImageReadResult::ImageLoaded));
 }
 
-TEST_F(FilterImageTest, WritesExactlyLengthBytesAndChangesOnlyTheFields) {
-  const Layout layout;  // d 40, L 30, m 100, t 200 in 1000 bytes
-  const std::vector<std::uint8_t> bytes = MakeImage(layout);
-  FilterImage image;
-  ImageContents contents;
-  ASSERT_EQ(Read(bytes, image, contents), ImageReadResult::ImageLoaded);
-
-  contents.description = "New description, longer than thirty characters";
-  contents.internalName = "NEWNAME12345";
-  for (std::size_t i = 0; i < 256; ++i) contents.table[i] = static_cast<std::uint8_t>(255 - i);
-  const std::string out = dir / "NEW.COM";
-  ASSERT_EQ(WriteFilterImage(image, contents, out), ImageWriteResult::ImageWritten);
-
-  std::string expected(bytes.begin(), bytes.end());
-  expected.replace(40, 30, contents.description.substr(0, 30));
-  for (std::size_t i = 0; i < 256; ++i) expected[200 + i] = static_cast<char>(255 - i);
-  expected.replace(100, 8, "NEWNAME1");
-  const std::string written = ReadFile(out);
-  EXPECT_EQ(written.size(), 1000u);
-  EXPECT_EQ(written, expected);
-  EXPECT_EQ(std::string(image.bytes.begin(), image.bytes.end()), expected)
-      << "the caller's image keeps the new fields";
-}
-
-TEST_F(FilterImageTest, ShortTextsArePaddedWithBlanks) {
-  FilterImage image;
-  ImageContents contents;
-  ASSERT_EQ(Read(MakeImage(Layout{}), image, contents), ImageReadResult::ImageLoaded);
-  contents.description = "short";
-  contents.internalName = "AB";
-  ASSERT_EQ(WriteFilterImage(image, contents, file), ImageWriteResult::ImageWritten);
-  const std::string written = ReadFile(file);
-  EXPECT_EQ(written.substr(40, 30), "short" + std::string(25, ' '));
-  EXPECT_EQ(written.substr(100, 8), "AB      ");
-}
-
-TEST_F(FilterImageTest, OverlappingFieldsAreWrittenDescriptionThenTableThenName) {
-  // Description 40..69 overlaps the table 60..315, whose bytes 100..107 are the name.
-  Layout layout;
-  layout.t = 60;
-  FilterImage image;
-  ImageContents contents;
-  ASSERT_EQ(Read(MakeImage(layout), image, contents), ImageReadResult::ImageLoaded);
-  contents.description = std::string(30, 'D');
-  contents.internalName = "NNNNNNNN";
-  contents.table.fill('T');
-  ASSERT_EQ(WriteFilterImage(image, contents, file), ImageWriteResult::ImageWritten);
-  const std::string written = ReadFile(file);
-  EXPECT_EQ(written.substr(40, 20), std::string(20, 'D'));
-  EXPECT_EQ(written.substr(60, 40), std::string(40, 'T'));
-  EXPECT_EQ(written.substr(100, 8), "NNNNNNNN");
-  EXPECT_EQ(written.substr(108, 208), std::string(208, 'T'));
-
-  // Read back, the fields show the same overlap.
-  ASSERT_EQ(ReadFilterImage(file, image, contents), ImageReadResult::ImageLoaded);
-  EXPECT_EQ(contents.description, std::string(20, 'D') + std::string(10, 'T'));
-  EXPECT_EQ(contents.table[39], 'T');
-  EXPECT_EQ(contents.table[40], 'N');
-}
-
-TEST_F(FilterImageTest, EmptyDescriptionStoresNothing) {
-  Layout layout;
-  layout.L = 0;
-  const std::vector<std::uint8_t> bytes = MakeImage(layout);
-  FilterImage image;
-  ImageContents contents;
-  ASSERT_EQ(Read(bytes, image, contents), ImageReadResult::ImageLoaded);
-  EXPECT_EQ(contents.description, "");
-  contents.description = "ignored";
-  ASSERT_EQ(WriteFilterImage(image, contents, file), ImageWriteResult::ImageWritten);
-  EXPECT_EQ(ReadFile(file).substr(40, 10), std::string(bytes.begin() + 40, bytes.begin() + 50));
-}
-
-TEST_F(FilterImageTest, RoundTripGivesTheSameContents) {
-  FilterImage image;
-  ImageContents contents;
-  ASSERT_EQ(Read(MakeImage(Layout{}), image, contents), ImageReadResult::ImageLoaded);
-  ImageContents stored;
-  stored.description = "Round trip " + std::string(19, '.');
-  stored.internalName = "ROUNDTRP";
-  for (std::size_t i = 0; i < 256; ++i) stored.table[i] = static_cast<std::uint8_t>(i ^ 0x5A);
-  ASSERT_EQ(WriteFilterImage(image, stored, file), ImageWriteResult::ImageWritten);
-  FilterImage again;
-  ImageContents loaded;
-  ASSERT_EQ(ReadFilterImage(file, again, loaded), ImageReadResult::ImageLoaded);
-  EXPECT_EQ(loaded.description, stored.description);
-  EXPECT_EQ(loaded.internalName, stored.internalName);
-  EXPECT_EQ(loaded.table, stored.table);
-  EXPECT_EQ(again.bytes, image.bytes);
-}
-
-TEST_F(FilterImageTest, WriteFailuresLeaveTheImageAndTheOldFileAlone) {
-  FilterImage image;
-  ImageContents contents;
+TEST_F(FilterImageFileTest, WriteFailuresLeaveTheImageAndTheOldFileAlone) {
   const std::vector<std::uint8_t> bytes = MakeImage(Layout{});
-  ASSERT_EQ(Read(bytes, image, contents), ImageReadResult::ImageLoaded);
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ParseFilterImage(bytes, image, contents), ImageReadResult::ImageLoaded);
+  WriteFile(file, bytes);
   contents.table.fill(1);
 
   EXPECT_EQ(WriteFilterImage(image, contents, dir / "missing/OUT.COM"),
@@ -382,7 +454,8 @@ TEST_F(FilterImageTest, WriteFailuresLeaveTheImageAndTheOldFileAlone) {
   EXPECT_EQ(image.bytes, bytes) << "nothing is put into the image when the file cannot be opened";
 
   if (access("/dev/full", W_OK) == 0) {
-    EXPECT_EQ(WriteFilterImage(image, contents, "/dev/full"), ImageWriteResult::ImageWriteError);
+    FilterImage copy = image;
+    EXPECT_EQ(WriteFilterImage(copy, contents, "/dev/full"), ImageWriteResult::ImageWriteError);
   }
 
   // Saving over a write-protected image is refused and leaves it as it was.
@@ -392,10 +465,10 @@ TEST_F(FilterImageTest, WriteFailuresLeaveTheImageAndTheOldFileAlone) {
   const int result = testing::RunAsNobody(
       [&] { return static_cast<int>(WriteFilterImage(copy, contents, name)); });
   EXPECT_EQ(result, static_cast<int>(ImageWriteResult::ImageCannotOpen));
-  EXPECT_EQ(ReadFile(file), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(ReadFile(file), Text(bytes));
 }
 
-TEST_F(FilterImageTest, AnImageWhoseFieldsLieOutsideItsBytesIsNotWritten) {
+TEST_F(FilterImageFileTest, AnImageThatCannotBePatchedIsNotWritten) {
   FilterImage image;
   image.bytes.assign(100, 0);
   image.length = 100;

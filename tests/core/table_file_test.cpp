@@ -1,5 +1,8 @@
-// The table file: the reader's rules and problems with their excerpts, the
-// handler's go on and stop, the writer's 265 lines and the round trip.
+// The table file on bytes: the reader's rules and problems with their
+// excerpts, the handler's go on and stop, the reader fed in pieces, the
+// writer's 265 lines and the round trip. A few tests of the file wrappers for
+// what only files show: missing and unreadable files, names in another case,
+// reads in blocks, failed writes.
 #include "core/table_file.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +43,37 @@ struct RecordingHandler {
   }
 };
 
-class TableFileTest : public ::testing::Test {
- protected:
-  TempDir dir;
-  std::string file = dir / "TABLE.TBL";
-
-  TableFileRead ReadText(std::string_view text, RecordingHandler& handler, std::uint8_t L = 40) {
-    WriteFile(file, text);
-    return ReadTableFile(file, L, handler.Handler());
+void ExpectSameRead(const TableFileRead& a, const TableFileRead& b) {
+  ASSERT_EQ(a.contents.has_value(), b.contents.has_value());
+  if (a.contents) {
+    EXPECT_EQ(a.contents->table, b.contents->table);
+    EXPECT_EQ(a.contents->description, b.contents->description);
+    EXPECT_EQ(a.contents->hasDescription, b.contents->hasDescription);
+  } else {
+    EXPECT_EQ(a.problem, b.problem);
+    EXPECT_EQ(a.excerpt, b.excerpt);
   }
-};
+}
+
+// ParseTableFile on text; the same text fed one byte at a time, so that every
+// place is a cut between pieces, must give the same read and the same calls.
+TableFileRead Parse(std::string_view text, RecordingHandler& handler, std::uint8_t L = 40) {
+  RecordingHandler piecewise;
+  piecewise.answers = handler.answers;
+  TableFileParse parse = StartTableFile(L);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!FeedTableFile(parse, text.substr(i, 1), piecewise.Handler())) break;
+  }
+  const TableFileRead inPieces = FinishTableFile(parse, piecewise.Handler());
+
+  TableFileRead read = ParseTableFile(text, L, handler.Handler());
+  {
+    SCOPED_TRACE("fed one byte at a time");
+    ExpectSameRead(inPieces, read);
+    EXPECT_EQ(piecewise.calls, handler.calls);
+  }
+  return read;
+}
 
 // The identity with the given entries changed.
 TranslationTable With(std::initializer_list<std::pair<int, int>> entries) {
@@ -60,7 +84,7 @@ TranslationTable With(std::initializer_list<std::pair<int, int>> entries) {
   return table;
 }
 
-TEST_F(TableFileTest, ReadsTheDirectivesOfAGoodFile) {
+TEST(TableFile, ReadsTheDirectivesOfAGoodFile) {
   struct Case {
     const char* name;
     std::string text;
@@ -109,7 +133,7 @@ TEST_F(TableFileTest, ReadsTheDirectivesOfAGoodFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     RecordingHandler handler;
-    const TableFileRead read = ReadText(c.text, handler);
+    const TableFileRead read = Parse(c.text, handler);
     ASSERT_TRUE(read.contents.has_value());
     EXPECT_EQ(read.contents->table, c.table);
     EXPECT_EQ(read.contents->description, c.description);
@@ -118,7 +142,7 @@ TEST_F(TableFileTest, ReadsTheDirectivesOfAGoodFile) {
   }
 }
 
-TEST_F(TableFileTest, ReportsBadLinesWithTheirExcerpts) {
+TEST(TableFile, ReportsBadLinesWithTheirExcerpts) {
   using P = TableFileProblem;
   struct Case {
     const char* name;
@@ -171,14 +195,14 @@ TEST_F(TableFileTest, ReportsBadLinesWithTheirExcerpts) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     RecordingHandler handler;
-    const TableFileRead read = ReadText(c.text, handler);
+    const TableFileRead read = Parse(c.text, handler);
     EXPECT_EQ(handler.calls, c.calls);
     ASSERT_TRUE(read.contents.has_value()) << "go on lets the read reach the end";
     EXPECT_EQ(read.contents->table, c.table);
   }
 }
 
-TEST_F(TableFileTest, StopEndsTheReadAndGivesNoContents) {
+TEST(TableFile, StopEndsTheReadAndGivesNoContents) {
   using P = TableFileProblem;
   struct Case {
     const char* name;
@@ -218,7 +242,7 @@ TEST_F(TableFileTest, StopEndsTheReadAndGivesNoContents) {
     SCOPED_TRACE(c.name);
     RecordingHandler handler;
     handler.answers = c.answers;
-    const TableFileRead read = ReadText(c.text, handler);
+    const TableFileRead read = Parse(c.text, handler);
     EXPECT_FALSE(read.contents.has_value());
     EXPECT_EQ(read.problem, c.problem);
     EXPECT_EQ(read.excerpt, c.excerpt);
@@ -226,7 +250,7 @@ TEST_F(TableFileTest, StopEndsTheReadAndGivesNoContents) {
   }
 }
 
-TEST_F(TableFileTest, BadVersionEndsTheReadWhateverTheHandlerSays) {
+TEST(TableFile, BadVersionEndsTheReadWhateverTheHandlerSays) {
   struct Case {
     const char* name;
     std::string text;
@@ -241,7 +265,7 @@ TEST_F(TableFileTest, BadVersionEndsTheReadWhateverTheHandlerSays) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     RecordingHandler handler;
-    const TableFileRead read = ReadText(c.text, handler);
+    const TableFileRead read = Parse(c.text, handler);
     EXPECT_FALSE(read.contents.has_value());
     EXPECT_EQ(read.problem, TableFileProblem::BadVersion);
     EXPECT_EQ(read.excerpt, "");
@@ -249,38 +273,34 @@ TEST_F(TableFileTest, BadVersionEndsTheReadWhateverTheHandlerSays) {
   }
 }
 
-TEST_F(TableFileTest, MissingFileOrDirectoryIsNotFound) {
-  RecordingHandler handler;
-  for (const std::string& name : {dir / "NOSUCH.TBL", dir.path(), std::string()}) {
-    SCOPED_TRACE(name);
-    const TableFileRead read = ReadTableFile(name, 40, handler.Handler());
-    EXPECT_FALSE(read.contents.has_value());
-    EXPECT_EQ(read.problem, TableFileProblem::NotFound);
-  }
-}
-
-TEST_F(TableFileTest, WithoutAHandlerABadLineStopsTheRead) {
-  WriteFile(file, "T 1 2\r\nbad\r\n");
-  const TableFileRead read = ReadTableFile(file, 40, nullptr);
+TEST(TableFile, WithoutAHandlerABadLineStopsTheRead) {
+  const TableFileRead read = ParseTableFile("T 1 2\r\nbad\r\n", 40, nullptr);
   EXPECT_FALSE(read.contents.has_value());
   EXPECT_EQ(read.problem, TableFileProblem::IllegalDirective);
 }
 
-TEST_F(TableFileTest, FindsTheFileWhateverTheCaseOfItsName) {
-  WriteFile(dir / "UPPER.TBL", "T 1 2\r\n");
-  RecordingHandler handler;
-  const TableFileRead read = ReadTableFile(dir / "upper.tbl", 40, handler.Handler());
-  ASSERT_TRUE(read.contents.has_value());
-  EXPECT_EQ(read.contents->table, With({{1, 2}}));
-}
-
-TEST_F(TableFileTest, AReadErrorGivesNoContents) {
-  const std::string failing = testing::FileThatFailsToRead();
-  if (failing.empty()) GTEST_SKIP() << "no file here whose read fails (/proc/self/mem)";
-  RecordingHandler handler;
-  const TableFileRead read = ReadTableFile(failing, 40, handler.Handler());
-  EXPECT_FALSE(read.contents.has_value());
-  EXPECT_EQ(read.problem, TableFileProblem::NotFound);
+TEST(TableFile, NothingIsFedAfterTheReadEnded) {
+  struct Case {
+    const char* name;
+    std::string first;
+    bool goesOn;
+  };
+  const Case kCases[] = {
+      {"Ctrl-Z", "T 1 2\x1A", false},
+      {"bad version", "V 9\r\n", false},
+      {"stop", "X\r\n", false},
+      {"good lines", "T 1 2\r\n", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TableFileParse parse = StartTableFile(40);
+    EXPECT_EQ(FeedTableFile(parse, c.first, nullptr), c.goesOn);
+    EXPECT_EQ(FeedTableFile(parse, "T 3 4\r\n", nullptr), c.goesOn);
+    const TableFileRead read = FinishTableFile(parse, nullptr);
+    if (read.contents) {
+      EXPECT_EQ(read.contents->table[3], c.goesOn ? 4 : 3);
+    }
+  }
 }
 
 // The 265 lines the writer gives for table and a description of L characters.
@@ -311,15 +331,14 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST_F(TableFileTest, WritesThe265LinesByteForByte) {
+TEST(TableFile, FormatsThe265LinesByteForByte) {
   TranslationTable table = IdentityTable();
   table[65] = 97;
   table[0] = 255;
   table[255] = 0;
   const std::string description = "Lower case" + std::string(30, ' ');
-  ASSERT_EQ(WriteTableFile(file, table, description, 40), TableWriteResult::Written);
+  const std::string written = FormatTableFile(table, description, 40);
 
-  const std::string written = ReadFile(file);
   EXPECT_EQ(written, Joined(ExpectedLines(table, description, 40)));
   // A few lines spelt out in full.
   EXPECT_NE(written.find("\r\nD Lower case" + std::string(30, ' ') +
@@ -331,7 +350,7 @@ TEST_F(TableFileTest, WritesThe265LinesByteForByte) {
   EXPECT_EQ(written.substr(written.size() - 28), "; End of translation table\r\n");
 }
 
-TEST_F(TableFileTest, DescriptionLineHoldsExactlyLCharacters) {
+TEST(TableFile, DescriptionLineHoldsExactlyLCharacters) {
   struct Case {
     const char* name;
     std::string description;
@@ -352,14 +371,13 @@ TEST_F(TableFileTest, DescriptionLineHoldsExactlyLCharacters) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(WriteTableFile(file, IdentityTable(), c.description, static_cast<std::uint8_t>(c.L)),
-              TableWriteResult::Written);
-    const std::string written = ReadFile(file);
+    const std::string written =
+        FormatTableFile(IdentityTable(), c.description, static_cast<std::uint8_t>(c.L));
     EXPECT_NE(written.find("\r\n" + c.line + "\r\n"), std::string::npos);
   }
 }
 
-TEST_F(TableFileTest, WhatIsWrittenReadsBack) {
+TEST(TableFile, WhatIsFormattedParsesBack) {
   std::mt19937 random(20261222);
   struct Case {
     const char* name;
@@ -384,9 +402,8 @@ TEST_F(TableFileTest, WhatIsWrittenReadsBack) {
     TranslationTable table{};
     for (auto& entry : table) entry = static_cast<std::uint8_t>(random());
     const auto L = static_cast<std::uint8_t>(c.L);
-    ASSERT_EQ(WriteTableFile(file, table, c.description, L), TableWriteResult::Written);
     RecordingHandler handler;
-    const TableFileRead read = ReadTableFile(file, L, handler.Handler());
+    const TableFileRead read = Parse(FormatTableFile(table, c.description, L), handler, L);
     ASSERT_TRUE(read.contents.has_value());
     EXPECT_EQ(read.contents->table, table);
     EXPECT_EQ(read.contents->description, c.readBack);
@@ -395,7 +412,79 @@ TEST_F(TableFileTest, WhatIsWrittenReadsBack) {
   }
 }
 
-TEST_F(TableFileTest, WriteFailuresAreReportedAndLeaveTheOldFile) {
+// The file wrappers.
+class TableFileFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string file = dir / "TABLE.TBL";
+};
+
+TEST_F(TableFileFileTest, WritesTheFormattedTextAndReadsItBack) {
+  TranslationTable table = IdentityTable();
+  table[65] = 97;
+  const std::string description = "Lower case" + std::string(30, ' ');
+  ASSERT_EQ(WriteTableFile(file, table, description, 40), TableWriteResult::Written);
+  EXPECT_EQ(ReadFile(file), FormatTableFile(table, description, 40));
+
+  RecordingHandler handler;
+  const TableFileRead read = ReadTableFile(file, 40, handler.Handler());
+  ASSERT_TRUE(read.contents.has_value());
+  EXPECT_EQ(read.contents->table, table);
+  EXPECT_EQ(read.contents->description, "Lower case");
+  EXPECT_EQ(handler.calls, std::vector<Call>{});
+}
+
+TEST_F(TableFileFileTest, MissingFileOrDirectoryIsNotFound) {
+  RecordingHandler handler;
+  for (const std::string& name : {dir / "NOSUCH.TBL", dir.path(), std::string()}) {
+    SCOPED_TRACE(name);
+    const TableFileRead read = ReadTableFile(name, 40, handler.Handler());
+    EXPECT_FALSE(read.contents.has_value());
+    EXPECT_EQ(read.problem, TableFileProblem::NotFound);
+  }
+}
+
+TEST_F(TableFileFileTest, FindsTheFileWhateverTheCaseOfItsName) {
+  WriteFile(dir / "UPPER.TBL", "T 1 2\r\n");
+  RecordingHandler handler;
+  const TableFileRead read = ReadTableFile(dir / "upper.tbl", 40, handler.Handler());
+  ASSERT_TRUE(read.contents.has_value());
+  EXPECT_EQ(read.contents->table, With({{1, 2}}));
+}
+
+TEST_F(TableFileFileTest, AReadErrorGivesNoContents) {
+  const std::string failing = testing::FileThatFailsToRead();
+  if (failing.empty()) GTEST_SKIP() << "no file here whose read fails (/proc/self/mem)";
+  RecordingHandler handler;
+  const TableFileRead read = ReadTableFile(failing, 40, handler.Handler());
+  EXPECT_FALSE(read.contents.has_value());
+  EXPECT_EQ(read.problem, TableFileProblem::NotFound);
+}
+
+TEST_F(TableFileFileTest, ALargeFileIsReadInBlocksAsAWhole) {
+  // Comment lines fill the first 64 KiB block up to a CR as its last byte;
+  // the LF that belongs to it starts the next block. A line cut to 255
+  // characters runs across the second block's end, a T line across the third's.
+  constexpr std::size_t kBlock = 65536;
+  std::string text;
+  while (text.size() < kBlock - 100) text += "; filler\r\n";
+  text += std::string(kBlock - 1 - text.size(), ';') + "\r\nT 1 2\r\n";
+  text += "T 7 8" + std::string(70000, ' ') + "9\r\n";
+  text += std::string(3 * kBlock - 5 - text.size(), ';') + "\r\nT 3 4\r\nT 5 6";
+  ASSERT_EQ(text.substr(kBlock - 1, 2), "\r\n");
+  ASSERT_EQ(text.substr(3 * kBlock - 3, 5), "T 3 4");
+  WriteFile(file, text);
+
+  RecordingHandler inFile;
+  const TableFileRead read = ReadTableFile(file, 40, inFile.Handler());
+  RecordingHandler inMemory;
+  ExpectSameRead(read, ParseTableFile(text, 40, inMemory.Handler()));
+  ASSERT_TRUE(read.contents.has_value());
+  EXPECT_EQ(read.contents->table, With({{1, 2}, {7, 8}, {3, 4}, {5, 6}}));
+  EXPECT_EQ(inFile.calls, inMemory.calls);
+}
+
+TEST_F(TableFileFileTest, WriteFailuresAreReportedAndLeaveTheOldFile) {
   EXPECT_EQ(WriteTableFile(dir / "missing/T.TBL", IdentityTable(), "", 0),
             TableWriteResult::CannotOpenForOutput);
   EXPECT_EQ(WriteTableFile(dir.path(), IdentityTable(), "", 0),
