@@ -1,20 +1,30 @@
-// The table-file reader on any bytes, once with a handler that goes on and
-// once with one that stops. What it reads must survive the writer and a
-// second read unchanged.
+// The table-file parser on any bytes, once with a handler that goes on and
+// once with one that stops, and once more fed in pieces. What it reads must
+// survive the formatter and a second parse unchanged.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/table_file.h"
-#include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+using namespace vorn;
+using fuzz::Check;
+
+bool SameRead(const TableFileRead& a, const TableFileRead& b) {
+  if (a.contents.has_value() != b.contents.has_value()) return false;
+  if (!a.contents) return a.problem == b.problem && a.excerpt == b.excerpt;
+  return a.contents->table == b.contents->table &&
+         a.contents->description == b.contents->description &&
+         a.contents->hasDescription == b.contents->hasDescription;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vorn;
-  using fuzz::Check;
-  static const std::string input = fuzz::ScratchName("table-in");
-  static const std::string output = fuzz::ScratchName("table-out");
-  fuzz::WriteScratch(input, data, size);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   // The description length comes from the first byte, so all of 0..255 is tried.
   const std::uint8_t L = size > 0 ? data[0] : 40;
 
@@ -26,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(excerpt.size() <= 20, "excerpt of at most 20 characters");
     return ProblemAnswer::GoOn;
   };
-  const TableFileRead read = ReadTableFile(input, L, goOn);
+  const TableFileRead read = ParseTableFile(text, L, goOn);
+  Check(read.contents.has_value() || read.problem != TableFileProblem::NotFound,
+        "the parser never gives NotFound");
   if (read.contents) {
     Check(read.contents->description.size() <= L, "description cut to L");
   } else {
@@ -36,23 +48,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ProblemHandler stop = [](TableFileProblem, std::string_view) {
     return ProblemAnswer::Stop;
   };
-  const TableFileRead stopped = ReadTableFile(input, L, stop);
+  const TableFileRead stopped = ParseTableFile(text, L, stop);
   Check(stopped.contents.has_value() == (read.contents.has_value() && calls == 0),
         "stop gives contents exactly when no problem was met");
   if (stopped.contents) Check(stopped.contents->table == read.contents->table, "same table");
 
-  // Written and read again, the contents come back; descriptions of more than
-  // 253 characters do not fit in a line of 255.
+  // Fed in pieces whose lengths come from the input itself, the parser must
+  // give the same read and meet the same problems.
+  const int callsWhole = calls;
+  calls = 0;
+  TableFileParse parse = StartTableFile(L);
+  for (std::size_t at = 0, i = 0; at < size; ++i) {
+    const std::size_t piece = 1 + data[i % size] % 64;
+    if (!FeedTableFile(parse, text.substr(at, piece), goOn)) break;
+    at += piece;
+  }
+  Check(SameRead(FinishTableFile(parse, goOn), read), "pieces give the read of the whole");
+  Check(calls == callsWhole, "pieces meet the same problems");
+
+  // Formatted and parsed again, the contents come back; descriptions of more
+  // than 253 characters do not fit in a line of 255.
   if (read.contents && L <= 253) {
     std::string description = read.contents->description;
     description.resize(L, ' ');
-    Check(WriteTableFile(output, read.contents->table, description, L) == TableWriteResult::Written,
-          "writing the scratch file");
-    const TableFileRead again = ReadTableFile(output, L, stop);
-    Check(again.contents.has_value(), "the written file reads without problems");
+    const TableFileRead again =
+        ParseTableFile(FormatTableFile(read.contents->table, description, L), L, stop);
+    Check(again.contents.has_value(), "the formatted text parses without problems");
     Check(again.contents->table == read.contents->table, "table survives the round trip");
+    Check(again.contents->hasDescription, "the formatted text holds a description");
     // The cut to L comes after the trimming, so a description read may end in
-    // a blank; read again, that blank is trimmed.
+    // a blank; parsed again, that blank is trimmed.
     std::string expected = read.contents->description;
     while (!expected.empty() && (expected.back() == ' ' || expected.back() == '\t')) {
       expected.pop_back();
