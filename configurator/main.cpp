@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "configurator/shell.h"
 #include "configurator/state.h"
 #include "console/terminal.h"
+#include "core/code_page.h"
 
 namespace {
 
@@ -49,6 +51,16 @@ int main(int argc, char** argv) {
       return 1;
     case vorn::OptionsResult::Run:
       break;
+  }
+  // The state starts with code page 437 loaded.
+  if (state.codePage.number != options.codePage) {
+    const std::optional<vorn::CodePage> codePage = vorn::LoadCodePage(options.codePage);
+    if (!codePage) {
+      std::fprintf(stderr, "vornedit: the C library has no converter for code page %d\n",
+                   options.codePage);
+      return 1;
+    }
+    state.codePage = *codePage;
   }
   console = vorn::TerminalConsole::Open(error);
   if (!console) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "core/code_page.h"
 #include "core/filter_image.h"
 #include "core/table.h"
 
@@ -36,6 +37,9 @@ struct ConfiguratorState {
   std::int16_t firstPos = 9999;  // 4f + 1 for first shown entry f; >= 1024: redraw all
   std::uint8_t lastKey = 0;      // key being handled; the F-key scan code on return
   ConsoleSettings console;
+  // The display code page: the glyphs of codes 128 to 255, the codes of typed
+  // characters, and the conversion of file names to and from the locale.
+  CodePage codePage = LoadCodePage(437).value_or(CodePage{});
 };
 
 }  // namespace vorn

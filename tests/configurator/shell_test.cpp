@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "configurator/table_screen.h"
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "vornedit_test_support.h"
 
@@ -476,6 +477,18 @@ TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
     EXPECT_EQ(state.console.screenRows, c.layoutRows);
     EXPECT_EQ(state.console.savedCursorShape, 0x0D0E);
     EXPECT_EQ(console.screen().CursorShape(), 0x0D0E);
+  }
+}
+
+// The file-name conversion and the glyphs read the state's code page; a state
+// that main has not given another shows what the text screen shows.
+TEST(StartUp, TheDisplayCodePageIs437UntilMainChoosesAnother) {
+  const ConfiguratorState state;
+  EXPECT_EQ(state.codePage.number, 437);
+  for (int code = 0x80; code < 0x100; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(state.codePage.characters[static_cast<std::size_t>(code)],
+              Cp437ToUnicode(static_cast<std::uint8_t>(code)));
   }
 }
 
