@@ -11,12 +11,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
 
 namespace vorn {
 
 namespace {
+
+using configurator::Message;
+using configurator::Text;
 
 constexpr std::uint8_t kTopLeft = 0xDA;
 constexpr std::uint8_t kHorizontal = 0xC4;
@@ -26,7 +30,6 @@ constexpr std::uint8_t kBottomLeft = 0xC0;
 constexpr std::uint8_t kBottomRight = 0xD9;
 
 constexpr int kBandTop = 11;
-constexpr std::string_view kPauseText = "Hit space bar...";
 constexpr int kBandBottom = 20;
 constexpr int kInputTop = 14;  // the one-row input box: rows 14 to 16
 constexpr int kMaxPromptAndField = 74;
@@ -84,13 +87,14 @@ std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
   return lines;
 }
 
-// Ordinary text output for names in the file listing; a control code would
+// Names in the file listing go out as ordinary text; a control code would
 // act on the window, so it shows as '?'.
-void WriteName(Screen& screen, std::string_view text) {
-  for (char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    screen.Write(code < kFirstPrintable ? static_cast<std::uint8_t>('?') : code);
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<std::uint8_t>(c) < kFirstPrintable) c = '?';
   }
+  return shown;
 }
 
 void WriteBlanks(Screen& screen, int count) {
@@ -211,7 +215,8 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
     DrawFrame(screen, 1, 1, static_cast<int>(lineLength) + 4, kBandBottom - kBandTop + 1);
     for (std::size_t i = 0; i < kPageLines; ++i)
       PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[shown + i]);
-    PutTextAt(screen, settings.screenCols - kPauseFromRight, kBandBottom - kBandTop, kPauseText);
+    PutTextAt(screen, settings.screenCols - kPauseFromRight, kBandBottom - kBandTop,
+              Text(Message::PausePrompt));
     DiscardWaitingKeys(console);
     console.ReadKey();
     DiscardWaitingKeys(console);
@@ -354,7 +359,7 @@ void CloseWorkBox(Console& console, const ConsoleSettings& settings) {
 void PauseForKey(Console& console, const ConsoleSettings& settings) {
   Screen& screen = console.screen();
   screen.GotoXY(settings.screenCols - 25, 8);
-  screen.Write(kPauseText);
+  screen.Write(Text(Message::PausePrompt));
   console.ReadKey();
   DiscardWaitingKeys(console);
   screen.GotoXY(1, 8);
@@ -378,7 +383,7 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
     const int p = dot == std::string::npos ? 0 : static_cast<int>(dot) + 1;
     const int n = static_cast<int>(name.size());
     WriteBlanks(screen, std::max(1, 10 - p));
-    WriteName(screen, name);
+    screen.Write(Printable(name));
     WriteBlanks(screen, std::max(1, 4 - n + p));
     if (++namesInRow == 5) {
       screen.NewLine();
@@ -390,10 +395,7 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
     }
   }
   if (!matched) {
-    screen.Write("No files matching ");
-    screen.Write(static_cast<std::uint8_t>('"'));
-    WriteName(screen, pattern);
-    screen.Write(static_cast<std::uint8_t>('"'));
+    screen.Write(Text(Message::NoFilesMatching, Printable(pattern)));
     screen.NewLine();
     rowsSincePause = 1;
   }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "configurator/dialogs.h"
+#include "configurator/messages.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
-#include "core/messages.h"
 #include "core/table.h"
 #include "core/table_file.h"
 
@@ -22,12 +22,8 @@ constexpr std::int16_t kRedrawAll = 9999;
 constexpr std::uint8_t kCtrlCCode = 3;
 constexpr std::uint8_t kEscCode = 27;
 
-constexpr const char* kDescriptionPrompt = "Enter short description:";
-constexpr const char* kComNamePrompt = "Enter name of com file:";
-constexpr const char* kTableNamePrompt = "Enter name of table file:";
-constexpr const char* kSaveComCancelled = "Save COM operation cancelled";
-constexpr const char* kSaveTableCancelled = "Save TABLE operation cancelled";
-constexpr const char* kLoadTableCancelled = "Load TABLE operation cancelled";
+using configurator::Message;
+using configurator::Text;
 
 // A one-key answer as a character code: the empty answer is Esc, any other
 // its first character with a to z made capitals.
@@ -79,8 +75,8 @@ bool AskDescription(ConfiguratorState& state, Console& console) {
     state.description.clear();
     return true;
   }
-  const std::string answer =
-      InputLine(console, state.console, kDescriptionPrompt, length, state.description);
+  const std::string answer = InputLine(console, state.console, Text(Message::DescriptionPrompt),
+                                       length, state.description);
   if (answer.empty()) return false;
   state.description = FitTo(answer, length);
   return true;
@@ -90,17 +86,21 @@ void Show(ConfiguratorState& state, Console& console, std::string_view text) {
   ShowMessage(console, state.console, text);
 }
 
+void Show(ConfiguratorState& state, Console& console, Message message) {
+  Show(state, console, Text(message));
+}
+
 }  // namespace
 
 void SaveComCommand(ConfiguratorState& state, Console& console) {
   if (!AskDescription(state, console)) {
-    Show(state, console, kSaveComCancelled);
+    Show(state, console, Message::SaveComCancelled);
     return;
   }
-  const std::string answer =
-      InputLine(console, state.console, kComNamePrompt, kNameWidth, state.fileName);
+  const std::string answer = InputLine(console, state.console, Text(Message::SaveComNamePrompt),
+                                       kNameWidth, state.fileName);
   if (answer.empty()) {
-    Show(state, console, kSaveComCancelled);
+    Show(state, console, Message::SaveComCancelled);
     return;
   }
   state.fileName = WithDefaultExtension(answer, ".COM");
@@ -110,7 +110,7 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
   // cannot (write-protected) fails below with the cannot-open message.
   if (CanOpenForReadingAndWriting(state.fileName) &&
       !AskOverwrite(state, console, state.fileName)) {
-    Show(state, console, kSaveComCancelled);
+    Show(state, console, Message::SaveComCancelled);
     return;
   }
 
@@ -119,7 +119,7 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
   const ImageContents contents{state.description, state.internalName, state.table};
   const ImageWriteResult result = WriteFilterImage(state.image, contents, state.fileName);
   if (result != ImageWriteResult::ImageWritten) {
-    Show(state, console, ImageWriteMessage(Program::Configurator, result, state.fileName));
+    Show(state, console, Text(result, state.fileName));
     if (result == ImageWriteResult::ImageCannotOpen) return;
   }
   // A failed write left the old file as it was, so the changes are still in
@@ -134,10 +134,10 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
 
   std::string name;
   do {
-    const std::string answer = InputLine(console, state.console, kTableNamePrompt, kNameWidth,
-                                         BeforeFirstDot(state.fileName));
+    const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
+                                         kNameWidth, BeforeFirstDot(state.fileName));
     if (answer.empty()) {
-      Show(state, console, kLoadTableCancelled);
+      Show(state, console, Message::LoadTableCancelled);
       return;
     }
     name = WithDefaultExtension(answer, ".TBL");
@@ -145,13 +145,12 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
 
   // Each bad line gets its message and the read goes on with the next one.
   const ProblemHandler handler = [&](TableFileProblem problem, std::string_view excerpt) {
-    Show(state, console, TableProblemMessage(Program::Configurator, problem, name, excerpt));
+    Show(state, console, Text(problem, name, excerpt));
     return ProblemAnswer::GoOn;
   };
   TableFileRead read = ReadTableFile(name, state.image.descriptionLength, handler);
   if (!read.contents) {
-    Show(state, console,
-         TableProblemMessage(Program::Configurator, read.problem, name, read.excerpt));
+    Show(state, console, Text(read.problem, name, read.excerpt));
     return;
   }
 
@@ -165,27 +164,27 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
 
 void SaveTableCommand(ConfiguratorState& state, Console& console) {
   if (!AskDescription(state, console)) {
-    Show(state, console, kSaveTableCancelled);
+    Show(state, console, Message::SaveTableCancelled);
     return;
   }
-  const std::string answer = InputLine(console, state.console, kTableNamePrompt, kNameWidth,
-                                       BeforeFirstDot(state.fileName));
+  const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
+                                       kNameWidth, BeforeFirstDot(state.fileName));
   if (answer.empty()) {
-    Show(state, console, kSaveTableCancelled);
+    Show(state, console, Message::SaveTableCancelled);
     return;
   }
   const std::string name = WithDefaultExtension(answer, ".TBL");
   state.internalName = InternalNameFromPath(name);
 
   if (CanOpenForReading(name) && !AskOverwrite(state, console, name)) {
-    Show(state, console, kSaveTableCancelled);
+    Show(state, console, Message::SaveTableCancelled);
     return;
   }
 
   const TableWriteResult result =
       WriteTableFile(name, state.table, state.description, state.image.descriptionLength);
   if (result != TableWriteResult::Written) {
-    Show(state, console, TableWriteMessage(Program::Configurator, result, name));
+    Show(state, console, Text(result, name));
     if (result == TableWriteResult::CannotOpenForOutput) return;
   }
   // As for F6: after a failed write the changes are still unsaved.
@@ -196,8 +195,8 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
 
 void AskSaveChanges(ConfiguratorState& state, Console& console) {
   if (!state.tableChanged) return;
-  const std::uint8_t code = AskOneKey(
-      state, console, "Table has been changed. Save to COM or table file? (C/T/N)", " ", "CNT");
+  const std::uint8_t code =
+      AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT");
   if (code == 'C') {
     SaveComCommand(state, console);
   } else if (code == 'T') {
@@ -206,10 +205,8 @@ void AskSaveChanges(ConfiguratorState& state, Console& console) {
 }
 
 bool AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name) {
-  std::string prompt = "File ";
-  prompt += name;
-  prompt += " already exists. Continue? (y/n)";
-  const std::uint8_t code = AskOneKey(state, console, prompt, "N", "01JNY");
+  const std::uint8_t code =
+      AskOneKey(state, console, Text(Message::OverwriteQuestion, name), "N", "01JNY");
   return code == '1' || code == 'J' || code == 'Y';
 }
 

@@ -8,15 +8,18 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
+#include "configurator/messages.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
 #include "console/keys.h"
 #include "core/filter_image.h"
-#include "core/messages.h"
 
 namespace vorn {
 
 namespace {
+
+using configurator::Message;
+using configurator::Text;
 
 // The layout is that of the 80 by 25 text screen and uses the top-left 80x25
 // of a larger terminal; the dialogs' windows, which follow the screen size,
@@ -101,10 +104,10 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   do {
     name = state.fileName;
     if (ask || name.empty())
-      name = InputLine(console, state.console, "Name of COM file:", 80, name);
+      name = InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
     if (state.fileName.empty()) state.fileName = name;  // as typed, before an extension
     if (name.empty()) {
-      ShowMessage(console, state.console, "Load COM operation cancelled");
+      ShowMessage(console, state.console, Text(Message::LoadComCancelled));
       return;
     }
     if (name.find('.') == std::string::npos) name += ".COM";
@@ -116,8 +119,7 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   std::string signature;
   const ImageReadResult result = ReadFilterImage(name, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
-    ShowMessage(console, state.console,
-                ImageReadMessage(Program::Configurator, result, name, signature));
+    ShowMessage(console, state.console, Text(result, name, signature));
     return;
   }
   state.flavour = image.flavour;
@@ -132,17 +134,16 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
 }
 
 const std::vector<std::string>& BannerLines() {
-  static const std::vector<std::string> lines = {
-      "Vornedit 1.1 - translation filter/driver configurator",
-      "",
-      "Written by the developers of the Vorn tools.",
-      "",
-      "You may use, copy and pass on this program freely and free of charge,",
-      "as long as it stays unchanged and this notice stays with it.",
-      "It comes without warranty of any kind: keep a copy of every COM file",
-      "and table file before you change it; you use it at your own risk.",
-      "",
-  };
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> split;
+    const std::string banner = Text(Message::Banner);
+    for (std::size_t start = 0; start < banner.size();) {
+      const std::size_t end = banner.find('\n', start);
+      split.push_back(banner.substr(start, end - start));
+      start = end == std::string::npos ? banner.size() : end + 1;
+    }
+    return split;
+  }();
   return lines;
 }
 

@@ -7,11 +7,15 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
+#include "configurator/messages.h"
 #include "core/table.h"
 
 namespace vorn {
 
 namespace {
+
+using configurator::Message;
+using configurator::Text;
 
 constexpr std::int16_t kRedrawAll = 9999;
 
@@ -64,12 +68,12 @@ void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
   AskSaveChanges(state, console);
   if (toZero) {
     state.table.fill(0);
-    state.fileName = "NULL";
-    state.description = "Maps all to 0";
+    state.fileName = Text(Message::ZeroTableName);
+    state.description = Text(Message::ZeroTableDescription);
   } else {
     state.table = IdentityTable();
-    state.fileName = "IDENT";
-    state.description = "Identity mapping";
+    state.fileName = Text(Message::IdentityTableName);
+    state.description = Text(Message::IdentityTableDescription);
   }
   state.internalName = state.fileName;
   state.firstPos = kRedrawAll;
@@ -99,12 +103,8 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
       if (count == 0) {
         smallest = input;
       } else {
-        if (count == 1) {
-          report.Write("Multi image: x");
-          report.Write(HexByte(value));
-          report.Write(": x");
-          report.Write(HexByte(smallest));
-        }
+        if (count == 1)
+          report.Write(Text(Message::MultiImageRow, HexByte(value), HexByte(smallest)));
         report.WriteEntryWrapped(input, kMultiImageIndent);
       }
       ++count;
@@ -116,18 +116,18 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
   }
   report.LineBreak();
 
-  report.Write("No images: ");
+  report.Write(Text(Message::NoImagesHead));
   for (int v = 0; v < 256; ++v) {
     const auto value = static_cast<std::uint8_t>(v);
     if (!noPreimage[value]) continue;
     fullCoverage = false;
     report.WriteEntryWrapped(value, kNoImageIndent);
   }
-  if (fullCoverage) report.Write("none");
+  if (fullCoverage) report.Write(Text(Message::NoImagesNone));
   report.EndRowUncounted();
 
   if (singlePreimage && fullCoverage) {
-    report.Write("Table is invertible.");
+    report.Write(Text(Message::TableInvertible));
     report.EndRowUncounted();
   }
   PauseForKey(console, state.console);

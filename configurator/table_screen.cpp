@@ -9,12 +9,16 @@
 #include <string_view>
 
 #include "configurator/dialogs.h"
+#include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/table.h"
 
 namespace vorn {
 
 namespace {
+
+using configurator::Message;
+using configurator::Text;
 
 constexpr std::uint8_t kDoubleVertical = 0xBA;
 constexpr std::uint8_t kSingleHorizontal = 0xC4;
@@ -198,9 +202,9 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
 
   // Row 1. Where name and description would meet, the description wins: it
   // is written last, and one too long for the row shows its last 78 characters.
-  std::string header = "Internal name: " + state.internalName;
-  header += state.flavour == Flavour::Filter ? "  (filter)" : "  (resident)";
-  PutTextAt(screen, 3, 1, header, 80);
+  const Message header =
+      state.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
+  PutTextAt(screen, 3, 1, Text(header, state.internalName), 80);
   const std::size_t trimmed = state.description.find_last_not_of(' ');
   state.description.erase(trimmed == std::string::npos ? 0 : trimmed + 1);
   std::string_view description = state.description;
@@ -211,20 +215,18 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
 
   DrawBoxLine(screen, 2, 0xD6, kSingleHorizontal, 0xB7);
   for (int row : {3, 4, 5, 7, 8, 9}) DrawSides(screen, row);
-  PutTextAt(screen, 2, 4, "From:", 79);
+  PutTextAt(screen, 2, 4, Text(Message::FromLabel), 79);
   DrawBoxLine(screen, 6, 0xC7, kSingleHorizontal, 0xB6);
-  PutTextAt(screen, 2, 8, "To:", 79);
+  PutTextAt(screen, 2, 8, Text(Message::ToLabel), 79);
   DrawBoxLine(screen, 10, 0xD3, kSingleHorizontal, 0xBD);
 
   DrawBoxLine(screen, 21, 0xC9, kDoubleHorizontal, 0xBB);
   DrawSides(screen, 22);
-  PutTextAt(screen, 2, 22,
-            " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ", 79);
+  PutTextAt(screen, 2, 22, Text(Message::KeyHelpTop), 79);
   DrawSides(screen, 23);
-  PutTextAt(screen, 2, 23,
-            " F2 clear to id                F6 save com   F8 save table   F10 invert table ", 79);
+  PutTextAt(screen, 2, 23, Text(Message::KeyHelpBottom), 79);
   DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
-  PutTextAt(screen, 3, 25, "Vornedit 1.1  --  written by the developers of the Vorn tools", 80);
+  PutTextAt(screen, 3, 25, Text(Message::Footer), 80);
 
   state.firstPos = 1;
   state.cursorPos = 3;

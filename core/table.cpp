@@ -85,6 +85,24 @@ void InvertTable(TranslationTable& table) {
   table = scratch;
 }
 
+std::string FillIn(std::string_view text, std::string_view first, std::string_view second) {
+  std::string filled;
+  filled.reserve(text.size() + first.size() + second.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool marker = text[i] == '%' && i + 1 < text.size();
+    if (marker && text[i + 1] == '1') {
+      filled += first;
+      ++i;
+    } else if (marker && text[i + 1] == '2') {
+      filled += second;
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
 std::string InternalNameFromPath(std::string_view path) {
   // Drive letters first: everything through the last colon goes.
   if (const std::size_t colon = path.rfind(':'); colon != std::string_view::npos) {

@@ -36,6 +36,10 @@ ParsedValue ParseValue(std::string_view token);
 // Entry v becomes the smallest input mapped to v, or 0 when none is.
 void InvertTable(TranslationTable& table);
 
+// text with every "%1" replaced by first and every "%2" by second. What is put
+// in is not looked at again, so a file name that holds "%2" stays as it is.
+std::string FillIn(std::string_view text, std::string_view first, std::string_view second = {});
+
 // The base name of path (after the last colon and backslash, or slash, before
 // the first full stop), padded with blanks to at least 8 characters; never cut.
 std::string InternalNameFromPath(std::string_view path);

@@ -4,6 +4,5 @@
 
 #include "core/filter_image.h"
 #include "core/host_files.h"
-#include "core/messages.h"
 #include "core/table.h"
 #include "core/table_file.h"

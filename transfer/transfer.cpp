@@ -1,6 +1,7 @@
-// The transfer run: command line, sources, inversion, output, and the words
-// and exit codes of every way it can end. The core reads and writes the
-// files; this layer only decides what to read, what to combine and what to say.
+// The transfer run: command line, sources, inversion, output, and the exit
+// code of every way it can end. The core reads and writes the files and
+// messages.cpp holds the words; this layer only decides what to read, what to
+// combine and which text to print.
 #include "transfer/transfer.h"
 
 #include <unistd.h>
@@ -10,46 +11,18 @@
 
 #include "core/dos_names.h"
 #include "core/filter_image.h"
-#include "core/messages.h"
 #include "core/table.h"
 #include "core/table_file.h"
+#include "transfer/messages.h"
 
 namespace vorn {
 
 namespace {
 
+using transfer::Message;
+using transfer::Text;
+
 constexpr std::string_view kComExtension = ".com";
-
-// The example lines name the files in columns, so that the four "[/i]" line up.
-constexpr std::array<std::string_view, 17> kUsageLines{{
-    "",
-    "Transfers Vorn translation tables between COM files and tables",
-    "Choose one of four transfer types:",
-    "To build a filter/driver using a translation table file:",
-    "    vornship  vorn1.com vorn2.tbl vorn3.com  [/i]",
-    "To build a driver from a filter or vice versa:",
-    "    vornship  vorn1.com vorn2.com vorn3.com  [/i]",
-    "To build a translation table file from a filter/driver:",
-    "    vornship  vorn1.com vorn3.tbl            [/i]",
-    "To build a filter from a filter or a driver from a driver:",
-    "    vornship  vorn1.com vorn3.com            [/i]",
-    "where vorn1 determines the flavour (filter/driver) of vorn3",
-    "and   vorn2 determines the contents of the translation.",
-    "The optional /i requests inversion of the table.",
-    "For the first and third arguments, the .COM extension is optional;",
-    "for the second argument, the extension determines the type of transfer.",
-    "",
-}};
-
-constexpr std::array<std::string_view, 7> kBannerLines{{
-    "Vornship 1.1 - translation filter/driver transfer",
-    "Written by the Vorn tools developers.",
-    "",
-    "This program is free to use, copy and pass on, unchanged or changed,",
-    "for any purpose, as long as this notice goes with it. It comes with",
-    "no warranty of any kind: check every filter or driver it builds",
-    "before you rely on it.",
-}};
 
 bool IsInversionSwitch(std::string_view folded) {
   return folded.size() == 2 && (folded[0] == '/' || folded[0] == '-') && folded[1] == 'i';
@@ -105,8 +78,7 @@ int ReadComSource(const std::string& name, FilterImage& image, ImageContents& co
   std::string found;
   const ImageReadResult result = ReadFilterImage(name, image, contents, &found);
   if (result == ImageReadResult::ImageLoaded) return kExitSuccess;
-  return FailWith(out, ImageReadExitCode(result),
-                  ImageReadMessage(Program::TransferTool, result, name, found));
+  return FailWith(out, ImageReadExitCode(result), Text(result, name, found));
 }
 
 void AppendLine(std::string& out, std::string_view line) {
@@ -169,7 +141,7 @@ void MarkInverted(std::string& description, std::uint8_t descriptionLength) {
 }
 
 int ExitWithUsage(std::string& out) {
-  for (std::string_view line : kUsageLines) AppendLine(out, line);
+  out += Text(Message::Usage);
   return kExitUsage;
 }
 
@@ -178,9 +150,7 @@ int FailWith(std::string& out, int code, std::string_view message) {
   return code;
 }
 
-void PrintExitBanner(std::string& out) {
-  for (std::string_view line : kBannerLines) AppendLine(out, line);
-}
+void PrintExitBanner(std::string& out) { out += Text(Message::Banner); }
 
 int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
   const std::optional<TransferRequest> parsed = ParseTransferArguments(arguments);
@@ -200,8 +170,7 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
     const TableFileRead read = ReadTableFile(request.contentName, length, TransferProblemHandler);
     if (!read.contents) {
       return FailWith(out, TableProblemExitCode(read.problem),
-                      TableProblemMessage(Program::TransferTool, read.problem, request.contentName,
-                                          read.excerpt));
+                      Text(read.problem, request.contentName, read.excerpt));
     }
     // Entries the file does not name map to themselves, whatever the image held.
     contents.table = read.contents->table;
@@ -226,8 +195,7 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
     const TableWriteResult result =
         WriteTableFile(request.outputName, contents.table, contents.description, length);
     if (result != TableWriteResult::Written) {
-      return FailWith(out, kExitTableWriteFailed,
-                      TableWriteMessage(Program::TransferTool, result, request.outputName));
+      return FailWith(out, kExitTableWriteFailed, Text(result, request.outputName));
     }
     return kExitSuccess;
   }
@@ -238,14 +206,12 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
     case ImageWriteResult::ImageWritten:
       return kExitSuccess;
     case ImageWriteResult::ImageCannotOpen:
-      return FailWith(out, kExitImageCannotOpen,
-                      ImageWriteMessage(Program::TransferTool, result, request.outputName));
+      return FailWith(out, kExitImageCannotOpen, Text(result, request.outputName));
     case ImageWriteResult::ImageWriteError:
       break;
   }
   return FailWith(out, kExitImageWriteError,
-                  ImageWriteMessage(Program::TransferTool, ImageWriteResult::ImageWriteError,
-                                    request.outputName));
+                  Text(ImageWriteResult::ImageWriteError, request.outputName));
 }
 
 }  // namespace vorn

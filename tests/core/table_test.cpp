@@ -185,5 +185,27 @@ TEST(InternalNameFromPath, TakesTheBlankPaddedBaseName) {
   }
 }
 
+TEST(FillIn, PutsEachValueInItsPlaceOnce) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* first;
+    const char* second;
+    const char* filled;
+  };
+  constexpr Case kCases[] = {
+      {"both, second first", "version %2 in %1", "A.COM", "VORN12", "version VORN12 in A.COM"},
+      {"twice", "%1/%1", "x", "", "x/x"},
+      {"a value that looks like a place", "File %1 not found", "%2%1", "y", "File %2%1 not found"},
+      {"a lone % and other digits stay", "100% %3 %", "x", "y", "100% %3 %"},
+      {"no places", "Hit space bar...", "x", "y", "Hit space bar..."},
+      {"empty values", "[%1][%2]", "", "", "[][]"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FillIn(c.text, c.first, c.second), c.filled);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -1,0 +1,85 @@
+// The configurator's words, byte for byte as the screen shows them. Each key
+// has one entry; a key without one would say nothing, and the tests look up
+// every key.
+#include "configurator/messages.h"
+
+#include "core/table.h"
+
+namespace vorn::configurator {
+
+namespace {
+
+struct Entry {
+  MessageKey key;
+  std::string_view text;
+};
+
+constexpr Entry kMessages[] = {
+    {ImageReadResult::ImageLoaded, ""},
+    {ImageReadResult::ImageNotFound, "File %1 not found"},
+    {ImageReadResult::ImageReadError, "Error reading file %1"},
+    {ImageReadResult::UnknownVersion, "Unknown programme version %2"},
+    {ImageReadResult::InvalidFormat, "File %1 has invalid format"},
+    {ImageWriteResult::ImageWritten, ""},
+    {ImageWriteResult::ImageCannotOpen, "Cannot open %1 for output."},
+    {ImageWriteResult::ImageWriteError, "Error writing file %1"},
+    {TableFileProblem::NotFound, "File %1 not found"},
+    {TableFileProblem::BadVersion, "Version must be VORN10 or VORN11"},
+    {TableFileProblem::IllegalTranslationDirective, "Illegal translation directive %2"},
+    {TableFileProblem::IllegalDirective, "Illegal directive %2"},
+    {TableFileProblem::MultipleDescriptions, "Warning: multiple descriptions not supported"},
+    {TableWriteResult::Written, ""},
+    {TableWriteResult::CannotOpenForOutput, "Cannot open %1 for output."},
+    {TableWriteResult::WriteError, "Error writing file %1"},
+
+    {Message::ComNamePrompt, "Name of COM file:"},
+    {Message::LoadComCancelled, "Load COM operation cancelled"},
+    {Message::DescriptionPrompt, "Enter short description:"},
+    {Message::SaveComNamePrompt, "Enter name of com file:"},
+    {Message::SaveComCancelled, "Save COM operation cancelled"},
+    {Message::TableNamePrompt, "Enter name of table file:"},
+    {Message::LoadTableCancelled, "Load TABLE operation cancelled"},
+    {Message::SaveTableCancelled, "Save TABLE operation cancelled"},
+    {Message::SaveChangesQuestion, "Table has been changed. Save to COM or table file? (C/T/N)"},
+    {Message::OverwriteQuestion, "File %1 already exists. Continue? (y/n)"},
+    {Message::PausePrompt, "Hit space bar..."},
+    {Message::NoFilesMatching, "No files matching \"%1\""},
+    {Message::ZeroTableName, "NULL"},
+    {Message::ZeroTableDescription, "Maps all to 0"},
+    {Message::IdentityTableName, "IDENT"},
+    {Message::IdentityTableDescription, "Identity mapping"},
+    {Message::MultiImageRow, "Multi image: x%1: x%2"},
+    {Message::NoImagesHead, "No images: "},
+    {Message::NoImagesNone, "none"},
+    {Message::TableInvertible, "Table is invertible."},
+    {Message::FilterHeader, "Internal name: %1  (filter)"},
+    {Message::ResidentHeader, "Internal name: %1  (resident)"},
+    {Message::FromLabel, "From:"},
+    {Message::ToLabel, "To:"},
+    {Message::KeyHelpTop,
+     " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert "},
+    {Message::KeyHelpBottom,
+     " F2 clear to id                F6 save com   F8 save table   F10 invert table "},
+    {Message::Footer, "Vornedit 1.1  --  written by the developers of the Vorn tools"},
+    {Message::Banner,
+     "Vornedit 1.1 - translation filter/driver configurator\n"
+     "\n"
+     "Written by the developers of the Vorn tools.\n"
+     "\n"
+     "You may use, copy and pass on this program freely and free of charge,\n"
+     "as long as it stays unchanged and this notice stays with it.\n"
+     "It comes without warranty of any kind: keep a copy of every COM file\n"
+     "and table file before you change it; you use it at your own risk.\n"
+     "\n"},
+};
+
+}  // namespace
+
+std::string Text(MessageKey key, std::string_view first, std::string_view second) {
+  for (const Entry& entry : kMessages) {
+    if (entry.key == key) return FillIn(entry.text, first, second);
+  }
+  return {};
+}
+
+}  // namespace vorn::configurator

@@ -1,0 +1,63 @@
+// Every word the configurator shows, in one table: what it says to each
+// result the core reports, and its own prompts, questions, notices, screen
+// labels, report texts and banner. The rest of the configurator names a text
+// and never spells one out; nothing here draws or reads a key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/filter_image.h"
+#include "core/table_file.h"
+
+namespace vorn::configurator {
+
+enum class Message {
+  // The load and save commands and their questions.
+  ComNamePrompt,
+  LoadComCancelled,
+  DescriptionPrompt,
+  SaveComNamePrompt,
+  SaveComCancelled,
+  TableNamePrompt,
+  LoadTableCancelled,
+  SaveTableCancelled,
+  SaveChangesQuestion,
+  OverwriteQuestion,  // %1: the file name
+  // The dialogs.
+  PausePrompt,
+  NoFilesMatching,  // %1: the pattern
+  // The table commands: the names and descriptions of a cleared table, the
+  // invertibility report.
+  ZeroTableName,
+  ZeroTableDescription,
+  IdentityTableName,
+  IdentityTableDescription,
+  MultiImageRow,  // %1: the value, %2: its smallest input, both as two hex digits
+  NoImagesHead,
+  NoImagesNone,
+  TableInvertible,
+  // The main screen.
+  FilterHeader,    // %1: the internal name
+  ResidentHeader,  // %1: the internal name
+  FromLabel,
+  ToLabel,
+  KeyHelpTop,
+  KeyHelpBottom,
+  Footer,
+  // The end of every run.
+  Banner,  // line by line, each ended by "\n"
+};
+
+// A text is named by one of the configurator's own messages or by a result
+// value of the core.
+using MessageKey =
+    std::variant<Message, ImageReadResult, ImageWriteResult, TableFileProblem, TableWriteResult>;
+
+// The text of key with "%1" and "%2" filled in. For a result of the core, %1
+// is the file name and %2 the signature found or the excerpt of the bad line;
+// a success says nothing (the empty text).
+std::string Text(MessageKey key, std::string_view first = {}, std::string_view second = {});
+
+}  // namespace vorn::configurator

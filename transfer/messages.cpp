@@ -1,0 +1,73 @@
+// The transfer tool's words, byte for byte as it prints them. Each key has
+// one entry; a key without one would say nothing, and the tests look up every
+// key.
+#include "transfer/messages.h"
+
+#include "core/table.h"
+
+namespace vorn::transfer {
+
+namespace {
+
+struct Entry {
+  MessageKey key;
+  std::string_view text;
+};
+
+constexpr Entry kMessages[] = {
+    {ImageReadResult::ImageLoaded, ""},
+    {ImageReadResult::ImageNotFound, "File %1 not found"},
+    {ImageReadResult::ImageReadError, "Error reading file %1"},
+    {ImageReadResult::UnknownVersion, "Unknown programme version %2 in %1"},
+    {ImageReadResult::InvalidFormat, "File %1 has invalid format"},
+    {ImageWriteResult::ImageWritten, ""},
+    {ImageWriteResult::ImageCannotOpen, "Cannot open %1 for output"},
+    {ImageWriteResult::ImageWriteError, "Error writing file %1"},
+    {TableFileProblem::NotFound, "File %1 not found"},
+    {TableFileProblem::BadVersion, "Translation table version must be VORN10 or VORN11"},
+    {TableFileProblem::IllegalTranslationDirective, "Illegal translation directive %2 in file %1"},
+    {TableFileProblem::IllegalDirective, "Illegal directive %2 in file %1"},
+    {TableFileProblem::MultipleDescriptions, ""},
+    {TableWriteResult::Written, ""},
+    {TableWriteResult::CannotOpenForOutput, "Cannot open %1 for output"},
+    {TableWriteResult::WriteError, "Error writing file %1"},
+
+    // The example lines name the files in columns, so that the four "[/i]" line up.
+    {Message::Usage,
+     "\n"
+     "Transfers Vorn translation tables between COM files and tables\n"
+     "Choose one of four transfer types:\n"
+     "To build a filter/driver using a translation table file:\n"
+     "    vornship  vorn1.com vorn2.tbl vorn3.com  [/i]\n"
+     "To build a driver from a filter or vice versa:\n"
+     "    vornship  vorn1.com vorn2.com vorn3.com  [/i]\n"
+     "To build a translation table file from a filter/driver:\n"
+     "    vornship  vorn1.com vorn3.tbl            [/i]\n"
+     "To build a filter from a filter or a driver from a driver:\n"
+     "    vornship  vorn1.com vorn3.com            [/i]\n"
+     "where vorn1 determines the flavour (filter/driver) of vorn3\n"
+     "and   vorn2 determines the contents of the translation.\n"
+     "The optional /i requests inversion of the table.\n"
+     "For the first and third arguments, the .COM extension is optional;\n"
+     "for the second argument, the extension determines the type of transfer.\n"
+     "\n"},
+    {Message::Banner,
+     "Vornship 1.1 - translation filter/driver transfer\n"
+     "Written by the Vorn tools developers.\n"
+     "\n"
+     "This program is free to use, copy and pass on, unchanged or changed,\n"
+     "for any purpose, as long as this notice goes with it. It comes with\n"
+     "no warranty of any kind: check every filter or driver it builds\n"
+     "before you rely on it.\n"},
+};
+
+}  // namespace
+
+std::string Text(MessageKey key, std::string_view first, std::string_view second) {
+  for (const Entry& entry : kMessages) {
+    if (entry.key == key) return FillIn(entry.text, first, second);
+  }
+  return {};
+}
+
+}  // namespace vorn::transfer

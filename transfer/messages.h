@@ -1,0 +1,30 @@
+// Every word the transfer tool prints, in one table: the line it gives to
+// each result the core reports, the usage text and the banner. The run names
+// a text and never spells one out; nothing here prints or ends a run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/filter_image.h"
+#include "core/table_file.h"
+
+namespace vorn::transfer {
+
+enum class Message {
+  Usage,   // the seventeen lines, each ended by "\n"
+  Banner,  // line by line, each ended by "\n"
+};
+
+// A text is named by one of the tool's own messages or by a result value of
+// the core.
+using MessageKey =
+    std::variant<Message, ImageReadResult, ImageWriteResult, TableFileProblem, TableWriteResult>;
+
+// The text of key with "%1" and "%2" filled in. For a result of the core, %1
+// is the file name and %2 the signature found or the excerpt of the bad line;
+// a success says nothing (the empty text), and so does a second description.
+std::string Text(MessageKey key, std::string_view first = {}, std::string_view second = {});
+
+}  // namespace vorn::transfer
