@@ -61,6 +61,30 @@ constexpr Entry kMessages[] = {
     {Message::KeyHelpBottom,
      " F2 clear to id                F6 save com   F8 save table   F10 invert table "},
     {Message::Footer, "Vornedit 1.1  --  written by the developers of the Vorn tools"},
+    {Message::HelpText,
+     "Usage: vornedit [OPTION]... [FILE[.COM]]\n"
+     "Edit the character translation table of a Vorn filter or resident driver.\n"
+     "\n"
+     "Options:\n"
+     "  --codepage N  show codes 128 to 255 as the glyphs of DOS code page N:\n"
+     "                %1\n"
+     "                (default 437); typed characters and file names go\n"
+     "                through the same code page\n"
+     "  --no-mouse    leave mouse reporting off (also VORNEDIT_MOUSE=0)\n"
+     "  --help        show this help and exit\n"
+     "  --version     show the version and exit\n"
+     "  --            end of the options: a FILE may then begin with -\n"
+     "\n"
+     "Keys: arrows, PgUp, PgDn, Home and End move through the table; type a\n"
+     "character, hexadecimal or decimal digits in the three To rows.\n"
+     "F1 clear to zero, F2 clear to identity, F3 quit, F5 load COM file,\n"
+     "F6 save COM file, F7 load table file, F8 save table file,\n"
+     "F9 invertibility report, F10 invert. Ctrl-C cancels a prompt.\n"
+     "\n"
+     "Full documentation: man vornedit\n"},
+    {Message::VersionText, "vornedit 1.1\n"},
+    {Message::UnknownOption, "unknown option %1 (vornedit --help lists the options)"},
+    {Message::CodePageRefused, "--codepage takes one of %1"},
     {Message::Banner,
      "Vornedit 1.1 - translation filter/driver configurator\n"
      "\n"

@@ -46,6 +46,11 @@ enum class Message {
   KeyHelpTop,
   KeyHelpBottom,
   Footer,
+  // The command line.
+  HelpText,         // %1: the code pages; line by line, each ended by "\n"
+  VersionText,      // ended by "\n"
+  UnknownOption,    // %1: the argument
+  CodePageRefused,  // %1: the code pages
   // The end of every run.
   Banner,  // line by line, each ended by "\n"
 };

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "configurator/messages.h"
 #include "core/code_page.h"
 
 namespace vorn {
 
 namespace {
+
+using configurator::Message;
+using configurator::Text;
 
 bool ReadCodePage(std::string_view value, int& codePage) {
   int number = 0;
@@ -58,42 +62,19 @@ OptionsResult ParseEditorOptions(const std::vector<std::string>& args,
         value = args[++i];
       }
       if (!ReadCodePage(value, options.codePage)) {
-        error = "--codepage takes one of " + CodePageList();
+        error = Text(Message::CodePageRefused, CodePageList());
         return OptionsResult::Refused;
       }
     } else {
-      error = "unknown option " + arg + " (vornedit --help lists the options)";
+      error = Text(Message::UnknownOption, arg);
       return OptionsResult::Refused;
     }
   }
   return OptionsResult::Run;
 }
 
-std::string EditorHelpText() {
-  return "Usage: vornedit [OPTION]... [FILE[.COM]]\n"
-         "Edit the character translation table of a Vorn filter or resident driver.\n"
-         "\n"
-         "Options:\n"
-         "  --codepage N  show codes 128 to 255 as the glyphs of DOS code page N:\n"
-         "                " +
-         CodePageList() +
-         "\n"
-         "                (default 437); typed characters and file names go\n"
-         "                through the same code page\n"
-         "  --no-mouse    leave mouse reporting off (also VORNEDIT_MOUSE=0)\n"
-         "  --help        show this help and exit\n"
-         "  --version     show the version and exit\n"
-         "  --            end of the options: a FILE may then begin with -\n"
-         "\n"
-         "Keys: arrows, PgUp, PgDn, Home and End move through the table; type a\n"
-         "character, hexadecimal or decimal digits in the three To rows.\n"
-         "F1 clear to zero, F2 clear to identity, F3 quit, F5 load COM file,\n"
-         "F6 save COM file, F7 load table file, F8 save table file,\n"
-         "F9 invertibility report, F10 invert. Ctrl-C cancels a prompt.\n"
-         "\n"
-         "Full documentation: man vornedit\n";
-}
+std::string EditorHelpText() { return Text(Message::HelpText, CodePageList()); }
 
-std::string EditorVersionText() { return "vornedit 1.1\n"; }
+std::string EditorVersionText() { return Text(Message::VersionText); }
 
 }  // namespace vorn
