@@ -1,5 +1,6 @@
 // vornship: the run prints into a buffer and gives the exit code; the banner
-// always comes last, after the usage text, a failure message, or alone.
+// always comes last, after the usage text, a failure message, or alone;
+// only --help and --version print their text without it.
 // Standard output that refuses the text (closed, full, a pipe nobody reads)
 // changes nothing: the exit code stays that of the transfer.
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/host_files.h"
+#include "transfer/messages.h"
 #include "transfer/transfer.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,14 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
   out.reserve(2048);
+  // --help and --version print their text alone, without the banner.
+  if (const vorn::InformationOption option = vorn::FindInformationOption(arguments);
+      option != vorn::InformationOption::None) {
+    out = vorn::transfer::Text(option == vorn::InformationOption::Help
+                                   ? vorn::transfer::Message::Help
+                                   : vorn::transfer::Message::Version);
+    return vorn::WriteAll(STDOUT_FILENO, out) ? 0 : 1;
+  }
   const int code = vorn::RunTransfer(arguments, out);
   vorn::PrintExitBanner(out);
   vorn::WriteAll(STDOUT_FILENO, out);

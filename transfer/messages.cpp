@@ -59,6 +59,23 @@ constexpr Entry kMessages[] = {
      "for any purpose, as long as this notice goes with it. It comes with\n"
      "no warranty of any kind: check every filter or driver it builds\n"
      "before you rely on it.\n"},
+    {Message::Help,
+     "Usage: vornship FLAVOUR[.com] TABLE.tbl OUT[.com] [/i]\n"
+     "       vornship FLAVOUR[.com] CONTENTS.com OUT[.com] [/i]\n"
+     "       vornship FLAVOUR[.com] OUT.tbl [/i]\n"
+     "       vornship FLAVOUR[.com] OUT.com [/i]\n"
+     "Move the translation table and description of a Vorn filter or resident\n"
+     "driver between COM files and table files. FLAVOUR gives the program that\n"
+     "OUT is built on; the second name gives the table, or OUT takes FLAVOUR's.\n"
+     "\n"
+     "  /i, -i     invert the table (in any case and any position)\n"
+     "  --help     show this help and exit\n"
+     "  --version  show the version and exit\n"
+     "\n"
+     "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
+     "read, 10 and 11 the COM file written, 12 the table file written.\n"
+     "Full documentation: man vornship\n"},
+    {Message::Version, "vornship 1.1\n"},
 };
 
 }  // namespace

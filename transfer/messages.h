@@ -13,8 +13,10 @@
 namespace vorn::transfer {
 
 enum class Message {
-  Usage,   // the seventeen lines, each ended by "\n"
-  Banner,  // line by line, each ended by "\n"
+  Usage,    // the seventeen lines, each ended by "\n"
+  Banner,   // line by line, each ended by "\n"
+  Help,     // --help: line by line, each ended by "\n"
+  Version,  // --version, ended by "\n"
 };
 
 // A text is named by one of the tool's own messages or by a result value of

@@ -145,6 +145,14 @@ int ExitWithUsage(std::string& out) {
   return kExitUsage;
 }
 
+InformationOption FindInformationOption(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help") return InformationOption::Help;
+    if (argument == "--version") return InformationOption::Version;
+  }
+  return InformationOption::None;
+}
+
 int FailWith(std::string& out, int code, std::string_view message) {
   AppendLine(out, message);
   return code;

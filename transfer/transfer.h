@@ -63,6 +63,11 @@ std::string FitDescription(std::string_view text, std::size_t length);
 // length 1 the only character becomes "i", with length 0 nothing changes.
 void MarkInverted(std::string& description, std::uint8_t descriptionLength);
 
+// --help or --version, whichever comes first anywhere on the command line,
+// asks for that text alone: the run then reads and writes no file.
+enum class InformationOption { None, Help, Version };
+InformationOption FindInformationOption(const std::vector<std::string>& arguments);
+
 // Appends the seventeen usage lines and gives kExitUsage.
 int ExitWithUsage(std::string& out);
 

@@ -56,7 +56,7 @@ TEST(Messages, SignatureAndNameAreFilledInOnce) {
 }
 
 TEST(Messages, EveryMessageHasItsText) {
-  for (int m = 0; m <= static_cast<int>(Message::Banner); ++m) {
+  for (int m = 0; m <= static_cast<int>(Message::Version); ++m) {
     SCOPED_TRACE(m);
     const std::string text = Text(static_cast<Message>(m));
     ASSERT_FALSE(text.empty());

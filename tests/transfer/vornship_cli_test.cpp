@@ -345,6 +345,56 @@ TEST(VornshipCli, UsageErrorsPrintTheUsageTextAndTouchNothing) {
   }
 }
 
+// --help and --version anywhere on the line: their text alone, code 0, and no
+// file read or written, whatever else the line holds.
+TEST(VornshipCli, HelpAndVersionPrintAndTouchNothing) {
+  const std::string help =
+      "Usage: vornship FLAVOUR[.com] TABLE.tbl OUT[.com] [/i]\n"
+      "       vornship FLAVOUR[.com] CONTENTS.com OUT[.com] [/i]\n"
+      "       vornship FLAVOUR[.com] OUT.tbl [/i]\n"
+      "       vornship FLAVOUR[.com] OUT.com [/i]\n"
+      "Move the translation table and description of a Vorn filter or resident\n"
+      "driver between COM files and table files. FLAVOUR gives the program that\n"
+      "OUT is built on; the second name gives the table, or OUT takes FLAVOUR's.\n"
+      "\n"
+      "  /i, -i     invert the table (in any case and any position)\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
+      "read, 10 and 11 the COM file written, 12 the table file written.\n"
+      "Full documentation: man vornship\n";
+  const std::string version = "vornship 1.1\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    const std::string& output;
+  };
+  const Case kCases[] = {
+      {{"--help"}, help},
+      {{"f.com", "--help"}, help},
+      {{"f.com", "o.com", "--help", "/i"}, help},
+      {{"--version"}, version},
+      {{"f.com", "t.tbl", "new.com", "--version"}, version},
+      {{"f.com", "--version", "--help"}, version},
+      {{"a", "b", "c", "d", "--help"}, help},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir dir;
+    WriteSources(dir);
+    const RunResult result = RunVornship(dir, c.arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, c.output);
+    const std::vector<std::string> names = {"d.com", "f.com", "t.tbl"};
+    EXPECT_EQ(dir.Names(), names);
+  }
+  // Other arguments that begin with dashes keep their meaning: a name.
+  TempDir dir;
+  WriteSources(dir);
+  EXPECT_EQ(RunVornship(dir, {"f.com", "--helpful"}).exitCode, 0);
+  EXPECT_TRUE(dir.Exists("--helpful"));
+}
+
 // Every failure: its one message line before the banner, its code, and the
 // outputs as they were (o.com and o.tbl exist before each run).
 TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
