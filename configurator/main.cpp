@@ -1,6 +1,7 @@
 // vornedit: the configurator in a real terminal. The run itself is
 // RunConfigurator; here the terminal is opened, the exit handler installed
 // and the process ended.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,6 +36,9 @@ void AtExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit fails a save (EFBIG), which shows its message, instead
+  // of ending the program with a temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vorn::EditorOptions options;
   std::string error;

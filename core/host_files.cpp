@@ -1,11 +1,40 @@
 // The file services of a DOS program on a POSIX host. A DOS file system finds
 // a name whatever its case, so a name that does not exist as given is looked up
-// without regard to case. Outputs are replaced through a temporary file beside
-// the target, so that a failed write never leaves a cut-off file behind.
+// without regard to case.
+//
+// What ReplaceFile promises:
+// - The target is the file that the kernel opens for the name: symbolic links
+//   are followed, /proc's magic links (/dev/stdout, /dev/fd/N) included, and
+//   stat on that name, not lstat, tells whether it is a regular file.
+// - A regular file is replaced through a temporary file beside it
+//   (.vorn-XXXXXX): written whole, fsync'ed, closed, renamed over the target,
+//   then the directory fsync'ed. It takes the old file's owner, group and
+//   permission bits (a new file gets 0666 less the umask). A failure at any
+//   step up to the rename removes the temporary file and leaves the old file
+//   as it was; a failed sync of the directory is reported, the new file being
+//   in place by then.
+// - A regular file is rewritten in place where a rename would lose something:
+//   it has more than one hard link, a new file cannot be given its owner or
+//   group, no temporary file can be made in its directory, or it is reached
+//   only through a link that names no path (a file open as standard output).
+//   Before a byte changes, the new length is checked against the file-size
+//   limit and the space for it is reserved; where the file system cannot
+//   reserve, the part beyond the old end is written first and cut off again if
+//   that fails. A full disk, a quota or a size limit thus fails the write with
+//   the old content intact. A device error while the old bytes are being
+//   overwritten, or a copy-on-write file system that finds no room for blocks
+//   the file had, cannot be foreseen: that leaves old and new bytes mixed, and
+//   is reported as a write error.
+// - A device, a FIFO or another file that is not regular is opened (truncated)
+//   and written in place; what a failed write leaves there cannot be promised.
+// - A file without any write permission bit is write-protected, root included.
+// - A failure that shows only at fsync or close is a failed write. The
+//   programs ignore SIGXFSZ, so that a size limit is a failed write (EFBIG).
 #include "core/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,8 +101,17 @@ int OpenFile(const std::string& name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+int OpenWith(const ReplaceCalls& calls, const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = calls.open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 // Follows symbolic links to the file they finally name (which need not
-// exist); false on a loop or an unreadable link.
+// exist); false on a loop or an unreadable link. A magic link of /proc
+// gives a text such as "pipe:[1234]" that names nothing.
 bool FollowLinks(std::string& path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
@@ -88,15 +126,93 @@ bool FollowLinks(std::string& path) {
   return false;
 }
 
-// Writes bytes over an open file from its start and cuts it to their length.
-// Used for targets that a rename would not replace properly.
-ReplaceResult WriteInPlace(int fd, std::string_view bytes, bool regular) {
-  bool ok = true;
-  if (regular && ftruncate(fd, 0) != 0) ok = false;
-  if (ok && !WriteAll(fd, bytes)) ok = false;
+// Whether path names the very file that st describes.
+bool Names(const std::string& path, const struct stat& st) {
+  struct stat named;
+  return lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == st.st_dev &&
+         named.st_ino == st.st_ino;
+}
+
+bool WriteAllWith(const ReplaceCalls& calls, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool WriteAllAt(const ReplaceCalls& calls, int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t written = calls.pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
+bool CloseWith(const ReplaceCalls& calls, int fd) { return calls.close(fd) == 0; }
+
+// A device or a pipe, opened truncated: the bytes go in as they are.
+ReplaceResult WriteDevice(const ReplaceCalls& calls, int fd, std::string_view bytes) {
+  bool ok = WriteAllWith(calls, fd, bytes);
   // Devices and pipes cannot be synced; that is no failure of the write.
-  if (ok && fsync(fd) != 0 && (regular || (errno != EINVAL && errno != EROFS))) ok = false;
-  if (close(fd) != 0) ok = false;
+  if (ok && calls.fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+  if (!CloseWith(calls, fd)) ok = false;
+  return ok ? ReplaceResult::Replaced : ReplaceResult::WriteError;
+}
+
+// Whether a file of size bytes stays within this process's file-size limit.
+bool WithinSizeLimit(std::size_t size) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  return size <= limit.rlim_cur;
+}
+
+// Rewrites an open regular file with bytes, making sure first that they fit:
+// the size limit is checked and the space reserved before a byte changes.
+// The reservation keeps the file's length (FALLOC_FL_KEEP_SIZE), where
+// posix_fallocate would lengthen the file at once, and, on a file system
+// without fallocate, would write into it itself. Where nothing can be
+// reserved, the bytes beyond the old end go first: should they not fit,
+// cutting the file back to its old length restores it.
+ReplaceResult RewriteInPlace(const ReplaceCalls& calls, int fd, std::string_view bytes) {
+  struct stat st;
+  const auto fail = [&] {
+    CloseWith(calls, fd);
+    return ReplaceResult::WriteError;
+  };
+  if (fstat(fd, &st) != 0 || st.st_size < 0) return fail();
+  const auto oldSize = static_cast<std::size_t>(st.st_size);
+  const auto newSize = static_cast<off_t>(bytes.size());
+
+  if (!WithinSizeLimit(bytes.size())) return fail();
+  if (!bytes.empty() && calls.fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return fail();
+  }
+  if (bytes.size() > oldSize) {
+    if (!WriteAllAt(calls, fd, bytes.substr(oldSize), st.st_size)) {
+      calls.ftruncate(fd, st.st_size);
+      return fail();
+    }
+    bytes = bytes.substr(0, oldSize);
+  }
+
+  // From here on the old bytes change.
+  bool ok = WriteAllAt(calls, fd, bytes, 0);
+  if (ok && newSize < st.st_size) ok = calls.ftruncate(fd, newSize) == 0;
+  ok = ok && calls.fsync(fd) == 0;
+  if (!CloseWith(calls, fd)) ok = false;
   return ok ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }
 
@@ -106,6 +222,41 @@ mode_t CreationMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// Writes bytes to the temporary file fd and puts it in the place of target:
+// write, fsync, close, rename, fsync of the directory. The temporary file is
+// removed on any failure before the rename.
+ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::string& temp,
+                              const std::string& target, mode_t mode, std::string_view bytes) {
+  bool ok = calls.fchmod(fd, mode) == 0;
+  ok = ok && WriteAllWith(calls, fd, bytes);
+  ok = ok && calls.fsync(fd) == 0;
+  if (!CloseWith(calls, fd)) ok = false;
+  ok = ok && calls.rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    calls.unlink(temp.c_str());
+    return ReplaceResult::WriteError;
+  }
+
+  // The rename itself is made durable by syncing the directory. The new file
+  // is in place by now, so a directory that cannot be opened for the sync (one
+  // that may be written but not listed) or that cannot be synced at all is no
+  // failure of the write; a sync that fails on the device is.
+  const int dirFd = OpenWith(calls, DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+  if (dirFd < 0) return ReplaceResult::Replaced;
+  const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
+  CloseWith(calls, dirFd);
+  return synced ? ReplaceResult::Replaced : ReplaceResult::WriteError;
+}
+
+int MakeTemporary(const ReplaceCalls& calls, const std::string& target, std::string& temp) {
+  temp = Join(DirectoryOf(target), ".vorn-XXXXXX");
+  int fd;
+  do {
+    fd = calls.mkostemp(temp.data());
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace
@@ -223,9 +374,32 @@ FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
   return result;
 }
 
+const ReplaceCalls& SystemReplaceCalls() {
+  static const ReplaceCalls calls{
+      [](const char* path, int flags) { return ::open(path, flags); },
+      [](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); },
+      ::fchown,
+      ::fchmod,
+      ::fallocate,
+      ::write,
+      ::pwrite,
+      ::ftruncate,
+      ::fsync,
+      ::close,
+      ::rename,
+      ::unlink,
+  };
+  return calls;
+}
+
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
-  std::string target = ResolveExistingName(name);
-  if (target.empty() || !FollowLinks(target)) return ReplaceResult::CannotOpen;
+  return ReplaceFile(name, bytes, SystemReplaceCalls());
+}
+
+ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
+                          const ReplaceCalls& calls) {
+  const std::string target = ResolveExistingName(name);
+  if (target.empty()) return ReplaceResult::CannotOpen;
 
   struct stat old;
   const bool exists = stat(target.c_str(), &old) == 0;
@@ -235,60 +409,45 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
 
   if (exists && !S_ISREG(old.st_mode)) {
     // A device or a pipe: written in place, as a DOS program would.
-    const int fd = OpenFile(target, O_WRONLY | O_TRUNC);
+    const int fd = OpenWith(calls, target, O_WRONLY | O_TRUNC);
     if (fd < 0) return ReplaceResult::CannotOpen;
-    return WriteInPlace(fd, bytes, false);
+    return WriteDevice(calls, fd, bytes);
   }
 
-  int inPlace = -1;
-  if (exists) {
-    // A write-protected file stays protected: the rename below would not ask.
-    inPlace = OpenFile(target, O_WRONLY);
-    if (inPlace < 0) return ReplaceResult::CannotOpen;
-    // Another name for the same file would keep the old bytes after a rename.
-    if (old.st_nlink > 1) return WriteInPlace(inPlace, bytes, true);
+  // The name that the temporary file will take: the target's, links followed.
+  std::string path = target;
+  const bool followed = FollowLinks(path);
+  std::string temp;
+  if (!exists) {
+    if (!followed) return ReplaceResult::CannotOpen;
+    const int fd = MakeTemporary(calls, path, temp);
+    if (fd < 0) return ReplaceResult::CannotOpen;
+    return FinishTemporary(calls, fd, temp, path, CreationMode(), bytes);
   }
 
-  std::string temp = Join(DirectoryOf(target), ".vorn-XXXXXX");
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (inPlace >= 0) close(inPlace);
-    return ReplaceResult::CannotOpen;
+  // A write-protected file stays protected: the rename below would not ask.
+  const int inPlace = OpenWith(calls, target, O_WRONLY);
+  if (inPlace < 0) return ReplaceResult::CannotOpen;
+  // Another name for the same file would keep the old bytes after a rename;
+  // a file known only by an open descriptor has no name to rename over.
+  if (!followed || !Names(path, old) || old.st_nlink > 1) {
+    return RewriteInPlace(calls, inPlace, bytes);
   }
+  const int fd = MakeTemporary(calls, path, temp);
+  if (fd < 0) return RewriteInPlace(calls, inPlace, bytes);
 
-  if (exists) {
-    struct stat made;
-    const bool sameOwner =
-        fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
-    if (!sameOwner && fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // The new file could not belong to the old owner: keep the old file and
-      // write into it instead.
-      close(fd);
-      unlink(temp.c_str());
-      return WriteInPlace(inPlace, bytes, true);
-    }
-    close(inPlace);
+  struct stat made;
+  const bool sameOwner =
+      fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+  if (!sameOwner && calls.fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // The new file could not belong to the old owner: keep the old file and
+    // write into it instead.
+    CloseWith(calls, fd);
+    calls.unlink(temp.c_str());
+    return RewriteInPlace(calls, inPlace, bytes);
   }
-
-  bool ok = fchmod(fd, exists ? (old.st_mode & 07777) : CreationMode()) == 0;
-  ok = ok && WriteAll(fd, bytes);
-  ok = ok && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return ReplaceResult::WriteError;
-  }
-
-  // The rename itself is made durable by syncing the directory. The new file
-  // is in place by now, so a directory that cannot be opened for the sync (one
-  // that may be written but not listed) or that cannot be synced at all is no
-  // failure of the write; a sync that fails on the device is.
-  const int dirFd = OpenFile(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
-  if (dirFd < 0) return ReplaceResult::Replaced;
-  const bool synced = fsync(dirFd) == 0 || errno == EINVAL;
-  close(dirFd);
-  return synced ? ReplaceResult::Replaced : ReplaceResult::WriteError;
+  CloseWith(calls, inPlace);
+  return FinishTemporary(calls, fd, temp, path, old.st_mode & 07777, bytes);
 }
 
 }  // namespace vorn

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +40,33 @@ FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
 
 enum class ReplaceResult { Replaced, CannotOpen, WriteError };
 
-// Replaces the file (resolved as above) by bytes: a temporary file beside it,
-// fsync, rename; the old file intact and no temporary left on any failure;
-// mode kept, symbolic links followed; a non-regular target written in place.
+// The system calls through which ReplaceFile changes anything, in one table,
+// so that a test can see their order or make one of them fail.
+// SystemReplaceCalls() holds the real ones.
+struct ReplaceCalls {
+  std::function<int(const char* path, int flags)> open;
+  std::function<int(char* pattern)> mkostemp;  // O_CLOEXEC added by the caller
+  std::function<int(int fd, uid_t owner, gid_t group)> fchown;
+  std::function<int(int fd, mode_t mode)> fchmod;
+  std::function<int(int fd, int mode, off_t offset, off_t length)> fallocate;
+  std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+  std::function<ssize_t(int fd, const void* data, std::size_t size, off_t offset)> pwrite;
+  std::function<int(int fd, off_t length)> ftruncate;
+  std::function<int(int fd)> fsync;
+  std::function<int(int fd)> close;
+  std::function<int(const char* from, const char* to)> rename;
+  std::function<int(const char* path)> unlink;
+};
+
+const ReplaceCalls& SystemReplaceCalls();
+
+// Replaces the file (resolved as above) by bytes, as the comment at the top
+// of host_files.cpp sets out: through a temporary file beside it where that
+// keeps everything the old file had, else in place once the whole new
+// content is sure to fit. On any failure an existing regular file is intact
+// and no temporary file is left.
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes);
+ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
+                          const ReplaceCalls& calls);
 
 }  // namespace vorn

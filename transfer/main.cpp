@@ -16,6 +16,9 @@
 int main(int argc, char** argv) {
   // A pipe without a reader fails the write instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit fails the write (EFBIG) instead of ending the process,
+  // so that the run reports it and leaves no temporary file.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
   out.reserve(2048);

@@ -2,13 +2,20 @@
 // reads, and safe replacement with its faults made to happen for real.
 #include "core/host_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/core/test_files.h"
@@ -181,14 +188,6 @@ TEST_F(HostFilesTest, FollowsSymbolicLinksAndKeepsThem) {
   EXPECT_EQ(ReplaceFile(dir / "LOOP", "x"), ReplaceResult::CannotOpen);
 }
 
-TEST_F(HostFilesTest, RewritesAFileWithSeveralNamesInPlace) {
-  WriteFile(dir / "ONE", "old old old");
-  ASSERT_EQ(link((dir / "ONE").c_str(), (dir / "TWO").c_str()), 0);
-  EXPECT_EQ(ReplaceFile(dir / "ONE", "new"), ReplaceResult::Replaced);
-  EXPECT_EQ(ReadFile(dir / "ONE"), "new");
-  EXPECT_EQ(ReadFile(dir / "TWO"), "new");
-}
-
 TEST_F(HostFilesTest, RefusesWhatCannotBeWrittenAndLeavesItAlone) {
   struct Case {
     const char* name;
@@ -214,25 +213,20 @@ TEST_F(HostFilesTest, RefusesWhatCannotBeWrittenAndLeavesItAlone) {
 TEST_F(HostFilesTest, RefusesAWriteProtectedFileOrDirectory) {
   // Root may write anything, so the attempts run as "nobody".
   ASSERT_EQ(mkdir((dir / "locked").c_str(), 0777), 0);
-  WriteFile(dir / "locked/OLD.COM", "old");
   WriteFile(dir / "RO.COM", "protected");
   chmod((dir / "RO.COM").c_str(), 0444);
-  chmod((dir / "locked/OLD.COM").c_str(), 0666);
   chmod((dir / "locked").c_str(), 0555);
 
   const std::string readOnly = dir / "RO.COM";
-  const std::string inLocked = dir / "locked/OLD.COM";
   const std::string newInLocked = dir / "locked/NEW.COM";
   const int result = RunAsNobody([&] {
-    return static_cast<int>(ReplaceFile(readOnly, "x")) * 100 +
-           static_cast<int>(ReplaceFile(inLocked, "x")) * 10 +
+    return static_cast<int>(ReplaceFile(readOnly, "x")) * 10 +
            static_cast<int>(ReplaceFile(newInLocked, "x"));
   });
   const int cannot = static_cast<int>(ReplaceResult::CannotOpen);
-  EXPECT_EQ(result, cannot * 111);
+  EXPECT_EQ(result, cannot * 11);
   EXPECT_EQ(ReadFile(readOnly), "protected");
   EXPECT_EQ(FileMode(readOnly), 0444u);
-  EXPECT_EQ(ReadFile(inLocked), "old");
   EXPECT_EQ(ReadFile(newInLocked), "<missing>");
 }
 
@@ -341,22 +335,6 @@ TEST_F(HostFilesTest, WritesIntoAPipe) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST_F(HostFilesTest, AFileTheTemporaryCannotOwnIsRewrittenInPlace) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to give the file to another owner";
-  const std::string file = dir / "ROOTS.COM";
-  WriteFile(file, "root's old file");
-  chmod(file.c_str(), 0666);  // "nobody" may write it but cannot give a new file to root
-  const int result =
-      RunAsNobody([&file] { return static_cast<int>(ReplaceFile(file, "nobody's bytes")); });
-  EXPECT_EQ(result, static_cast<int>(ReplaceResult::Replaced));
-  EXPECT_EQ(ReadFile(file), "nobody's bytes");
-  struct stat st;
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 0u) << "the owner stays";
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"ROOTS.COM"});
-}
-
 TEST_F(HostFilesTest, RootKeepsTheOwnerOfAReplacedFile) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to make a file of another owner";
   const std::string file = dir / "NOBODYS.COM";
@@ -368,6 +346,380 @@ TEST_F(HostFilesTest, RootKeepsTheOwnerOfAReplacedFile) {
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(ReadFile(file), "new");
+}
+
+// The calls of a replacement, logged as "call file" with each file named by
+// its part: "temp" for the temporary file, "dir" for the target's directory,
+// else its base name. The entry named by failAt fails with failWith instead
+// of being made (a failing close still closes, a failing write writes half).
+class CallLog {
+ public:
+  CallLog(std::string dir, std::string failAt = {}, int failWith = 0)
+      : dir_(std::move(dir)), failAt_(std::move(failAt)), failWith_(failWith) {}
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+
+  const std::vector<std::string>& entries() const { return entries_; }
+
+  ReplaceCalls Calls() {
+    const ReplaceCalls& real = SystemReplaceCalls();
+    ReplaceCalls calls;
+    calls.open = [this, &real](const char* path, int flags) {
+      if (Fails("open " + Name(path))) return -1;
+      return Opened(real.open(path, flags), path);
+    };
+    calls.mkostemp = [this, &real](char* pattern) {
+      if (Fails("mkostemp " + Name(pattern))) return -1;
+      return Opened(real.mkostemp(pattern), pattern);
+    };
+    calls.fchown = [this, &real](int fd, uid_t owner, gid_t group) {
+      return Fails("fchown " + NameOf(fd)) ? -1 : real.fchown(fd, owner, group);
+    };
+    calls.fchmod = [this, &real](int fd, mode_t mode) {
+      return Fails("fchmod " + NameOf(fd)) ? -1 : real.fchmod(fd, mode);
+    };
+    calls.fallocate = [this, &real](int fd, int mode, off_t offset, off_t length) {
+      const std::string entry = "fallocate " + NameOf(fd) + " " + std::to_string(length);
+      return Fails(entry) ? -1 : real.fallocate(fd, mode, offset, length);
+    };
+    // A failing write has put half its bytes on the disk when the room ran out.
+    calls.write = [this, &real](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (!Fails("write " + NameOf(fd))) return real.write(fd, data, size);
+      const int error = errno;
+      real.write(fd, data, size / 2);
+      errno = error;
+      return -1;
+    };
+    calls.pwrite = [this, &real](int fd, const void* data, std::size_t size,
+                                 off_t offset) -> ssize_t {
+      if (!Fails("pwrite " + NameOf(fd) + " at " + std::to_string(offset)))
+        return real.pwrite(fd, data, size, offset);
+      const int error = errno;
+      real.pwrite(fd, data, size / 2, offset);
+      errno = error;
+      return -1;
+    };
+    calls.ftruncate = [this, &real](int fd, off_t length) {
+      const std::string entry = "ftruncate " + NameOf(fd) + " " + std::to_string(length);
+      return Fails(entry) ? -1 : real.ftruncate(fd, length);
+    };
+    calls.fsync = [this, &real](int fd) {
+      return Fails("fsync " + NameOf(fd)) ? -1 : real.fsync(fd);
+    };
+    calls.close = [this, &real](int fd) {
+      const bool fails = Fails("close " + NameOf(fd));
+      const int result = real.close(fd);
+      return fails ? -1 : result;
+    };
+    calls.rename = [this, &real](const char* from, const char* to) {
+      return Fails("rename " + Name(from) + " " + Name(to)) ? -1 : real.rename(from, to);
+    };
+    calls.unlink = [this, &real](const char* path) {
+      return Fails("unlink " + Name(path)) ? -1 : real.unlink(path);
+    };
+    return calls;
+  }
+
+ private:
+  // Logs entry; true (errno set) when it is the one to fail.
+  bool Fails(const std::string& entry) {
+    entries_.push_back(entry);
+    if (entry != failAt_) return false;
+    errno = failWith_;
+    return true;
+  }
+  int Opened(int fd, const std::string& path) {
+    if (fd >= 0) fds_[fd] = Name(path);
+    return fd;
+  }
+  std::string Name(const std::string& path) const {
+    if (path == dir_) return "dir";
+    const std::string base = path.substr(path.rfind('/') + 1);
+    return base.rfind(".vorn-", 0) == 0 ? "temp" : base;
+  }
+  std::string NameOf(int fd) const {
+    const auto found = fds_.find(fd);
+    return found == fds_.end() ? "fd" + std::to_string(fd) : found->second;
+  }
+
+  std::string dir_;
+  std::string failAt_;
+  int failWith_;
+  std::vector<std::string> entries_;
+  std::map<int, std::string> fds_;
+};
+
+// A file is in its place only once its bytes are on the disk, and the rename
+// only once the directory is: write, fsync, close, rename, fsync of the directory.
+TEST_F(HostFilesTest, ReplacesInTheOrderThatSurvivesACrash) {
+  WriteFile(dir / "OUT.COM", "old");
+  CallLog replacing(dir.path());
+  EXPECT_EQ(ReplaceFile(dir / "OUT.COM", "new", replacing.Calls()), ReplaceResult::Replaced);
+  EXPECT_EQ(replacing.entries(), (std::vector<std::string>{
+                                     "open OUT.COM",  // the old file may be written at all
+                                     "mkostemp temp",
+                                     "close OUT.COM",
+                                     "fchmod temp",
+                                     "write temp",
+                                     "fsync temp",
+                                     "close temp",
+                                     "rename temp OUT.COM",
+                                     "open dir",
+                                     "fsync dir",
+                                     "close dir",
+                                 }));
+  EXPECT_EQ(ReadFile(dir / "OUT.COM"), "new");
+
+  CallLog creating(dir.path());
+  EXPECT_EQ(ReplaceFile(dir / "NEW.COM", "fresh", creating.Calls()), ReplaceResult::Replaced);
+  EXPECT_EQ(creating.entries(), (std::vector<std::string>{
+                                    "mkostemp temp",
+                                    "fchmod temp",
+                                    "write temp",
+                                    "fsync temp",
+                                    "close temp",
+                                    "rename temp NEW.COM",
+                                    "open dir",
+                                    "fsync dir",
+                                    "close dir",
+                                }));
+  EXPECT_EQ(ReadFile(dir / "NEW.COM"), "fresh");
+}
+
+// Each step that can fail, failing: the old file stays as it was and the
+// temporary file goes, up to the rename; a failed sync of the directory is
+// reported with the new file in place.
+TEST_F(HostFilesTest, AFailedStepOfTheReplacementLeavesTheOldFile) {
+  struct Case {
+    const char* failAt;
+    int error;
+    ReplaceResult result;
+    const char* content;
+  };
+  const Case kCases[] = {
+      {"fchmod temp", EPERM, ReplaceResult::WriteError, "old"},
+      {"write temp", ENOSPC, ReplaceResult::WriteError, "old"},
+      {"fsync temp", EIO, ReplaceResult::WriteError, "old"},
+      {"close temp", EIO, ReplaceResult::WriteError, "old"},
+      {"rename temp OUT.COM", EXDEV, ReplaceResult::WriteError, "old"},
+      {"fsync dir", EIO, ReplaceResult::WriteError, "new"},
+      {"open dir", EACCES, ReplaceResult::Replaced, "new"},
+      {"fsync dir", EINVAL, ReplaceResult::Replaced, "new"},  // cannot be synced at all
+      {"open OUT.COM", EACCES, ReplaceResult::CannotOpen, "old"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.failAt + std::string(" fails with ") + std::to_string(c.error));
+    WriteFile(dir / "OUT.COM", "old");
+    CallLog log(dir.path(), c.failAt, c.error);
+    EXPECT_EQ(ReplaceFile(dir / "OUT.COM", "new", log.Calls()), c.result);
+    EXPECT_EQ(ReadFile(dir / "OUT.COM"), c.content);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"OUT.COM"});
+  }
+}
+
+// A file that cannot be replaced by a new one is rewritten in place: its
+// links, owner, mode and inode stay. Whether the new content fits is made
+// sure of first, so that a size limit fails the write before a byte changes,
+// also when the old file is longer than the limit allows.
+TEST_F(HostFilesTest, RewritesInPlaceWhatARenameWouldLoseAndNeverLosesTheOldContent) {
+  struct Target {
+    const char* name;
+    const char* path;    // in dir
+    bool asNobody;       // the write is made by the user "nobody"
+    bool needsRoot;      // only root can set it up
+    const char* locked;  // a directory made read-only once the file is there
+    const char* alias;   // a second hard link
+  };
+  const Target kTargets[] = {
+      {"a file with two names", "ONE.COM", false, false, nullptr, "TWO.COM"},
+      {"a file of another owner", "ROOTS.COM", true, true, nullptr, nullptr},
+      {"a file in a directory closed to new files", "locked/IN.COM", true, false, "locked",
+       nullptr},
+  };
+  struct Content {
+    const char* name;
+    std::string old;
+    std::string fresh;
+  };
+  const Content kContents[] = {
+      {"growing", std::string(40, 'o'), std::string(5000, 'n')},
+      {"shrinking, the old file longer than the limit", std::string(3000, 'o'),
+       std::string(2000, 'n')},
+      {"shrinking within the limit", std::string(40, 'o'), "new"},
+  };
+  constexpr std::uint64_t kLimit = 1000;
+
+  for (const Target& t : kTargets) {
+    if (t.needsRoot && !RunningAsRoot()) continue;  // the owner cannot be another user
+    for (const Content& c : kContents) {
+      for (const bool limited : {false, true}) {
+        SCOPED_TRACE(std::string(t.name) + ", " + c.name + (limited ? ", size limit" : ""));
+        TempDir here;
+        if (t.locked != nullptr) {
+          ASSERT_EQ(mkdir((here / t.locked).c_str(), 0777), 0);
+        }
+        const std::string file = here / t.path;
+        WriteFile(file, c.old);
+        chmod(file.c_str(), 0666);
+        if (t.alias != nullptr) {
+          ASSERT_EQ(link(file.c_str(), (here / t.alias).c_str()), 0);
+        }
+        if (t.locked != nullptr) chmod((here / t.locked).c_str(), 0555);
+        struct stat before;
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        const std::vector<std::string> names = here.Names();
+
+        // In a child, as the programs run: SIGXFSZ ignored.
+        const std::function<int()> replace = [&] {
+          std::signal(SIGXFSZ, SIG_IGN);
+          if (limited) {
+            const rlimit limit{kLimit, kLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 99;
+          }
+          return static_cast<int>(ReplaceFile(file, c.fresh));
+        };
+        const bool fits = !limited || c.fresh.size() <= kLimit;
+        const int result = t.asNobody ? RunAsNobody(replace)
+                                      : testing::RunWithFileSizeLimit(RLIM_INFINITY, replace);
+        EXPECT_EQ(result,
+                  static_cast<int>(fits ? ReplaceResult::Replaced : ReplaceResult::WriteError));
+        const std::string& expected = fits ? c.fresh : c.old;
+        EXPECT_EQ(ReadFile(file), expected);
+        if (t.alias != nullptr) {
+          EXPECT_EQ(ReadFile(here / t.alias), expected);
+        }
+        struct stat after;
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        if (t.locked != nullptr) chmod((here / t.locked).c_str(), 0777);
+        EXPECT_EQ(here.Names(), names) << "no temporary file";
+      }
+    }
+  }
+}
+
+// In place, the new length is reserved before a byte changes, and the part
+// beyond the old end goes first; a failure of either leaves the old content.
+TEST_F(HostFilesTest, AnInPlaceRewriteReservesTheSpaceFirst) {
+  const std::string old = "old old old";                      // 11 bytes
+  const std::string fresh = "the new content, a bit longer";  // 29 bytes
+  struct Case {
+    const char* name;
+    const char* failAt;
+    int error;
+    ReplaceResult result;
+    std::string content;
+  };
+  const Case kCases[] = {
+      {"all goes well", "", 0, ReplaceResult::Replaced, fresh},
+      {"no room", "fallocate ONE 29", ENOSPC, ReplaceResult::WriteError, old},
+      {"over the quota", "fallocate ONE 29", EDQUOT, ReplaceResult::WriteError, old},
+      {"nothing can be reserved", "fallocate ONE 29", EOPNOTSUPP, ReplaceResult::Replaced, fresh},
+      {"no room beyond the old end", "pwrite ONE at 11", ENOSPC, ReplaceResult::WriteError, old},
+      {"the sync fails", "fsync ONE", EIO, ReplaceResult::WriteError, fresh},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    WriteFile(here / "ONE", old);
+    ASSERT_EQ(link((here / "ONE").c_str(), (here / "TWO").c_str()), 0);
+    CallLog log(here.path(), c.failAt, c.error);
+    EXPECT_EQ(ReplaceFile(here / "ONE", fresh, log.Calls()), c.result);
+    EXPECT_EQ(ReadFile(here / "ONE"), c.content);
+    EXPECT_EQ(ReadFile(here / "TWO"), c.content);
+    EXPECT_EQ(here.Names(), (std::vector<std::string>{"ONE", "TWO"}));
+    if (c.failAt[0] == '\0') {
+      EXPECT_EQ(log.entries(), (std::vector<std::string>{
+                                   "open ONE",
+                                   "fallocate ONE 29",
+                                   "pwrite ONE at 11",
+                                   "pwrite ONE at 0",
+                                   "fsync ONE",
+                                   "close ONE",
+                               }));
+    }
+  }
+
+  // Shorter: written over the old bytes, then cut.
+  TempDir here;
+  WriteFile(here / "ONE", old);
+  ASSERT_EQ(link((here / "ONE").c_str(), (here / "TWO").c_str()), 0);
+  CallLog log(here.path());
+  EXPECT_EQ(ReplaceFile(here / "ONE", "new", log.Calls()), ReplaceResult::Replaced);
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"open ONE", "fallocate ONE 3", "pwrite ONE at 0",
+                                      "ftruncate ONE 3", "fsync ONE", "close ONE"}));
+  EXPECT_EQ(ReadFile(here / "TWO"), "new");
+}
+
+// A writable file in a directory where no temporary file can be made is
+// rewritten in place; so is one whose owner the temporary file cannot take.
+TEST_F(HostFilesTest, FallsBackToAnInPlaceRewrite) {
+  struct Case {
+    const char* failAt;
+    int error;
+  };
+  const Case kCases[] = {{"mkostemp temp", EACCES}, {"mkostemp temp", ENOSPC}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.failAt) + " fails with " + std::to_string(c.error));
+    WriteFile(dir / "OUT.COM", "old");
+    CallLog log(dir.path(), c.failAt, c.error);
+    EXPECT_EQ(ReplaceFile(dir / "OUT.COM", "new", log.Calls()), ReplaceResult::Replaced);
+    EXPECT_EQ(ReadFile(dir / "OUT.COM"), "new");
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{"open OUT.COM", "mkostemp temp", "fallocate OUT.COM 3",
+                                        "pwrite OUT.COM at 0", "fsync OUT.COM", "close OUT.COM"}));
+  }
+}
+
+// An output that the kernel reaches through a descriptor (/dev/fd/N,
+// /proc/self/fd/N, /dev/stdout, a link to one) gets the bytes through it: a
+// pipe takes them as they come, a regular file that has no name any more is
+// rewritten in place, and no file is made anywhere.
+TEST_F(HostFilesTest, WritesThroughTheDescriptorsThatTheKernelResolves) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string writeEnd = std::to_string(ends[1]);
+  ASSERT_EQ(symlink(("/dev/fd/" + writeEnd).c_str(), (dir / "PIPE.TBL").c_str()), 0);
+  const std::string kPaths[] = {"/dev/fd/" + writeEnd, "/proc/self/fd/" + writeEnd,
+                                dir / "PIPE.TBL", dir / "pipe.tbl"};
+  for (const std::string& path : kPaths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(ReplaceFile(path, "down the pipe"), ReplaceResult::Replaced);
+    char got[64] = {};
+    EXPECT_EQ(read(ends[0], got, sizeof got), 13);
+    EXPECT_EQ(std::string(got), "down the pipe");
+  }
+  close(ends[0]);
+  close(ends[1]);
+  struct stat st;
+  ASSERT_EQ(lstat((dir / "PIPE.TBL").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+
+  // A file open on a descriptor whose name is gone.
+  WriteFile(dir / "GONE.COM", "the old bytes of a file");
+  const int fd = open((dir / "GONE.COM").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(unlink((dir / "GONE.COM").c_str()), 0);
+  EXPECT_EQ(ReplaceFile("/dev/fd/" + std::to_string(fd), "new bytes"), ReplaceResult::Replaced);
+  char got[64] = {};
+  EXPECT_EQ(pread(fd, got, sizeof got, 0), 9);
+  EXPECT_EQ(std::string(got), "new bytes");
+  close(fd);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"PIPE.TBL"});
+
+  // One that still has its name is replaced under that name.
+  WriteFile(dir / "NAMED.TBL", "old");
+  const int named = open((dir / "NAMED.TBL").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(named, 0);
+  EXPECT_EQ(ReplaceFile("/proc/self/fd/" + std::to_string(named), "new"), ReplaceResult::Replaced);
+  close(named);
+  EXPECT_EQ(ReadFile(dir / "NAMED.TBL"), "new");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"NAMED.TBL", "PIPE.TBL"}));
 }
 
 }  // namespace
