@@ -631,15 +631,36 @@ TEST(VornshipCli, FailedWriteKeepsTheOldOutput) {
     const char* output;
     int code;
     std::string message;
+    bool secondName;  // the output has a second hard link, so it is rewritten in place
   };
   const Case kCases[] = {
-      {"COM output", {"f", "t.tbl", "o.com"}, "o.com", 11, "Error writing file o.com"},
+      {"COM output", {"f", "t.tbl", "o.com"}, "o.com", 11, "Error writing file o.com", false},
       {"COM output over its own flavour source",
        {"f", "F.COM"},
        "f.com",
        11,
-       "Error writing file f.com"},
-      {"table-file output", {"d", "o.tbl", "/i"}, "o.tbl", 12, "Error writing file o.tbl"},
+       "Error writing file f.com",
+       false},
+      {"table-file output", {"d", "o.tbl", "/i"}, "o.tbl", 12, "Error writing file o.tbl", false},
+      // In place, the limit is checked before a byte changes.
+      {"COM output with a second name, longer than the limit",
+       {"f", "t.tbl", "long"},
+       "long.com",
+       11,
+       "Error writing file long.com",
+       true},
+      {"flavour source with a second name, over itself",
+       {"f", "f.com"},
+       "f.com",
+       11,
+       "Error writing file f.com",
+       true},
+      {"table-file output with a second name",
+       {"d", "o.tbl"},
+       "o.tbl",
+       12,
+       "Error writing file o.tbl",
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -647,13 +668,64 @@ TEST(VornshipCli, FailedWriteKeepsTheOldOutput) {
     WriteSources(dir);
     dir.Write("o.com", std::string("old image"));
     dir.Write("o.tbl", std::string("; old table\r\n"));
+    dir.Write("long.com", std::string(300, 'c'));
+    const std::string second = c.output + std::string(".2");
+    if (c.secondName) {
+      ASSERT_EQ(::link(dir.Join(c.output).c_str(), dir.Join(second).c_str()), 0);
+    }
     const std::vector<std::string> namesBefore = dir.Names();
     const std::optional<Bytes> before = dir.Read(c.output);
     const RunResult result = RunProgram(kBinary, c.arguments, dir.path(), 100);
     EXPECT_EQ(result.exitCode, c.code);
     EXPECT_EQ(result.output, FailureOutput(c.message));
     EXPECT_EQ(dir.Read(c.output), before);
+    if (c.secondName) {
+      EXPECT_EQ(dir.Read(second), before);
+    }
     EXPECT_EQ(dir.Names(), namesBefore);
+  }
+}
+
+// An output path that the shell hands over for a pipe (/dev/stdout,
+// /dev/fd/N as a process substitution gives it, a link to one) gets the
+// table file or image down the pipe, and no file is made.
+TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
+  const std::string table = ExpectedTableFile(kFilterTable, kFilterDescription);
+  const Bytes imageBytes =
+      ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "pipe    ", TableFileTable());
+  const std::string image(imageBytes.begin(), imageBytes.end());
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string output;  // what comes down the pipe
+    bool viaShell;       // arguments are a command for /bin/sh
+  };
+  const std::string shipping = "exec '" + kBinary + "' f ";
+  const Case kCases[] = {
+      {"/dev/stdout", {"f", "/dev/stdout"}, table + SuccessOutput(), false},
+      {"/dev/fd/1", {"f", "/dev/fd/1"}, table + SuccessOutput(), false},
+      {"/proc/self/fd/1", {"f", "/proc/self/fd/1"}, table + SuccessOutput(), false},
+      {"a link to /dev/stdout", {"f", "out.tbl"}, table + SuccessOutput(), false},
+      {"a COM image through a link", {"f", "t.tbl", "pipe"}, image + SuccessOutput(), false},
+      {"another descriptor, the banner elsewhere",
+       {"-c", shipping + "/dev/fd/3 3>&1 >/dev/null"},
+       table,
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    ASSERT_EQ(::symlink("/dev/stdout", dir.Join("out.tbl").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/stdout", dir.Join("pipe.com").c_str()), 0);
+    const std::vector<std::string> names = dir.Names();
+    const RunResult result = RunProgram(c.viaShell ? "/bin/sh" : kBinary, c.arguments, dir.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(dir.Names(), names);
+    struct stat info;
+    ASSERT_EQ(::lstat(dir.Join("out.tbl").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
   }
 }
 

@@ -177,7 +177,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::close(pipeEnds[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     if (fileSizeLimit) {
-      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec
+      ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must ignore it
       const rlimit limit{*fileSizeLimit, *fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
     }

@@ -73,7 +73,8 @@ struct RunResult {
 
 // Runs program with arguments in directory dir, standard output captured.
 // With fileSizeLimit, the program cannot make a file longer than that many
-// bytes: a write past it fails (the signal it would raise is ignored).
+// bytes; SIGXFSZ is left at its default, which ends a program that does not
+// ignore it.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, std::optional<std::size_t> fileSizeLimit = {});
 
