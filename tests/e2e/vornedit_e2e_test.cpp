@@ -1,16 +1,18 @@
 // The real vornedit in a real terminal (tmux, 80x25, UTF-8): what a person
-// sees of the main screen, edits, paging, a failed load, and every way out:
-// exit codes, the banner on the normal screen, and the terminal's modes as
-// they were before the start.
+// sees of the main screen, edits, paging, a failed load, saves that a
+// file-size limit fails, and every way out: exit codes, the banner on the
+// normal screen, and the terminal's modes as they were before the start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,13 +104,17 @@ class Vornedit : public ::testing::Test {
 
   // Starts vornedit with the given arguments, the terminal modes recorded
   // before and after.
-  void Start(const std::string& arguments) {
+  // With limited, vornedit may make no file longer than 0 bytes (ulimit -f 0,
+  // SIGXFSZ at its default, as a shell leaves it).
+  void Start(const std::string& arguments, bool limited = false) {
     TmuxSession::Options options;
     options.workingDirectory = dir_.string();
     const std::string statusFile = (dir_ / "exit-status").string();
-    ASSERT_TRUE(tmux_.StartWithModeCheck(
-        "'" + kVornedit + "' " + arguments + "; s=$?; echo $s > '" + statusFile + "'; (exit $s)",
-        options));
+    const std::string run = "'" + kVornedit + "' " + arguments;
+    ASSERT_TRUE(
+        tmux_.StartWithModeCheck((limited ? "(trap - XFSZ; ulimit -f 0; exec " + run + ")" : run) +
+                                     "; s=$?; echo $s > '" + statusFile + "'; (exit $s)",
+                                 options));
   }
 
   void StartOnGerman() {
@@ -309,6 +315,55 @@ TEST_F(Vornedit, FailedLoadShowsItsMessageAndKeepsTheDocument) {
   EXPECT_NE(tmux_.Row(1).find("GERMAN    (filter)"), std::string::npos);
   tmux_.SendKeys({"F3"});
   ExpectEndedWith(0);
+}
+
+// Under a file-size limit, F6 and F8 fail with their message; the old files
+// stay as they were, no temporary file is left, and the program goes on.
+TEST_F(Vornedit, SavesUnderAFileSizeLimitFailAndKeepTheOldFiles) {
+  const std::string oldTable = "; the old table\r\n";
+  std::ofstream(dir_ / "GERMAN.TBL", std::ios::binary) << oldTable;
+  Start("GERMAN", true);
+  ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+
+  struct Save {
+    const char* key;
+    const char* namePrompt;
+    const char* typed;  // the name prompt's field is empty after a failed F6
+    const char* file;
+  };
+  const Save kSaves[] = {{"F6", "│ Enter name of com file: GERMAN.COM", "", "GERMAN.COM"},
+                         {"F8", "│ Enter name of table file:", "GERMAN", "GERMAN.TBL"}};
+  for (const Save& save : kSaves) {
+    SCOPED_TRACE(save.key);
+    tmux_.SendKeys({save.key});
+    ASSERT_TRUE(tmux_.WaitForRow(15, "│ Enter short description: German characters"))
+        << tmux_.ScreenText();
+    tmux_.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux_.WaitForRow(15, save.namePrompt)) << tmux_.ScreenText();
+    if (save.typed[0] != '\0') tmux_.SendText(save.typed);
+    tmux_.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux_.WaitForText(std::string("File ") + save.file + " already exists"))
+        << tmux_.ScreenText();
+    tmux_.SendText("y");
+    ASSERT_TRUE(tmux_.WaitForText(std::string("│ Error writing file ") + save.file + " │"))
+        << tmux_.ScreenText();
+    ASSERT_TRUE(WaitUntilWaitingForKey()) << tmux_.ScreenText();
+    tmux_.SendText(" ");
+    ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+  }
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+
+  const std::vector<std::uint8_t> image = GermanImage();
+  std::ifstream com(dir_ / "GERMAN.COM", std::ios::binary);
+  EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(com), {}), image);
+  std::ifstream table(dir_ / "GERMAN.TBL", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(table), {}), oldTable);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"GERMAN.COM", "GERMAN.TBL", "exit-status"}));
 }
 
 TEST_F(Vornedit, EscAtTheFirstPromptEndsWithCode1AndTheBanner) {
