@@ -37,37 +37,26 @@ constexpr int kMaxPromptAndField = 74;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0xFE;
 
-int WindowWidth(const Screen& screen) { return screen.WindowRight() - screen.WindowLeft() + 1; }
-int WindowHeight(const Screen& screen) { return screen.WindowBottom() - screen.WindowTop() + 1; }
-
-// Puts code as its glyph at (col, row) of the current window; cells outside
-// the window are left alone.
-void PutAt(Screen& screen, int col, int row, std::uint8_t code) {
-  if (col < 1 || row < 1 || col > WindowWidth(screen) || row > WindowHeight(screen)) return;
-  screen.GotoXY(col, row);
-  screen.PutGlyph(code);
-}
-
 void PutTextAt(Screen& screen, int col, int row, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    PutAt(screen, col + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
+    screen.PutGlyphAt(col + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
   }
 }
 
 // A frame whose corners are at columns left and right of rows top and bottom
 // of the current window.
 void DrawFrame(Screen& screen, int left, int top, int right, int bottom) {
-  PutAt(screen, left, top, kTopLeft);
-  PutAt(screen, left, bottom, kBottomLeft);
+  screen.PutGlyphAt(left, top, kTopLeft);
+  screen.PutGlyphAt(left, bottom, kBottomLeft);
   for (int col = left + 1; col < right; ++col) {
-    PutAt(screen, col, top, kHorizontal);
-    PutAt(screen, col, bottom, kHorizontal);
+    screen.PutGlyphAt(col, top, kHorizontal);
+    screen.PutGlyphAt(col, bottom, kHorizontal);
   }
-  PutAt(screen, right, top, kTopRight);
-  PutAt(screen, right, bottom, kBottomRight);
+  screen.PutGlyphAt(right, top, kTopRight);
+  screen.PutGlyphAt(right, bottom, kBottomRight);
   for (int row = top + 1; row < bottom; ++row) {
-    PutAt(screen, left, row, kVertical);
-    PutAt(screen, right, row, kVertical);
+    screen.PutGlyphAt(left, row, kVertical);
+    screen.PutGlyphAt(right, row, kVertical);
   }
 }
 
@@ -117,7 +106,7 @@ struct InputField {
   bool insert = false;
 
   char& Cell(int k) { return cells[static_cast<std::size_t>(k - 1)]; }
-  void Show(int k) { PutAt(screen, firstCol - 1 + k, row, static_cast<std::uint8_t>(Cell(k))); }
+  void Show(int k) { screen.PutGlyphAt(firstCol - 1 + k, row, static_cast<std::uint8_t>(Cell(k))); }
   void ShowFrom(int k) {
     for (int i = k; i <= width; ++i) Show(i);
   }

@@ -18,7 +18,6 @@ namespace vorn {
 namespace {
 
 constexpr std::uint8_t kNameWidth = 60;
-constexpr std::int16_t kRedrawAll = 9999;
 constexpr std::uint8_t kCtrlCCode = 3;
 constexpr std::uint8_t kEscCode = 27;
 
@@ -29,8 +28,7 @@ using configurator::Text;
 // its first character with a to z made capitals.
 std::uint8_t AnswerCode(const std::string& answer) {
   if (answer.empty()) return kEscCode;
-  const auto code = static_cast<std::uint8_t>(answer.front());
-  return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
+  return static_cast<std::uint8_t>(UpperAscii(answer.front()));
 }
 
 bool IsOneOf(std::uint8_t code, std::string_view accepted) {
@@ -126,7 +124,7 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
   // no file: they stay marked, and quitting asks again.
   if (result == ImageWriteResult::ImageWritten) state.tableChanged = false;
   state.fileName.clear();
-  state.firstPos = kRedrawAll;
+  RedrawAll(state);
 }
 
 void LoadTableCommand(ConfiguratorState& state, Console& console) {
@@ -158,7 +156,7 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
   state.internalName = state.fileName;
   state.description = std::move(read.contents->description);
   state.table = read.contents->table;
-  state.firstPos = kRedrawAll;
+  RedrawAll(state);
   state.tableChanged = false;
 }
 
@@ -190,7 +188,7 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
   // As for F6: after a failed write the changes are still unsaved.
   if (result == TableWriteResult::Written) state.tableChanged = false;
   state.fileName = state.internalName;
-  state.firstPos = kRedrawAll;
+  RedrawAll(state);
 }
 
 void AskSaveChanges(ConfiguratorState& state, Console& console) {

@@ -130,7 +130,7 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   state.tableChanged = false;
   state.fileLoaded = true;
   state.fileName = name;
-  state.firstPos = 9999;
+  RedrawAll(state);
 }
 
 const std::vector<std::string>& BannerLines() {

@@ -17,6 +17,14 @@ namespace vorn {
 inline constexpr std::uint16_t HiddenCursorShape = 0x2B0C;
 inline constexpr std::uint16_t InsertCursorShape = 0x010C;
 
+// Entry e of the grid owns positions 4e .. 4e + 3.
+inline constexpr std::int16_t kLastGridPos = 1023;
+
+// firstPos past the last grid position asks the grid editor to draw the whole
+// screen anew, header row included; a command that changes that row sets it
+// with RedrawAll.
+inline constexpr std::int16_t kRedrawAll = 9999;
+
 struct ConsoleSettings {
   std::uint8_t screenCols = 80;
   std::uint8_t screenRows = 25;
@@ -30,16 +38,19 @@ struct ConfiguratorState {
   std::string internalName;  // shown on row 1
   std::string fileName;      // default of file-name prompts; empty: none
   Flavour flavour = Flavour::Filter;
-  bool fileLoaded = false;       // a COM image was loaded at least once
-  bool tableChanged = false;     // changes not yet saved
-  std::int16_t cursorPos = 3;    // grid position 1..1023, never a multiple of 4
-  std::uint8_t cursorRow = 1;    // 1 character, 2 hex, 3 decimal row
-  std::int16_t firstPos = 9999;  // 4f + 1 for first shown entry f; >= 1024: redraw all
-  std::uint8_t lastKey = 0;      // key being handled; the F-key scan code on return
+  bool fileLoaded = false;             // a COM image was loaded at least once
+  bool tableChanged = false;           // changes not yet saved
+  std::int16_t cursorPos = 3;          // grid position 1..1023, never a multiple of 4
+  std::uint8_t cursorRow = 1;          // 1 character, 2 hex, 3 decimal row
+  std::int16_t firstPos = kRedrawAll;  // 4f + 1 for first shown entry f
+  std::uint8_t lastKey = 0;            // key being handled; the F-key scan code on return
   ConsoleSettings console;
   // The display code page: the glyphs of codes 128 to 255, the codes of typed
   // characters, and the conversion of file names to and from the locale.
   CodePage codePage = LoadCodePage(437).value_or(CodePage{});
 };
+
+inline void RedrawAll(ConfiguratorState& state) { state.firstPos = kRedrawAll; }
+inline bool RedrawAllAsked(const ConfiguratorState& state) { return state.firstPos > kLastGridPos; }
 
 }  // namespace vorn

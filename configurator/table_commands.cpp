@@ -17,8 +17,6 @@ namespace {
 using configurator::Message;
 using configurator::Text;
 
-constexpr std::int16_t kRedrawAll = 9999;
-
 // The report's rows: counted line breaks pause after every seventh row, so
 // that each page shows seven rows not yet seen.
 class ReportWriter {
@@ -76,7 +74,7 @@ void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
     state.description = Text(Message::IdentityTableDescription);
   }
   state.internalName = state.fileName;
-  state.firstPos = kRedrawAll;
+  RedrawAll(state);
 }
 
 void InvertCommand(ConfiguratorState& state) {

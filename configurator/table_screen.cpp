@@ -27,39 +27,30 @@ constexpr std::uint8_t kDoubleHorizontal = 0xCD;
 constexpr int kFirstGridColumn = 8;
 constexpr int kEntriesShown = 18;
 constexpr int kPageSpan = 4 * (kEntriesShown - 1) + 2;  // firstPos .. firstPos + 70
-constexpr std::int16_t kLastPos = 1023;
-constexpr std::int16_t kRedrawAll = 1024;
+constexpr int kPageStep = 4 * kEntriesShown;            // PgUp and PgDn: one page of entries
 constexpr int kDescriptionEnd = 78;
 
 enum : std::uint8_t { kCharacterRow = 1, kHexRow = 2, kDecimalRow = 3 };
-
-// Puts code as its glyph at screen (col, row) of the whole-screen window;
-// nothing is drawn outside the screen, and nothing wraps or scrolls.
-void PutAt(Screen& screen, int col, int row, std::uint8_t code) {
-  if (col < 1 || row < 1 || col > screen.Cols() || row > screen.Rows()) return;
-  screen.GotoXY(col, row);
-  screen.PutGlyph(code);
-}
 
 void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int at = col + static_cast<int>(i);
     if (at > lastCol) break;
-    PutAt(screen, at, row, static_cast<std::uint8_t>(text[i]));
+    screen.PutGlyphAt(at, row, static_cast<std::uint8_t>(text[i]));
   }
 }
 
 // The left corner in column 1, 78 line characters, the right corner in column 80.
 void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
                  std::uint8_t right) {
-  PutAt(screen, 1, row, left);
-  for (int col = 2; col <= 79; ++col) PutAt(screen, col, row, line);
-  PutAt(screen, 80, row, right);
+  screen.PutGlyphAt(1, row, left);
+  for (int col = 2; col <= 79; ++col) screen.PutGlyphAt(col, row, line);
+  screen.PutGlyphAt(80, row, right);
 }
 
 void DrawSides(Screen& screen, int row) {
-  PutAt(screen, 1, row, kDoubleVertical);
-  PutAt(screen, 80, row, kDoubleVertical);
+  screen.PutGlyphAt(1, row, kDoubleVertical);
+  screen.PutGlyphAt(80, row, kDoubleVertical);
 }
 
 int Entry(std::int16_t pos) { return pos / 4; }
@@ -67,7 +58,7 @@ int Column(std::int16_t pos) { return pos % 4; }
 
 std::int16_t Clamp(int pos) {
   if (pos < 1) return 1;
-  if (pos > kLastPos) return kLastPos;
+  if (pos > kLastGridPos) return kLastGridPos;
   return static_cast<std::int16_t>(pos);
 }
 
@@ -82,13 +73,10 @@ bool EditCharacter(std::uint8_t& value, std::uint8_t key, int) {
 }
 
 bool EditHex(std::uint8_t& value, std::uint8_t key, int k) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  const char upper =
-      key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
-  const std::size_t digit = kDigits.find(upper);
-  if (digit == std::string_view::npos) return false;
-  const int high = k == 2 ? static_cast<int>(digit) : value / 16;
-  const int low = k == 3 ? static_cast<int>(digit) : value % 16;
+  const int digit = HexDigitValue(UpperAscii(static_cast<char>(key)));
+  if (digit < 0) return false;
+  const int high = k == 2 ? digit : value / 16;
+  const int low = k == 3 ? digit : value % 16;
   value = static_cast<std::uint8_t>(16 * high + low);
   return true;
 }
@@ -122,7 +110,7 @@ int RightStep(std::uint8_t row, int k) {
 }
 
 void KeyHome(ConfiguratorState& s) { s.cursorPos = 1; }
-void KeyEnd(ConfiguratorState& s) { s.cursorPos = kLastPos; }
+void KeyEnd(ConfiguratorState& s) { s.cursorPos = kLastGridPos; }
 void KeyUp(ConfiguratorState& s) {
   if (s.cursorRow > kCharacterRow) --s.cursorRow;
 }
@@ -130,9 +118,9 @@ void KeyDown(ConfiguratorState& s) {
   if (s.cursorRow < kDecimalRow) ++s.cursorRow;
 }
 void KeyPgUp(ConfiguratorState& s) {
-  s.cursorPos = s.cursorPos >= 72 ? static_cast<std::int16_t>(s.cursorPos - 72) : 1;
+  s.cursorPos = s.cursorPos >= kPageStep ? static_cast<std::int16_t>(s.cursorPos - kPageStep) : 1;
 }
-void KeyPgDn(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + 72); }
+void KeyPgDn(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + kPageStep); }
 void KeyLeft(ConfiguratorState& s) {
   s.cursorPos = Clamp(s.cursorPos - LeftStep(s.cursorRow, Column(s.cursorPos)));
 }
@@ -241,8 +229,7 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
   screen.WriteNumber(value, 3);
   screen.GotoXY(c, from ? 4 : 8);
   screen.Write("x" + HexByte(value));
-  screen.GotoXY(c + 2, from ? 5 : 7);
-  screen.PutGlyph(value);
+  screen.PutGlyphAt(c + 2, from ? 5 : 7, value);
 }
 
 void DrawGridPage(ConfiguratorState& state, Console& console) {
@@ -264,7 +251,7 @@ void DrawGridPage(ConfiguratorState& state, Console& console) {
 }
 
 void EditGrid(ConfiguratorState& state, Console& console) {
-  if (state.firstPos >= kRedrawAll) DrawMainScreen(state, console);
+  if (RedrawAllAsked(state)) DrawMainScreen(state, console);
   DrawGridPage(state, console);
   Screen& screen = console.screen();
   do {

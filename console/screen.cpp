@@ -94,6 +94,12 @@ void Screen::NewLine() {
 
 void Screen::PutGlyph(std::uint8_t code) { At(cursorCol_, cursorRow_) = code; }
 
+void Screen::PutGlyphAt(int col, int row, std::uint8_t code) {
+  if (col < 1 || row < 1 || col > right_ - left_ + 1 || row > bottom_ - top_ + 1) return;
+  GotoXY(col, row);
+  PutGlyph(code);
+}
+
 std::uint8_t Screen::Cell(int col, int row) const {
   if (col < 1 || row < 1 || col > cols_ || row > rows_) return kBlank;
   return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];

@@ -56,6 +56,10 @@ class Screen {
   // Puts code into the cell under the cursor as its glyph, whatever the code,
   // without moving the cursor.
   void PutGlyph(std::uint8_t code);
+  // GotoXY(col, row) and PutGlyph(code), the cursor left on that cell; a cell
+  // outside the window is left alone, and so is the cursor. Frames and field
+  // cells are drawn so: nothing wraps, scrolls or acts as a control code.
+  void PutGlyphAt(int col, int row, std::uint8_t code);
 
   void SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
   std::uint16_t CursorShape() const { return cursorShape_; }

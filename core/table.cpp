@@ -12,15 +12,14 @@ constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
+}  // namespace
+
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The value of a capital hexadecimal digit, or -1.
 int HexDigitValue(char c) {
   const std::size_t place = kHexDigits.find(c);
   return place == std::string_view::npos ? -1 : static_cast<int>(place);
 }
-
-}  // namespace
 
 TranslationTable IdentityTable() {
   TranslationTable table{};

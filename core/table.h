@@ -19,6 +19,12 @@ TranslationTable IdentityTable();
 // Two uppercase hexadecimal digits, no prefix: 10 gives "0A".
 std::string HexByte(std::uint8_t value);
 
+// c with a to z made capitals; every other byte stays as it is.
+char UpperAscii(char c);
+
+// The value of a capital hexadecimal digit (0-9, A-F), or -1.
+int HexDigitValue(char c);
+
 // The next blank- or tab-separated token of line, upper-cased (a..z only).
 // position is 1-based; it is left on the separator that ended the token, or at
 // line.size() + 1. The line itself is never changed.

@@ -12,6 +12,12 @@ std::string Cells(const Screen& s, int row, int col, int count) {
   return s.RowText(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(count));
 }
 
+std::string AllRows(const Screen& s) {
+  std::string rows;
+  for (int row = 1; row <= s.Rows(); ++row) rows += s.RowText(row);
+  return rows;
+}
+
 TEST(ScreenTest, StartsBlankWithWholeScreenWindow) {
   Screen s(80, 25);
   EXPECT_EQ(s.RowText(1), std::string(80, ' '));
@@ -239,6 +245,38 @@ TEST(ScreenTest, PutGlyphStoresAnyCodeWithoutMovingTheCursor) {
     EXPECT_EQ(s.CursorRow(), 6);
   }
   EXPECT_EQ(s.TakeBells(), 0);  // 7 as a glyph does not ring
+}
+
+// Window-relative like GotoXY; a cell outside the window changes nothing, not
+// even the cursor (GotoXY alone would leave the glyph at the old cursor).
+TEST(ScreenTest, PutGlyphAtPutsInsideTheWindowOnly) {
+  struct Case {
+    const char* name;
+    int col, row;
+    bool inside;
+  };
+  constexpr Case kCases[] = {
+      {"top-left", 1, 1, true}, {"bottom-right", 21, 4, true},     {"column 0", 0, 2, false},
+      {"row 0", 2, 0, false},   {"one column past", 22, 1, false}, {"one row past", 1, 5, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Screen s(80, 25);
+    s.SetWindow(10, 5, 30, 8);
+    s.GotoXY(5, 2);
+    const std::string before = AllRows(s);
+    s.PutGlyphAt(c.col, c.row, 0x07);
+    if (c.inside) {
+      EXPECT_EQ(s.Cell(9 + c.col, 4 + c.row), 0x07);
+      EXPECT_EQ(s.WhereX(), c.col);
+      EXPECT_EQ(s.WhereY(), c.row);
+    } else {
+      EXPECT_EQ(AllRows(s), before);
+      EXPECT_EQ(s.WhereX(), 5);
+      EXPECT_EQ(s.WhereY(), 2);
+    }
+    EXPECT_EQ(s.TakeBells(), 0);
+  }
 }
 
 TEST(ScreenTest, CursorShapeHiddenBit) {

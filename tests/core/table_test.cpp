@@ -23,6 +23,30 @@ TEST(HexByte, GivesTwoCapitalDigits) {
   }
 }
 
+// Only a to z change case; the code page 437 letters stay as they are.
+TEST(UpperAscii, CapitalsOnlyForAToZ) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const char c = static_cast<char>(code);
+    const char expected = code >= 'a' && code <= 'z' ? static_cast<char>(code - 32) : c;
+    EXPECT_EQ(UpperAscii(c), expected);
+  }
+}
+
+TEST(HexDigitValue, CapitalDigitsOnly) {
+  struct Case {
+    char digit;
+    int value;
+  };
+  constexpr Case kCases[] = {{'0', 0},  {'9', 9},   {'A', 10},   {'F', 15}, {'a', -1},
+                             {'f', -1}, {'G', -1},  {'/', -1},   {':', -1}, {'@', -1},
+                             {' ', -1}, {'\0', -1}, {'\xC1', -1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.digit)));
+    EXPECT_EQ(HexDigitValue(c.digit), c.value);
+  }
+}
+
 TEST(IdentityTable, MapsEveryByteToItself) {
   const TranslationTable table = IdentityTable();
   for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(table[i], i);
