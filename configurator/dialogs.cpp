@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
@@ -357,6 +358,12 @@ void PauseForKey(Console& console, const ConsoleSettings& settings) {
 
 bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
                        std::string_view pattern) {
+  static const CodePage cp437 = LoadCodePage(437).value_or(CodePage{});
+  return ListMatchingFiles(console, settings, pattern, cp437);
+}
+
+bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern,
+                       const CodePage& page) {
   if (!HoldsWildcard(pattern)) return false;
   Screen& screen = console.screen();
   DrawWorkBox(console, settings);
@@ -364,7 +371,8 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
   int namesInRow = 0;
   int rowsSincePause = 0;
   bool matched = false;
-  for (const std::string& name : SearchDirectory(pattern)) {
+  for (const std::string& hostName : SearchDirectory(CodePageNameToLocale(page, pattern))) {
+    const std::string name = ShownFileName(page, hostName);
     matched = true;
     // Names line up on their dots: the dot of a name with an extension of up
     // to three characters stands in the 10th column of a 14-column cell.

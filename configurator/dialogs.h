@@ -9,6 +9,7 @@
 
 #include "configurator/state.h"
 #include "console/console.h"
+#include "core/code_page.h"
 
 namespace vorn {
 
@@ -28,7 +29,12 @@ void CloseWorkBox(Console& console, const ConsoleSettings& settings);
 void PauseForKey(Console& console, const ConsoleSettings& settings);
 
 // false at once when pattern holds neither '?' nor '*'; otherwise lists the
-// matching files in the work box, waits for the user, and gives true.
+// matching files in the work box, waits for the user, and gives true. The
+// pattern is text of page, turned into the locale's encoding for the search;
+// the names found are shown as text of page ('?' for a character it lacks).
+bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern,
+                       const CodePage& page);
+// The same in code page 437.
 bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern);
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "configurator/dialogs.h"
+#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
@@ -106,8 +107,8 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
 
   // Only a file that could be opened for writing is asked about; one that
   // cannot (write-protected) fails below with the cannot-open message.
-  if (CanOpenForReadingAndWriting(state.fileName) &&
-      !AskOverwrite(state, console, state.fileName)) {
+  const std::string hostName = HostFileName(state.codePage, state.fileName);
+  if (CanOpenForReadingAndWriting(hostName) && !AskOverwrite(state, console, state.fileName)) {
     Show(state, console, Message::SaveComCancelled);
     return;
   }
@@ -115,7 +116,7 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
   // The description has exactly the image's length by now (AskDescription),
   // the internal name at least 8 characters, of which the image keeps 8.
   const ImageContents contents{state.description, state.internalName, state.table};
-  const ImageWriteResult result = WriteFilterImage(state.image, contents, state.fileName);
+  const ImageWriteResult result = WriteFilterImage(state.image, contents, hostName);
   if (result != ImageWriteResult::ImageWritten) {
     Show(state, console, Text(result, state.fileName));
     if (result == ImageWriteResult::ImageCannotOpen) return;
@@ -139,14 +140,15 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
       return;
     }
     name = WithDefaultExtension(answer, ".TBL");
-  } while (ListMatchingFiles(console, state.console, name));
+  } while (ListMatchingFiles(console, state.console, name, state.codePage));
 
   // Each bad line gets its message and the read goes on with the next one.
   const ProblemHandler handler = [&](TableFileProblem problem, std::string_view excerpt) {
     Show(state, console, Text(problem, name, excerpt));
     return ProblemAnswer::GoOn;
   };
-  TableFileRead read = ReadTableFile(name, state.image.descriptionLength, handler);
+  TableFileRead read =
+      ReadTableFile(HostFileName(state.codePage, name), state.image.descriptionLength, handler);
   if (!read.contents) {
     Show(state, console, Text(read.problem, name, read.excerpt));
     return;
@@ -174,13 +176,14 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
   const std::string name = WithDefaultExtension(answer, ".TBL");
   state.internalName = InternalNameFromPath(name);
 
-  if (CanOpenForReading(name) && !AskOverwrite(state, console, name)) {
+  const std::string hostName = HostFileName(state.codePage, name);
+  if (CanOpenForReading(hostName) && !AskOverwrite(state, console, name)) {
     Show(state, console, Message::SaveTableCancelled);
     return;
   }
 
   const TableWriteResult result =
-      WriteTableFile(name, state.table, state.description, state.image.descriptionLength);
+      WriteTableFile(hostName, state.table, state.description, state.image.descriptionLength);
   if (result != TableWriteResult::Written) {
     Show(state, console, Text(result, name));
     if (result == TableWriteResult::CannotOpenForOutput) return;

@@ -8,6 +8,7 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
+#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
@@ -77,7 +78,9 @@ int RunConfigurator(ConfiguratorState& state, Console& console,
   TakeScreenSize(state, console);
   ReadCursorShape(state, console);
   ClearWholeScreen(state, console);
-  state.fileName = args.empty() ? std::string() : args.front();
+  // The name on the command line is the locale's text; the program holds
+  // and shows it as text of the display code page, as if it had been typed.
+  state.fileName = args.empty() ? std::string() : ShownFileName(state.codePage, args.front());
   state.fileLoaded = false;
   state.tableChanged = false;
 
@@ -112,12 +115,13 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
     }
     if (name.find('.') == std::string::npos) name += ".COM";
     ask = true;
-  } while (ListMatchingFiles(console, state.console, name));
+  } while (ListMatchingFiles(console, state.console, name, state.codePage));
 
   FilterImage image;
   ImageContents contents;
   std::string signature;
-  const ImageReadResult result = ReadFilterImage(name, image, contents, &signature);
+  const ImageReadResult result =
+      ReadFilterImage(HostFileName(state.codePage, name), image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
     ShowMessage(console, state.console, Text(result, name, signature));
     return;

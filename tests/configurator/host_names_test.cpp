@@ -1,0 +1,212 @@
+// vornedit's file names between the screen and the file system: a name typed
+// as code page text opens and creates the file under its name in the locale's
+// encoding (UTF-8 here), found names are listed as code page text, and
+// messages keep the name as typed.
+#include "configurator/host_names.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "configurator/dialogs.h"
+#include "configurator/file_commands.h"
+#include "configurator/shell.h"
+#include "console/keys.h"
+#include "core/filter_image.h"
+#include "vornedit_test_support.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::K;
+using testing::Key;
+using testing::SnapshotConsole;
+using testing::T;
+using testing::TempDir;
+using testing::X;
+
+CodePage Page(int number) { return LoadCodePage(number).value_or(CodePage{}); }
+
+std::vector<std::string> DirectoryNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool ShownAnywhere(const SnapshotConsole& console, const std::string& text) {
+  for (const testing::Snapshot& shot : console.shots) {
+    for (const std::string& row : shot.rows) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// A fresh answer in a wide field: blank the default, type, Enter.
+std::vector<Key> Answer(const std::string& codes) {
+  return std::vector<Key>{X(keys::kCtrlEnd)} + T(codes) + std::vector<Key>{K(keys::kEnter)};
+}
+
+// Each test runs in an empty directory of its own, in a UTF-8 locale.
+class HostNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldLocale_ = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    previous_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    std::setlocale(LC_CTYPE, oldLocale_.c_str());
+  }
+
+  void WriteImage(const std::string& hostName) {
+    testing::WriteBytes(hostName, testing::BuildImage(testing::ImageSpec{}));
+  }
+
+  // The state after loading the image under hostName, as F5 leaves it.
+  void Loaded(const std::string& hostName, const std::string& shownName) {
+    WriteImage(hostName);
+    ImageContents contents;
+    ASSERT_EQ(ReadFilterImage(hostName, state.image, contents), ImageReadResult::ImageLoaded);
+    state.description = contents.description;
+    state.internalName = contents.internalName;
+    state.table = contents.table;
+    state.fileName = shownName;
+    state.fileLoaded = true;
+  }
+
+  TempDir dir_;
+  fs::path previous_;
+  std::string oldLocale_;
+  SnapshotConsole console;
+  ConfiguratorState state;
+};
+
+// The names of the table: on the file system, and as typed in code page 437
+// or 866.
+struct NameCase {
+  const char* what;
+  int page;
+  std::string host;   // UTF-8
+  std::string typed;  // codes of the page
+};
+const NameCase kNames[] = {
+    {"ASCII", 437, "GERMAN.COM", "GERMAN.COM"},
+    {"u diaeresis", 437, "M\xC3\xBCller.COM", "M\x81ller.COM"},
+    {"o diaeresis and sharp s", 437,
+     "Gr\xC3\xB6\xC3\x9F"
+     "e.COM",
+     "Gr\x94\xE1"
+     "e.COM"},
+    {"Cyrillic in code page 866", 866, "\xD0\x96\xD1\x83\xD0\xBA.COM", "\x86\xE3\xAA.COM"},
+};
+
+TEST_F(HostNames, ATypedNameOpensTheFileOfItsLocaleName) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : DirectoryNames()) fs::remove(name);
+    console = SnapshotConsole();
+    state = ConfiguratorState();
+    state.codePage = Page(c.page);
+    Loaded("OTHER.COM", "OTHER.COM");
+    WriteImage(c.host);
+    testing::Script(console, Answer(c.typed));
+    LoadComCommand(state, console);
+    EXPECT_EQ(state.fileName, c.typed) << "the name is held as typed";
+    EXPECT_TRUE(state.fileLoaded);
+    EXPECT_EQ(state.firstPos, 9999) << "loaded";
+    EXPECT_FALSE(ShownAnywhere(console, "not found"));
+  }
+}
+
+TEST_F(HostNames, F6AndF8CreateTheLocaleNameNotTheCodes) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : DirectoryNames()) fs::remove(name);
+    console = SnapshotConsole();
+    state = ConfiguratorState();
+    state.codePage = Page(c.page);
+    Loaded("SOURCE.COM", "SOURCE.COM");
+    const std::string base = c.typed.substr(0, c.typed.find('.'));
+    const std::string hostBase = c.host.substr(0, c.host.find('.'));
+    // F6: the description as it is, then the name; F8 likewise.
+    testing::Script(console, std::vector<Key>{K(keys::kEnter)} + Answer(base));
+    SaveComCommand(state, console);
+    testing::Script(console, std::vector<Key>{K(keys::kEnter)} + Answer(base));
+    SaveTableCommand(state, console);
+    std::vector<std::string> expected = {"SOURCE.COM", hostBase + ".COM", hostBase + ".TBL"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DirectoryNames(), expected);
+    // The internal name is the base in the codes of the page.
+    FilterImage image;
+    ImageContents contents;
+    ASSERT_EQ(ReadFilterImage(hostBase + ".COM", image, contents), ImageReadResult::ImageLoaded);
+    EXPECT_EQ(contents.internalName, (base + "        ").substr(0, 8));
+  }
+}
+
+TEST_F(HostNames, MessagesShowTheNameAsTyped) {
+  Loaded("SOURCE.COM", "SOURCE.COM");
+  testing::Script(console, Answer("M\x81ller") + std::vector<Key>{K(' ')});
+  LoadComCommand(state, console);
+  EXPECT_TRUE(ShownAnywhere(console, "File M\x81ller.COM not found"));
+}
+
+TEST_F(HostNames, TheListingShowsFoundNamesInTheCodePage) {
+  WriteImage("M\xC3\xBCller.COM");
+  WriteImage("\xD0\xBF\xD1\x80\xD0\xB8.COM");  // Cyrillic: not in code page 437
+  WriteImage("\xFC.COM");                      // not UTF-8: a name made under Latin-1
+  struct Case {
+    int page;
+    std::vector<std::string> shown;
+  };
+  const Case kCases[] = {
+      {437, {"M\x81ller.COM", "???.COM", "\xFC.COM"}},
+      {866, {"M?ller.COM", "\xAF\xE0\xA8.COM", "\xFC.COM"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.page);
+    console = SnapshotConsole();
+    console.Press(' ');
+    EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "*.COM", Page(c.page)));
+    ASSERT_EQ(console.shots.size(), 1u);
+    for (const std::string& name : c.shown) EXPECT_TRUE(ShownAnywhere(console, name)) << name;
+    EXPECT_FALSE(ShownAnywhere(console, "M\xC3\xBC")) << "no UTF-8 bytes as codes";
+  }
+  // The pattern is typed text too: a code page 437 u diaeresis finds the file.
+  console = SnapshotConsole();
+  console.Press(' ');
+  EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "M\x81*", Page(437)));
+  EXPECT_TRUE(ShownAnywhere(console, "M\x81ller.COM"));
+}
+
+TEST_F(HostNames, ANameThatIsNoTextOpensUnderItsBytes) {
+  Loaded("SOURCE.COM", "SOURCE.COM");
+  WriteImage("\xFC.COM");
+  testing::Script(console, Answer("\xFC.COM"));
+  LoadComCommand(state, console);
+  EXPECT_EQ(state.fileName, "\xFC.COM");
+  EXPECT_FALSE(ShownAnywhere(console, "not found"));
+  EXPECT_EQ(HostFileName(Page(437), "\xFC.COM"), "\xFC.COM");
+  EXPECT_EQ(HostFileName(Page(437), "\xFCX.COM"), "\xE2\x81\xBFX.COM") << "new files: the text";
+}
+
+TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
+  WriteImage("M\xC3\xBCller.COM");
+  testing::Script(console, std::vector<Key>{X(keys::kF3)});
+  EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), kExitQuit);
+  EXPECT_TRUE(state.fileLoaded);
+  EXPECT_EQ(state.fileName, "M\x81ller.COM");
+}
+
+}  // namespace
+}  // namespace vorn
