@@ -1,7 +1,7 @@
 // The file-name rules of a DOS program on a case-sensitive POSIX file system:
 // how names fold to small letters, when two names are the same name, what a
 // wildcard pattern matches, and the directory search that lists the matches.
-// Names are byte strings; this layer knows no terminal and no image format.
+// It knows no terminal and no image format.
 #pragma once
 
 #include <string>
@@ -10,16 +10,29 @@
 
 namespace vorn {
 
-// name in small letters: A..Z and the eight code page 437 capitals that have
-// a small letter in the code page (C cedilla, A diaeresis, A ring, E acute,
-// AE, O diaeresis, U diaeresis, N tilde) become it; every other byte stays.
+// Names are text in the locale's encoding (LC_CTYPE, as setlocale left it):
+// they are folded, compared and matched character by character. A name that
+// is not valid text in that encoding is taken as code page 437 bytes, one
+// character a byte, as a DOS program holds it.
+
+// name in small letters: A..Z and the eight capitals that code page 437 has
+// with their small letters (C cedilla, A diaeresis, A ring, E acute, AE,
+// O diaeresis, U diaeresis, N tilde) become them; every other character stays
+// exactly as it is.
 std::string FoldName(std::string_view name);
 
-// Whether a and b are the same name when case is not looked at.
+// Whether a and b are the same name when case is not looked at: their folds
+// are equal.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// The code page 437 form of name (the internal name of an image is made from
+// it): each character as its code, '_' for a character that the code page
+// lacks. A name that is not valid text keeps its bytes.
+std::string CodePage437Name(std::string_view name);
+
 // `?` matches one character, `*` any run (also an empty one), letters match
-// without regard to case, as SameNameIgnoringCase sees it. A pattern ending in
+// without regard to case, as SameNameIgnoringCase sees it; when pattern or name
+// is not valid text, both are matched as code page 437 bytes. A pattern ending in
 // ".*" also matches the name without that ending, so "*.*" matches every name
 // and "GERMAN.*" finds GERMAN.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);

@@ -5,6 +5,7 @@
 // changes nothing: the exit code stays that of the transfer.
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "transfer/transfer.h"
 
 int main(int argc, char** argv) {
+  // The arguments are names in the locale's encoding; the fold reads them so.
+  std::setlocale(LC_ALL, "");
   // A pipe without a reader fails the write instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit fails the write (EFBIG) instead of ending the process,

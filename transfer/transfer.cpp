@@ -208,7 +208,8 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
     return kExitSuccess;
   }
 
-  contents.internalName = InternalNameFromPath(request.outputName);
+  // The name is the locale's text; the image holds code page 437.
+  contents.internalName = InternalNameFromPath(CodePage437Name(request.outputName));
   const ImageWriteResult result = WriteFilterImage(image, contents, request.outputName);
   switch (result) {
     case ImageWriteResult::ImageWritten:

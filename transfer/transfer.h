@@ -45,8 +45,9 @@ enum ExitCode : int {
   kExitTableWriteFailed = 12,
 };
 
-// A..Z to a..z and the eight code page 437 capitals to their small letters;
-// every other byte stays as it is.
+// The argument in small letters as FoldName makes them: character by character
+// in the locale's encoding (A..Z and the eight code page 437 capitals), or as
+// code page 437 bytes when it is not valid text in that encoding.
 std::string FoldArgument(std::string_view argument);
 
 // True when ".com" occurs anywhere in name (names are folded first).
