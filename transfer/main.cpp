@@ -15,8 +15,11 @@
 #include "transfer/transfer.h"
 
 int main(int argc, char** argv) {
-  // The arguments are names in the locale's encoding; the fold reads them so.
-  std::setlocale(LC_ALL, "");
+  // The arguments are names in the locale's encoding, and the character type
+  // is all of the locale that the run uses: the texts are fixed and no number
+  // is formatted. The other categories would cost more to load than the rest
+  // of a run.
+  std::setlocale(LC_CTYPE, "");
   // A pipe without a reader fails the write instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit fails the write (EFBIG) instead of ending the process,
