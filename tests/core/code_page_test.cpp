@@ -4,27 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
+
+#include "tests/core/test_files.h"
 
 namespace vorn {
 namespace {
 
-// Switches LC_CTYPE for one test and back again.
-class LocaleScope {
- public:
-  explicit LocaleScope(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
-    ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
-  }
-  ~LocaleScope() { std::setlocale(LC_CTYPE, old_.c_str()); }
-  LocaleScope(const LocaleScope&) = delete;
-  LocaleScope& operator=(const LocaleScope&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
-};
+using vorn::testing::LocaleScope;
 
 CodePage Page(int number) {
   std::optional<CodePage> page = LoadCodePage(number);
@@ -54,7 +41,7 @@ TEST(CodePage, CharactersOfTheUpperHalf) {
       {857, 0xD5, 0},         {869, 0x80, 0},    {869, 0x86, U'Ά'},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.page << " code " << int{c.code});
+    SCOPED_TRACE(::testing::Message() << c.page << " code " << int{c.code});
     EXPECT_EQ(Page(c.page).characters[c.code], c.ch);
   }
 }

@@ -20,6 +20,7 @@ namespace vorn {
 namespace {
 
 using Names = std::vector<std::string>;
+using testing::LocaleScope;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -230,6 +231,107 @@ TEST(WildcardTest, Matching) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
     EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches);
   }
+}
+
+// In a UTF-8 locale names are folded, compared and matched as characters: a
+// byte inside a UTF-8 sequence is no code page 437 letter.
+class Utf8NamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(utf8.ok()) << "the locale C.UTF-8 is needed"; }
+  LocaleScope utf8{"C.UTF-8"};
+};
+
+TEST_F(Utf8NamesTest, FoldsCharacterByCharacter) {
+  struct Case {
+    const char* name;
+    std::string given;
+    std::string folded;
+  };
+  const Case kCases[] = {
+      {"ascii", "GERMAN.COM", "german.com"},
+      {"the eight capitals", "ÇÄÅÉÆÖÜÑ", "çäåéæöüñ"},
+      {"their small letters stay", "çäåéæöüñ", "çäåéæöüñ"},
+      {"a ring is no a diaeresis", "å.tbl", "å.tbl"},
+      {"other Latin capitals stay", "ÀØÞŸ.TBL", "ÀØÞŸ.tbl"},
+      {"Cyrillic stays", "ПРИМЕР.TBL", "ПРИМЕР.tbl"},
+      {"Cyrillic small letters stay", "пример.tbl", "пример.tbl"},
+      {"CJK", "例え.COM", "例え.com"},
+      {"not UTF-8: code page 437 bytes", "\xFF\x8E\x9A.COM", "\xFF\x84\x81.com"},
+      {"a cut-off sequence", "A\xC3", "a\xC3"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FoldName(c.given), c.folded);
+  }
+}
+
+TEST_F(Utf8NamesTest, ComparesAndMatchesCharacters) {
+  EXPECT_TRUE(SameNameIgnoringCase("Å.TBL", "å.tbl"));
+  EXPECT_FALSE(SameNameIgnoringCase("å.tbl", "ä.tbl"));
+  EXPECT_FALSE(SameNameIgnoringCase("пример", "ПРИМЕР"));
+  EXPECT_TRUE(SameNameIgnoringCase("\x8E.com", "\x84.COM")) << "not text: code page bytes";
+
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case kCases[] = {
+      {"?.tbl", "å.tbl", true},    {"??.tbl", "å.tbl", false}, {"Ä*", "ärger", true},
+      {"ä*", "å", false},          {"*.*", "пример", true},    {"?????", "例えば例え", true},
+      {"\x8E*", "\x84rger", true}, {"?", "\xC3", true},        {"??", "\xC3\xA4\xFF", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches);
+  }
+}
+
+// Naming one letter must never reach a file of another.
+TEST_F(Utf8NamesTest, TheLookupAndTheSearchFindOnlyTheSameLetters) {
+  TempDir dir;
+  WriteFile(dir / "ä.tbl", "a diaeresis");
+  WriteFile(dir / "Å.TBL", "A ring");
+  WriteFile(dir / "ПРИМЕР.tbl", "capitals");
+  EXPECT_EQ(ResolveExistingName(dir / "å.tbl"), dir / "Å.TBL");
+  EXPECT_EQ(ResolveExistingName(dir / "Ä.TBL"), dir / "ä.tbl");
+  EXPECT_EQ(ResolveExistingName(dir / "пример.tbl"), dir / "пример.tbl") << "not the same name";
+  EXPECT_EQ(SearchDirectory(dir / "å*"), Names{"Å.TBL"});
+  EXPECT_EQ(SearchDirectory(dir / "?.tbl"), (Names{"Å.TBL", "ä.tbl"}));
+  EXPECT_EQ(SearchDirectory(dir / "п*"), Names{});
+}
+
+TEST_F(Utf8NamesTest, CodePage437Names) {
+  struct Case {
+    const char* name;
+    std::string given;
+    std::string codes;
+  };
+  const Case kCases[] = {
+      {"ascii", "new.com", "new.com"},
+      {"Latin letters of the code page", "åäöüéçñæß", "\x86\x84\x94\x81\x82\x87\xA4\x91\xE1"},
+      {"Latin letters it lacks", "øõ.com", "__.com"},
+      {"Cyrillic", "пример.com", "______.com"},
+      {"CJK", "例え.com", "__.com"},
+      {"not UTF-8: the bytes", "\xFF\x84.com", "\xFF\x84.com"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CodePage437Name(c.given), c.codes);
+  }
+}
+
+// The eight capitals of the fold are the code page's own: each code and its
+// small letter stand for the characters that the fold turns into each other.
+TEST_F(Utf8NamesTest, TheCapitalsAreThoseOfTheCodePage) {
+  const std::string capitals = "\x80\x8E\x8F\x90\x92\x99\x9A\xA5";
+  const std::string smalls = "\x87\x84\x86\x82\x91\x94\x81\xA4";
+  const std::string capitalText = "ÇÄÅÉÆÖÜÑ";
+  const std::string smallText = "çäåéæöüñ";
+  EXPECT_EQ(CodePage437Name(capitalText), capitals);
+  EXPECT_EQ(CodePage437Name(smallText), smalls);
+  EXPECT_EQ(FoldName(capitals), smalls);
+  EXPECT_EQ(FoldName(capitalText), smallText);
 }
 
 }  // namespace

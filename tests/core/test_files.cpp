@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,12 @@ mode_t FileMode(const std::string& name) {
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+LocaleScope::LocaleScope(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
+  ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
+}
+
+LocaleScope::~LocaleScope() { std::setlocale(LC_CTYPE, old_.c_str()); }
 
 std::string FileThatFailsToRead() {
   const char* name = "/proc/self/mem";

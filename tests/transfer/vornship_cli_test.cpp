@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -763,6 +764,72 @@ TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   EXPECT_EQ(result.output, SuccessOutput());
   EXPECT_EQ(Show(dir.Read("\x81.com")),
             Show(ExpectedImage(german, kFilterDescription, "\x81       ", kFilterTable)));
+}
+
+// The arguments are UTF-8 text: folded character by character, created under
+// that name, and the internal name is its code page 437 form. An argument that
+// is no UTF-8 is folded as code page 437 bytes.
+TEST(VornshipCli, NamesAreTextInTheLocalesEncoding) {
+  struct Case {
+    const char* name;
+    std::string argument;
+    std::string created;
+    std::string internalName;  // empty for a table file
+  };
+  const Case kCases[] = {
+      {"ascii", "NEW.COM", "new.com", "new     "},
+      {"A ring capital", "Å.COM", "å.com", "\x86       "},
+      {"a ring stays a ring", "å.com", "å.com", "\x86       "},
+      {"the eight capitals", "ÇÄÅÉÆÖÜÑ.COM", "çäåéæöüñ.com", "\x87\x84\x86\x82\x91\x94\x81\xA4"},
+      {"a letter that is no capital of the code page", "ØRE.COM", "Øre.com", "_re     "},
+      {"Latin table file", "ÄRGER.TBL", "ärger.tbl", ""},
+      {"Cyrillic small letters", "пример.tbl", "пример.tbl", ""},
+      {"Cyrillic capitals stay", "ПРИМЕР.COM", "ПРИМЕР.com", "______  "},
+      {"CJK", "例え.COM", "例え.com", "__      "},
+      {"eight characters, not eight bytes", "例えば例えば例えば.com", "例えば例えば例えば.com",
+       "________"},
+      {"not UTF-8: code page 437 bytes", "\xFF\x8E\x9A.COM", "\xFF\x84\x81.com",
+       "\xFF\x84\x81     "},
+      {"a cut-off UTF-8 sequence", "X\xC3.COM", "x\xC3.com", "x\xC3      "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    const RunResult result = RunVornship(dir, {"f", c.argument});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, SuccessOutput());
+    std::vector<std::string> names = {"d.com", "f.com", c.created, "t.tbl"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir.Names(), names);
+    const std::string expected =
+        c.internalName.empty()
+            ? ExpectedTableFile(kFilterTable, kFilterDescription)
+            : Show(ExpectedImage(kFilter, kFilterDescription, c.internalName, kFilterTable));
+    EXPECT_EQ(Show(dir.Read(c.created)), expected);
+  }
+}
+
+// A name finds a file of the same letters in another case, never one of
+// other letters whose UTF-8 bytes differ by a code page fold.
+TEST(VornshipCli, NamesFindOnlyTheSameLettersInAnotherCase) {
+  TempDir dir;
+  dir.Write("ÄRGER.COM", BuildImage(kFilter));
+  dir.Write("ä.tbl", kTableFileText);
+
+  RunResult result = RunVornship(dir, {"Ärger", "Ä.TBL", "Ö"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, SuccessOutput());
+  EXPECT_EQ(Show(dir.Read("ö.com")), Show(ExpectedImage(kFilter, Fit(kTableFileDescription, 40),
+                                                        "\x94       ", TableFileTable())));
+
+  result = RunVornship(dir, {"ärger", "å.tbl", "o"});
+  EXPECT_EQ(result.exitCode, 6);
+  EXPECT_EQ(result.output, FailureOutput("File å.tbl not found"));
+  result = RunVornship(dir, {"ÅRGER", "o.tbl"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.output, FailureOutput("File årger.com not found"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ÄRGER.COM", "ä.tbl", "ö.com"}));
 }
 
 // What the run prints cannot reach anyone: the run is made all the same and

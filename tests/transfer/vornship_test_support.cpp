@@ -32,6 +32,12 @@ std::string Hex(std::uint8_t value) {
   return text;
 }
 
+// Names are read in the locale's encoding: every run gets the same one,
+// whatever the environment of the tests says.
+void UseTestLocale() {
+  if (::setenv("LC_ALL", "C.UTF-8", 1) != 0) ::_exit(123);
+}
+
 }  // namespace
 
 ImageSpec MakeImageSpec(const std::string& description, const Table& table,
@@ -176,6 +182,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    UseTestLocale();
     if (fileSizeLimit) {
       ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must ignore it
       const rlimit limit{*fileSizeLimit, *fileSizeLimit};
@@ -235,6 +242,7 @@ int RunWithBadOutput(const std::string& program, const std::vector<std::string>&
       }
     }
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    UseTestLocale();
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

@@ -71,7 +71,8 @@ struct RunResult {
   std::string output;
 };
 
-// Runs program with arguments in directory dir, standard output captured.
+// Runs program with arguments in directory dir, standard output captured, in
+// the locale C.UTF-8 (LC_ALL) whatever the tests' own environment holds.
 // With fileSizeLimit, the program cannot make a file longer than that many
 // bytes; SIGXFSZ is left at its default, which ends a program that does not
 // ignore it.
@@ -82,9 +83,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // pipe whose reader has gone, or a device that is always full.
 enum class BadOutput { Closed, NoReader, FullDevice };
 
-// Runs program with arguments in directory dir, its standard output made bad
-// as given and SIGPIPE at its default, as a shell leaves it. Gives the exit
-// code, or 128 + the signal that ended it.
+// Runs program with arguments in directory dir (in C.UTF-8, as above), its
+// standard output made bad as given and SIGPIPE at its default, as a shell
+// leaves it. Gives the exit code, or 128 + the signal that ended it.
 int RunWithBadOutput(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, BadOutput output);
 
