@@ -1,5 +1,6 @@
-// The key decoding tables: terminal keys to scan codes, typed characters to
-// code page 437 codes.
+// The key decoding tables (terminal keys to scan codes, typed characters to
+// code page 437 codes) and the parser for what the terminal library leaves
+// undecoded. Nothing here reads a terminal.
 #include "console/key_decode.h"
 
 #include "console/cp437.h"
@@ -28,16 +29,16 @@ constexpr ScanEntry kScanCodes[] = {
     {TerminalKey::F8, keys::kF8},
     {TerminalKey::F9, keys::kF9},
     {TerminalKey::F10, keys::kF10},
-    {TerminalKey::ShiftF1, 0x54},
-    {TerminalKey::ShiftF2, 0x55},
-    {TerminalKey::ShiftF3, 0x56},
-    {TerminalKey::ShiftF4, 0x57},
-    {TerminalKey::ShiftF5, 0x58},
-    {TerminalKey::ShiftF6, 0x59},
-    {TerminalKey::ShiftF7, 0x5A},
-    {TerminalKey::ShiftF8, 0x5B},
-    {TerminalKey::ShiftF9, 0x5C},
-    {TerminalKey::ShiftF10, 0x5D},
+    {TerminalKey::ShiftF1, keys::kShiftF1},
+    {TerminalKey::ShiftF2, keys::kShiftF2},
+    {TerminalKey::ShiftF3, keys::kShiftF3},
+    {TerminalKey::ShiftF4, keys::kShiftF4},
+    {TerminalKey::ShiftF5, keys::kShiftF5},
+    {TerminalKey::ShiftF6, keys::kShiftF6},
+    {TerminalKey::ShiftF7, keys::kShiftF7},
+    {TerminalKey::ShiftF8, keys::kShiftF8},
+    {TerminalKey::ShiftF9, keys::kShiftF9},
+    {TerminalKey::ShiftF10, keys::kShiftF10},
     {TerminalKey::Home, keys::kHome},
     {TerminalKey::End, keys::kEnd},
     {TerminalKey::PgUp, keys::kPgUp},
@@ -57,6 +58,15 @@ constexpr ScanEntry kScanCodes[] = {
 constexpr char32_t kDelete = 0x7F;
 constexpr char32_t kLineFeed = 10;
 constexpr char32_t kSpace = 0x20;
+constexpr int kMaxSequenceLength = 32;
+
+// What introduces a control sequence after Esc: CSI and SS3.
+bool OpensSequence(char32_t ch) { return ch == U'[' || ch == U'O'; }
+bool IsFinalByte(char32_t ch) { return ch >= 0x40 && ch <= 0x7E; }
+
+void Append(std::vector<std::uint8_t>& out, const KeyCodes& codes) {
+  out.insert(out.end(), codes.codes.begin(), codes.codes.begin() + codes.count);
+}
 
 }  // namespace
 
@@ -87,6 +97,56 @@ TerminalKey FunctionKey(int number) {
     return static_cast<TerminalKey>(static_cast<int>(TerminalKey::ShiftF1) + number - 13);
   }
   return TerminalKey::Other;
+}
+
+FeedResult KeyParser::Feed(const KeyEvent& event, std::vector<std::uint8_t>& codes) {
+  if (state_ == State::Escape) return FeedEscape(event, codes);
+  if (state_ == State::Sequence) return FeedSequence(event, codes);
+  switch (event.kind) {
+    case KeyEvent::Kind::Character:
+      if (event.ch == keys::kEsc) {
+        state_ = State::Escape;
+      } else {
+        Append(codes, DecodeTypedCharacter(event.ch));
+      }
+      break;
+    case KeyEvent::Kind::Key:
+      Append(codes, DecodeTerminalKey(event.key));
+      break;
+    case KeyEvent::Kind::NoMoreInput:
+      break;
+  }
+  return FeedResult::Taken;
+}
+
+FeedResult KeyParser::FeedEscape(const KeyEvent& event, std::vector<std::uint8_t>& codes) {
+  state_ = State::Ground;
+  if (event.kind == KeyEvent::Kind::Character) {
+    if (OpensSequence(event.ch)) {
+      state_ = State::Sequence;
+      sequenceLength_ = 0;
+      return FeedResult::Taken;
+    }
+    if (event.ch >= kSpace && event.ch != kDelete) {
+      Append(codes, DecodeTerminalKey(TerminalKey::Other));  // Alt and a character
+      return FeedResult::Taken;
+    }
+  }
+  Append(codes, DecodeTypedCharacter(keys::kEsc));
+  if (event.kind == KeyEvent::Kind::Character) return FeedResult::ReadAgain;
+  return Feed(event, codes);
+}
+
+FeedResult KeyParser::FeedSequence(const KeyEvent& event, std::vector<std::uint8_t>& codes) {
+  if (event.kind == KeyEvent::Kind::Character && !IsFinalByte(event.ch) &&
+      ++sequenceLength_ < kMaxSequenceLength) {
+    return FeedResult::Taken;
+  }
+  state_ = State::Ground;
+  Append(codes, DecodeTerminalKey(TerminalKey::Other));
+  // A key the library recognised after a sequence cut short is a key of its own.
+  if (event.kind == KeyEvent::Kind::Key) Append(codes, DecodeTerminalKey(event.key));
+  return FeedResult::Taken;
 }
 
 }  // namespace vorn

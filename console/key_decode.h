@@ -1,11 +1,14 @@
 // Keys as a terminal reports them, turned into the codes a DOS program reads:
 // an ordinary code, or kExtended followed by a BIOS scan code. The terminal
-// backend names each key it recognises as a TerminalKey; everything here is
-// a plain lookup, so it is tested without a terminal.
+// backend names each key its terminal library recognises as a TerminalKey and
+// feeds everything it reads to a KeyParser; the rules for what the library
+// leaves undecoded (Esc, Alt, unknown sequences) live here, with no terminal,
+// so they are tested by feeding events.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vorn {
 
@@ -66,5 +69,60 @@ KeyCodes DecodeTypedCharacter(char32_t ch);
 // Function key n as a terminal numbers them: 1..10 are F1..F10, 13..22 are
 // Shift+F1..F10 (the xterm convention that tmux follows too).
 TerminalKey FunctionKey(int number);
+
+// One thing read from the terminal library.
+struct KeyEvent {
+  enum class Kind : std::uint8_t {
+    Character,    // a character it did not take as part of a key: ch
+    Key,          // a key it recognised: key
+    NoMoreInput,  // nothing more has arrived for now
+    // A mouse report would be one more kind: its sequence starts like an
+    // unknown one (Esc [), so the parser's Sequence state is where it is told
+    // apart and decoded.
+  };
+  Kind kind = Kind::NoMoreInput;
+  char32_t ch = 0;
+  TerminalKey key = TerminalKey::Other;
+
+  static KeyEvent Character(char32_t c) { return {Kind::Character, c, TerminalKey::Other}; }
+  static KeyEvent Key(TerminalKey k) { return {Kind::Key, 0, k}; }
+  static KeyEvent NoMoreInput() { return {}; }
+};
+
+enum class FeedResult : std::uint8_t {
+  Taken,
+  ReadAgain,  // the character ended what was open and was not used: the terminal
+              // library is to read it again, as it may begin a key the library knows
+};
+
+// What the terminal library hands back undecoded:
+// - Esc alone (nothing more has arrived) is the Esc key;
+// - Esc and a printable character is what a terminal sends for Alt and that
+//   character (Alt+Space included): one key with no meaning, as an Alt
+//   combination is on the PC keyboard;
+// - Esc and [ or O opens a control sequence the library did not know; it
+//   runs to its final byte (0x40..0x7E), or ends after 32 more characters or
+//   where input stops for now, and is one key with no meaning;
+// - Esc and a control character, or a key the library recognised, is Esc and
+//   then that character or key.
+// Keys the library recognised and other characters decode on their own.
+class KeyParser {
+ public:
+  // Appends the codes of every keystroke that the event completes.
+  FeedResult Feed(const KeyEvent& event, std::vector<std::uint8_t>& codes);
+
+  // An Esc or a sequence is open. The backend then reads on without waiting
+  // and feeds NoMoreInput when nothing more has arrived.
+  bool Open() const { return state_ != State::Ground; }
+
+ private:
+  enum class State : std::uint8_t { Ground, Escape, Sequence };
+
+  FeedResult FeedEscape(const KeyEvent& event, std::vector<std::uint8_t>& codes);
+  FeedResult FeedSequence(const KeyEvent& event, std::vector<std::uint8_t>& codes);
+
+  State state_ = State::Ground;
+  int sequenceLength_ = 0;  // characters of the open sequence after Esc [
+};
 
 }  // namespace vorn

@@ -1,7 +1,9 @@
 // TerminalConsole: the Screen shown in a real terminal through ncursesw, the
 // keyboard read from it, the bell for the speaker. It knows nothing of what
 // the program draws; it copies cells that changed whenever input is awaited.
-// Only terminal.cpp sees curses.
+// Only terminal.cpp (open, present, cursor, shutdown), terminal_input.cpp
+// (reading keys) and terminal_signals.cpp (signals, crash restore) see the
+// terminal itself, and only the first two curses.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +13,15 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_decode.h"
 #include "console/screen.h"
 
 namespace vorn {
 
-// Shown while the terminal is too small for the program's screen.
+// The smallest terminal the program's screen is laid out on. While the
+// terminal is smaller, it shows only the notice below.
+inline constexpr int kSmallestTerminalCols = 80;
+inline constexpr int kSmallestTerminalRows = 25;
 inline constexpr const char* kTerminalTooSmallNotice =
     "Please make the terminal at least 80 columns by 25 rows";
 
@@ -51,10 +57,15 @@ class TerminalConsole : public Console {
 
   enum class CursorMode : std::uint8_t { Unknown, Hidden, Normal, Block };
 
+  // terminal_input.cpp
+  void SetUpKeys();
   void CheckBreak();
   bool ReadInput(bool wait);
   void TakeInput(int result, unsigned key);
-  void SkipUnknownSequence();
+  TerminalKey NameKey(int cursesCode) const;
+  FeedResult Take(const KeyEvent& event);
+
+  // terminal.cpp
   void ApplyResize();
   bool TooSmall() const;
   void ShowNotice();
@@ -65,6 +76,8 @@ class TerminalConsole : public Console {
   Screen screen_;
   std::vector<int> shadow_;           // the code each terminal cell shows, -1 unknown
   std::deque<std::uint8_t> pending_;  // codes decoded and not yet read
+  KeyParser parser_;
+  std::vector<std::uint8_t> decoded_;  // what one event gave, before it joins pending_
   bool utf8_;
   bool lineDrawing_ = true;  // without UTF-8: the terminal's line drawing for box glyphs
   void* handle_;             // the curses SCREEN

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/keys.h"
 
 namespace vorn {
@@ -23,6 +26,8 @@ TEST(KeyDecodeTest, TerminalKeys) {
       {"F3", TerminalKey::F3, Ext(0x3D)},
       {"F10", TerminalKey::F10, Ext(0x44)},
       {"Shift+F1", TerminalKey::ShiftF1, Ext(0x54)},
+      {"Shift+F2", TerminalKey::ShiftF2, Ext(0x55)},
+      {"Shift+F5", TerminalKey::ShiftF5, Ext(0x58)},
       {"Shift+F10", TerminalKey::ShiftF10, Ext(0x5D)},
       {"Home", TerminalKey::Home, Ext(0x47)},
       {"Up", TerminalKey::Up, Ext(0x48)},
@@ -95,6 +100,124 @@ TEST(KeyDecodeTest, TypedCharacters) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeTypedCharacter(c.ch), c.codes);
   }
+}
+
+KeyEvent Ch(char32_t c) { return KeyEvent::Character(c); }
+KeyEvent Key(TerminalKey k) { return KeyEvent::Key(k); }
+const KeyEvent kEsc = KeyEvent::Character(0x1B);
+const KeyEvent kNoMore = KeyEvent::NoMoreInput();
+
+std::vector<KeyEvent> Text(const std::string& text) {
+  std::vector<KeyEvent> events;
+  for (char c : text) events.push_back(Ch(static_cast<unsigned char>(c)));
+  return events;
+}
+
+std::vector<KeyEvent> Join(std::initializer_list<std::vector<KeyEvent>> parts) {
+  std::vector<KeyEvent> events;
+  for (const auto& part : parts) events.insert(events.end(), part.begin(), part.end());
+  return events;
+}
+
+// Feeds the events as a terminal library would deliver them. A character the
+// parser gives back is delivered once more, as the library does when nothing
+// it knows begins with it.
+struct Parsed {
+  std::vector<std::uint8_t> codes;
+  int readAgain = 0;
+  bool open = false;
+};
+
+Parsed Parse(const std::vector<KeyEvent>& events) {
+  KeyParser parser;
+  Parsed out;
+  for (const KeyEvent& e : events) {
+    if (parser.Feed(e, out.codes) == FeedResult::ReadAgain) {
+      ++out.readAgain;
+      EXPECT_EQ(parser.Feed(e, out.codes), FeedResult::Taken);
+    }
+  }
+  out.open = parser.Open();
+  return out;
+}
+
+constexpr std::uint8_t kNoMeaning[] = {keys::kExtended, keys::kUnknown};
+
+TEST(KeyParserTest, EventSequences) {
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> events;
+    std::vector<std::uint8_t> codes;
+    int readAgain = 0;
+  };
+  const std::vector<std::uint8_t> noMeaning(std::begin(kNoMeaning), std::end(kNoMeaning));
+  const Case kCases[] = {
+      {"typed characters and keys",
+       {Ch('a'), Key(TerminalKey::F3), Ch(0xE4), Ch(0x20AC)},
+       {'a', 0, 0x3D, 0x84}},
+      {"nothing more with nothing open", {kNoMore}, {}},
+      {"lone Esc", {kEsc, kNoMore}, {27}},
+      {"Esc, then typing after a pause", {kEsc, kNoMore, Ch('x')}, {27, 'x'}},
+      {"Alt+letter", {kEsc, Ch('x')}, noMeaning},
+      {"Alt+digit", {kEsc, Ch('5')}, noMeaning},
+      {"Alt+Space", {kEsc, Ch(' ')}, noMeaning},
+      {"Alt+Space, then space", {kEsc, Ch(' '), Ch(' ')}, {0, 0xFF, ' '}},
+      {"Alt+a umlaut", {kEsc, Ch(0xE4)}, noMeaning},
+      {"Alt+letter, then a letter", {kEsc, Ch('x'), Ch('y')}, {0, 0xFF, 'y'}},
+      {"Esc then a function key", {kEsc, Key(TerminalKey::F1)}, {27, 0, 0x3B}},
+      {"Esc then the Backspace key", {kEsc, Key(TerminalKey::Backspace)}, {27, 8}},
+      {"Esc then an unknown key", {kEsc, Key(TerminalKey::Other)}, {27, 0, 0xFF}},
+      {"Esc then Esc", {kEsc, kEsc, kNoMore}, {27, 27}, 1},
+      {"Esc then Enter", {kEsc, Ch(13)}, {27, 13}, 1},
+      {"Esc then Ctrl-C", {kEsc, Ch(3)}, {27, 3}, 1},
+      {"Esc then DEL", {kEsc, Ch(0x7F)}, {27, 8}, 1},
+      {"unknown CSI sequence", Join({{kEsc}, Text("[99~")}), noMeaning},
+      {"unknown SS3 sequence", Join({{kEsc}, Text("Ox")}), noMeaning},
+      {"unknown sequence, then a letter", Join({{kEsc}, Text("[1;9Xq")}), {0, 0xFF, 'q'}},
+      {"Esc [ alone", {kEsc, Ch('['), kNoMore}, noMeaning},
+      {"sequence split where input stops: the rest is text",
+       Join({{kEsc}, Text("[1"), {kNoMore}, Text(";5X")}),
+       {0, 0xFF, ';', '5', 'X'}},
+      {"split before the [", Join({{kEsc, kNoMore}, Text("[A")}), {27, '[', 'A'}},
+      {"a key inside an unknown sequence",
+       Join({{kEsc}, Text("[1"), {Key(TerminalKey::Up)}}),
+       {0, 0xFF, 0, 0x48}},
+      {"a sequence ends after 32 characters",
+       Join({{kEsc}, Text("[" + std::string(33, '1'))}),
+       {0, 0xFF, '1'}},
+      {"31 characters and a final byte are one key",
+       Join({{kEsc}, Text("[" + std::string(31, '1') + "~")}), noMeaning},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Parsed parsed = Parse(c.events);
+    EXPECT_EQ(parsed.codes, c.codes);
+    EXPECT_EQ(parsed.readAgain, c.readAgain);
+    EXPECT_FALSE(parsed.open);
+  }
+}
+
+// Each piece may come in a read of its own: nothing is decided before the
+// sequence's final byte, or before input stops.
+TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
+  KeyParser parser;
+  std::vector<std::uint8_t> codes;
+  for (const KeyEvent& e : Join({{kEsc}, Text("[1;5")})) {
+    EXPECT_EQ(parser.Feed(e, codes), FeedResult::Taken);
+    EXPECT_TRUE(parser.Open());
+    EXPECT_TRUE(codes.empty());
+  }
+  parser.Feed(Ch('X'), codes);
+  EXPECT_FALSE(parser.Open());
+  EXPECT_EQ(codes, std::vector<std::uint8_t>(std::begin(kNoMeaning), std::end(kNoMeaning)));
+
+  codes.clear();
+  parser.Feed(kEsc, codes);
+  EXPECT_TRUE(parser.Open());
+  EXPECT_TRUE(codes.empty());
+  parser.Feed(kNoMore, codes);
+  EXPECT_FALSE(parser.Open());
+  EXPECT_EQ(codes, std::vector<std::uint8_t>{keys::kEsc});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The terminal console in a real terminal: the probe program runs in tmux,
 // and the tests read what a person would see.
+#include "console/terminal.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -134,6 +136,7 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
       {"unknown sequence is one key", {}, "\x1b[99~", "00 waiting FF"},
       {"Alt+letter is one key with no meaning", {"M-x"}, nullptr, "00 waiting FF"},
       {"Alt+digit is one key with no meaning", {"M-5"}, nullptr, "00 waiting FF"},
+      {"Alt+Space is one key with no meaning", {"M-Space"}, nullptr, "00 waiting FF"},
   };
   StartProbe();
   int count = 0;
@@ -153,6 +156,11 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
   ASSERT_TRUE(tmux_.SendKeys({"Escape", "F1"}));
   count += 2;
   EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(count) + ": 00 waiting 3B", 3s))
+      << tmux_.Row(kKeyRow);
+  // Esc with a control character right behind it: both arrive too.
+  ASSERT_TRUE(tmux_.SendText("\x1b\r"));
+  count += 2;
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(count) + ": 0D", 3s))
       << tmux_.Row(kKeyRow);
 }
 
@@ -269,6 +277,55 @@ TEST_F(TerminalTest, StartsSmallAndWaitsForSize) {
   EXPECT_EQ(tmux_.Row(1), "console probe 80x25 utf8");
 }
 
+// The notice comes exactly when the terminal is one column or one row short
+// of the smallest size, at start and after a resize.
+TEST_F(TerminalTest, TooSmallNoticeAtTheExactBoundaries) {
+  struct Case {
+    const char* name;
+    int cols;
+    int rows;
+    bool notice;
+  };
+  constexpr Case kSmallest = {"the smallest size", kSmallestTerminalCols, kSmallestTerminalRows,
+                              false};
+  constexpr Case kCases[] = {
+      {"one column short", kSmallestTerminalCols - 1, kSmallestTerminalRows, true},
+      {"one row short", kSmallestTerminalCols, kSmallestTerminalRows - 1, true},
+      kSmallest,
+  };
+  const std::string screenTitle = "console probe " + std::to_string(kSmallestTerminalCols) + "x" +
+                                  std::to_string(kSmallestTerminalRows) + " utf8";
+  const auto expectShows = [&screenTitle](TmuxSession& tmux, const Case& c) {
+    if (c.notice) {
+      ASSERT_TRUE(tmux.WaitForRow(1, kTerminalTooSmallNotice)) << tmux.ScreenText();
+      EXPECT_EQ(tmux.Row(1), kTerminalTooSmallNotice);
+      EXPECT_EQ(tmux.ScreenText().find("pid"), std::string::npos) << tmux.ScreenText();
+    } else {
+      ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
+      EXPECT_EQ(tmux.Row(1), screenTitle);
+    }
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("at start: ") + c.name);
+    TmuxSession tmux;
+    TmuxSession::Options options;
+    options.cols = c.cols;
+    options.rows = c.rows;
+    ASSERT_TRUE(tmux.StartWithModeCheck(kProbe, options));
+    expectShows(tmux, c);
+  }
+  // One session through every boundary, back to the smallest size each time
+  // so that each notice is a new one.
+  StartProbe();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("after a resize: ") + c.name);
+    ASSERT_TRUE(tmux_.Resize(c.cols, c.rows));
+    expectShows(tmux_, c);
+    ASSERT_TRUE(tmux_.Resize(kSmallestTerminalCols, kSmallestTerminalRows));
+    expectShows(tmux_, kSmallest);
+  }
+}
+
 TEST_F(TerminalTest, LargerTerminalGivesLargerScreen) {
   TmuxSession::Options options;
   options.cols = 100;
@@ -306,7 +363,7 @@ TEST_F(TerminalTest, RefusesWhatIsNotATerminal) {
 // The probe on a pseudo-terminal of its own, to see the very bytes it sends.
 class PtyProbe {
  public:
-  bool Start(const char* term) {
+  bool Start(const char* term, const char* lang = "C.UTF-8") {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
@@ -314,7 +371,7 @@ class PtyProbe {
     if (pid_ < 0) return false;
     if (pid_ == 0) {
       setenv("TERM", term, 1);
-      setenv("LANG", "C.UTF-8", 1);
+      setenv("LANG", lang, 1);
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       execl(kProbe.c_str(), kProbe.c_str(), static_cast<char*>(nullptr));
@@ -421,6 +478,32 @@ TEST(TerminalPtyTest, OutputHoldsNoRawControlCodes) {
     const bool allowed = c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t' ||
                          (c >= 0x20 && c < 0x7F) || c >= 0xA0;
     EXPECT_TRUE(allowed) << "code point " << static_cast<unsigned>(c) << " at byte " << at;
+  }
+}
+
+// Without UTF-8 the box glyphs are drawn with the terminal's line-drawing
+// set: the xterm letters between its switch in (ESC ( 0) and out (ESC ( B).
+TEST(TerminalPtyTest, WithoutUtf8BoxGlyphsUseLineDrawing) {
+  PtyProbe probe;
+  ASSERT_TRUE(probe.Start("xterm-256color", "C"));
+  ASSERT_TRUE(probe.WaitFor("pid "));
+  struct Case {
+    const char* name;
+    const char* letters;
+  };
+  constexpr Case kCases[] = {
+      {"codes 0xB0..0xBF", "aaaxuuukkuxkjjjk"},
+      {"codes 0xC0..0xCF", "mvwtqnttmlvwtqnv"},
+  };
+  const std::string& out = probe.Output();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t at = out.find(c.letters);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::size_t in = out.rfind("\x1b(0", at);
+    ASSERT_NE(in, std::string::npos);
+    const std::size_t outOf = out.rfind("\x1b(B", at);
+    EXPECT_TRUE(outOf == std::string::npos || outOf < in) << out.substr(in, at - in);
   }
 }
 

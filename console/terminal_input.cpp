@@ -1,0 +1,189 @@
+// The terminal backend's input: reading curses, one character or key at a
+// time, naming the keys curses recognises, and handing all of it to the
+// KeyParser, whose codes wait in a queue for ReadKey. Also where a pending
+// Ctrl-Break is acted on and where a key wait sleeps. What a code means is
+// the program's business, not this file's.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/key_decode.h"
+#include "console/keys.h"
+#include "console/terminal.h"
+#include "console/terminal_internal.h"
+
+namespace vorn {
+
+namespace {
+
+bool gExiting = false;  // a Ctrl-Break is ending the process
+
+struct CursesKey {
+  int code;
+  TerminalKey key;
+};
+
+constexpr CursesKey kCursesKeys[] = {
+    {KEY_BACKSPACE, TerminalKey::Backspace},
+    {KEY_ENTER, TerminalKey::Enter},
+    {KEY_HOME, TerminalKey::Home},
+    {KEY_A1, TerminalKey::Home},
+    {KEY_FIND, TerminalKey::Home},
+    {KEY_END, TerminalKey::End},
+    {KEY_C1, TerminalKey::End},
+    {KEY_SELECT, TerminalKey::End},
+    {KEY_PPAGE, TerminalKey::PgUp},
+    {KEY_A3, TerminalKey::PgUp},
+    {KEY_NPAGE, TerminalKey::PgDn},
+    {KEY_C3, TerminalKey::PgDn},
+    {KEY_UP, TerminalKey::Up},
+    {KEY_DOWN, TerminalKey::Down},
+    {KEY_LEFT, TerminalKey::Left},
+    {KEY_RIGHT, TerminalKey::Right},
+    {KEY_IC, TerminalKey::Ins},
+    {KEY_DC, TerminalKey::Del},
+};
+
+constexpr int kOwnKeyBase = 0x7100;  // far above the codes curses numbers itself
+
+// The key code curses gives for a key that exists only as an extended
+// capability (numbered at run time), or a code of our own bound to the xterm
+// string where the terminal description lacks it.
+int RunTimeKeyCode(const char* capability, const char* xtermString, int ownCode) {
+  std::string value = terminal::Capability(capability);
+  if (!value.empty()) {
+    int code = key_defined(value.c_str());
+    if (code > 0) return code;
+  }
+  int code = key_defined(xtermString);
+  if (code > 0) return code;
+  define_key(xtermString, ownCode);
+  return ownCode;
+}
+
+}  // namespace
+
+void TerminalConsole::SetUpKeys() {
+  ctrlHome_ = RunTimeKeyCode("kHOM5", "\033[1;5H", kOwnKeyBase);
+  ctrlEnd_ = RunTimeKeyCode("kEND5", "\033[1;5F", kOwnKeyBase + 1);
+  ctrlLeft_ = RunTimeKeyCode("kLFT5", "\033[1;5D", kOwnKeyBase + 2);
+  ctrlRight_ = RunTimeKeyCode("kRIT5", "\033[1;5C", kOwnKeyBase + 3);
+}
+
+// Ctrl-Break: the keys waiting go, "^C" and a line break are shown, and the
+// process ends; the exit handlers restore the terminal.
+void TerminalConsole::CheckBreak() {
+  // Exit handlers may still read keys or show the screen; they must not
+  // start a second exit.
+  if (!terminal::BreakPending() || !active_ || gExiting) return;
+  gExiting = true;
+  terminal::ClearBreakPending();
+  pending_.clear();
+  flushinp();
+  screen_.Write("^C");
+  screen_.NewLine();
+  Present();
+  std::exit(255);
+}
+
+std::uint8_t TerminalConsole::ReadKey() {
+  if (!active_) return keys::kEsc;
+  for (;;) {
+    CheckBreak();
+    Present();
+    if (!pending_.empty() && !TooSmall()) {
+      const std::uint8_t code = pending_.front();
+      pending_.pop_front();
+      return code;
+    }
+    ReadInput(true);
+  }
+}
+
+bool TerminalConsole::KeyWaiting() {
+  if (!active_) return false;
+  CheckBreak();
+  Present();
+  while (pending_.empty() && ReadInput(false)) CheckBreak();
+  return !pending_.empty() && !TooSmall();
+}
+
+// Reads what the terminal has: one key, a resize, a break. Waits for it when
+// asked. Gives false when nothing came. The rest of a sequence that the
+// parser holds open is read at once, as far as it has arrived.
+bool TerminalConsole::ReadInput(bool wait) {
+  for (;;) {
+    if (terminal::BreakPending() && !gExiting) return true;
+    if (terminal::ResizePending()) {
+      ApplyResize();
+      return true;
+    }
+    timeout(0);
+    wint_t key = 0;
+    const int result = get_wch(&key);
+    if (result != ERR) {
+      TakeInput(result, static_cast<unsigned>(key));
+      if (!parser_.Open()) return true;
+      continue;
+    }
+    if (parser_.Open()) {
+      Take(KeyEvent::NoMoreInput());
+      return true;
+    }
+    if (!wait) return false;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, -1);
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) terminal::DrainWake();
+    // The terminal is gone: treat it as a hang-up.
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (fds[0].revents & POLLIN) == 0) {
+      if (gExiting) {
+        pending_.push_back(keys::kEsc);  // an exit handler waiting for a key goes on
+        return true;
+      }
+      terminal::SetBreakPending();
+    }
+  }
+}
+
+void TerminalConsole::TakeInput(int result, unsigned key) {
+  if (result != KEY_CODE_YES) {
+    const auto ch = static_cast<char32_t>(key);
+    if (Take(KeyEvent::Character(ch)) == FeedResult::ReadAgain) {
+      unget_wch(static_cast<wchar_t>(ch));
+    }
+    return;
+  }
+  const int code = static_cast<int>(key);
+  if (code == KEY_RESIZE) {
+    if (parser_.Open()) Take(KeyEvent::NoMoreInput());
+    ApplyResize();
+    return;
+  }
+  Take(KeyEvent::Key(NameKey(code)));
+}
+
+TerminalKey TerminalConsole::NameKey(int code) const {
+  if (code >= KEY_F0 && code <= KEY_F(63)) return FunctionKey(code - KEY_F0);
+  if (code == ctrlHome_) return TerminalKey::CtrlHome;
+  if (code == ctrlEnd_) return TerminalKey::CtrlEnd;
+  if (code == ctrlLeft_) return TerminalKey::CtrlLeft;
+  if (code == ctrlRight_) return TerminalKey::CtrlRight;
+  for (const CursesKey& k : kCursesKeys) {
+    if (k.code == code) return k.key;
+  }
+  return TerminalKey::Other;
+}
+
+FeedResult TerminalConsole::Take(const KeyEvent& event) {
+  decoded_.clear();
+  const FeedResult result = parser_.Feed(event, decoded_);
+  // Keys typed while the screen cannot be seen are dropped.
+  if (!TooSmall()) pending_.insert(pending_.end(), decoded_.begin(), decoded_.end());
+  return result;
+}
+
+}  // namespace vorn
