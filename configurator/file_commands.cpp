@@ -9,6 +9,7 @@
 #include "configurator/dialogs.h"
 #include "configurator/host_names.h"
 #include "configurator/messages.h"
+#include "console/keys.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
 #include "core/table.h"
@@ -19,8 +20,6 @@ namespace vorn {
 namespace {
 
 constexpr std::uint8_t kNameWidth = 60;
-constexpr std::uint8_t kCtrlCCode = 3;
-constexpr std::uint8_t kEscCode = 27;
 
 using configurator::Message;
 using configurator::Text;
@@ -28,7 +27,7 @@ using configurator::Text;
 // A one-key answer as a character code: the empty answer is Esc, any other
 // its first character with a to z made capitals.
 std::uint8_t AnswerCode(const std::string& answer) {
-  if (answer.empty()) return kEscCode;
+  if (answer.empty()) return keys::kEsc;
   return static_cast<std::uint8_t>(UpperAscii(answer.front()));
 }
 
@@ -36,14 +35,14 @@ bool IsOneOf(std::uint8_t code, std::string_view accepted) {
   return accepted.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
-// Asks prompt with a one-cell field until the answer is one of accepted (3
-// and 27, the empty answer, are always accepted).
+// Asks prompt with a one-cell field until the answer is one of accepted
+// (Ctrl-C and Esc, the empty answer, are always accepted).
 std::uint8_t AskOneKey(ConfiguratorState& state, Console& console, std::string_view prompt,
                        std::string_view defaultValue, std::string_view accepted) {
   for (;;) {
     const std::uint8_t code =
         AnswerCode(InputLine(console, state.console, prompt, 1, defaultValue));
-    if (code == kCtrlCCode || code == kEscCode || IsOneOf(code, accepted)) return code;
+    if (code == keys::kCtrlC || code == keys::kEsc || IsOneOf(code, accepted)) return code;
   }
 }
 

@@ -126,114 +126,73 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   return ch;
 }
 
-AsciiGlyph Cp437ToAscii(std::uint8_t code) {
-  using L = LineGlyph;
-  switch (code) {
-    case 0xB3:
-    case 0xBA:
-      return {L::Vertical, '|'};
-    case 0xC4:
-    case 0xCD:
-      return {L::Horizontal, '-'};
-    case 0xDA:
-    case 0xC9:
-    case 0xD5:
-    case 0xD6:
-      return {L::UpperLeft, '+'};
-    case 0xBF:
-    case 0xBB:
-    case 0xB8:
-    case 0xB7:
-      return {L::UpperRight, '+'};
-    case 0xC0:
-    case 0xC8:
-    case 0xD4:
-    case 0xD3:
-      return {L::LowerLeft, '+'};
-    case 0xD9:
-    case 0xBC:
-    case 0xBE:
-    case 0xBD:
-      return {L::LowerRight, '+'};
-    case 0xC3:
-    case 0xCC:
-    case 0xC6:
-    case 0xC7:
-      return {L::TeeRight, '+'};
-    case 0xB4:
-    case 0xB9:
-    case 0xB5:
-    case 0xB6:
-      return {L::TeeLeft, '+'};
-    case 0xC2:
-    case 0xCB:
-    case 0xD1:
-    case 0xD2:
-      return {L::TeeDown, '+'};
-    case 0xC1:
-    case 0xCA:
-    case 0xCF:
-    case 0xD0:
-      return {L::TeeUp, '+'};
-    case 0xC5:
-    case 0xCE:
-    case 0xD8:
-    case 0xD7:
-      return {L::Cross, '+'};
-    case 0xDB:
-    case 0xDC:
-    case 0xDD:
-    case 0xDE:
-    case 0xDF:
-    case 0xFE:
-      return {L::Block, '#'};
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-      return {L::Shade, '#'};
-    case 0x07:
-    case 0x09:
-    case 0xF9:
-    case 0xFA:
-      return {L::Bullet, 'o'};
-    case 0xF8:
-      return {L::Degree, 'o'};
-    case 0xF1:
-      return {L::PlusMinus, '+'};
-    case 0xF3:
-      return {L::LessEqual, '<'};
-    case 0xF2:
-      return {L::GreaterEqual, '>'};
-    case 0xE3:
-      return {L::Pi, 'n'};
-    case 0x9C:
-      return {L::Pound, 'L'};
-    case 0x04:
-      return {L::Diamond, '*'};
-    case 0x1B:
-    case 0x11:
-      return {L::ArrowLeft, '<'};
-    case 0x1A:
-    case 0x10:
-      return {L::ArrowRight, '>'};
-    case 0x18:
-    case 0x1E:
-      return {L::ArrowUp, '^'};
-    case 0x19:
-    case 0x1F:
-      return {L::ArrowDown, 'v'};
-    default:
-      break;
+namespace {
+
+using L = LineGlyph;
+
+// What a terminal without UTF-8 shows for the codes that are not plain
+// ASCII: a line glyph (double lines and blocks drawn as the single forms) with
+// its ASCII fallback, or a stand-in letter.
+struct StandInRow {
+  LineGlyph line;
+  char ascii;
+  const char* codes;  // the codes shown so
+};
+
+constexpr StandInRow kStandIns[] = {
+    {L::Vertical, '|', "\xB3\xBA"},
+    {L::Horizontal, '-', "\xC4\xCD"},
+    {L::UpperLeft, '+', "\xDA\xC9\xD5\xD6"},
+    {L::UpperRight, '+', "\xBF\xBB\xB8\xB7"},
+    {L::LowerLeft, '+', "\xC0\xC8\xD4\xD3"},
+    {L::LowerRight, '+', "\xD9\xBC\xBE\xBD"},
+    {L::TeeRight, '+', "\xC3\xCC\xC6\xC7"},
+    {L::TeeLeft, '+', "\xB4\xB9\xB5\xB6"},
+    {L::TeeDown, '+', "\xC2\xCB\xD1\xD2"},
+    {L::TeeUp, '+', "\xC1\xCA\xCF\xD0"},
+    {L::Cross, '+', "\xC5\xCE\xD8\xD7"},
+    {L::Block, '#', "\xDB\xDC\xDD\xDE\xDF\xFE"},
+    {L::Shade, '#', "\xB0\xB1\xB2"},
+    {L::Bullet, 'o', "\x07\x09\xF9\xFA"},
+    {L::Degree, 'o', "\xF8"},
+    {L::PlusMinus, '+', "\xF1"},
+    {L::LessEqual, '<', "\xF3"},
+    {L::GreaterEqual, '>', "\xF2"},
+    {L::Pi, 'n', "\xE3"},
+    {L::Pound, 'L', "\x9C"},
+    {L::Diamond, '*', "\x04"},
+    {L::ArrowLeft, '<', "\x1B\x11"},
+    {L::ArrowRight, '>', "\x1A\x10"},
+    {L::ArrowUp, '^', "\x18\x1E"},
+    {L::ArrowDown, 'v', "\x19\x1F"},
+    {L::None, 'B', "\xE1"},
+    {L::None, 'u', "\xE6"},
+    {L::None, '2', "\xFD"},
+};
+
+// Letters with marks lose them; everything else shows as a stand-in.
+constexpr char kHighStandIns[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>";  // 0x80..0xAF
+
+constexpr std::array<AsciiGlyph, 256> BuildAsciiGlyphs() {
+  std::array<AsciiGlyph, 256> table{};
+  for (int code = 0; code < 256; ++code) {
+    char ascii = '?';
+    if (code >= 0x20 && code < 0x7F) ascii = static_cast<char>(code);
+    if (code >= 0x80 && code < 0xB0) ascii = kHighStandIns[code - 0x80];
+    if (code == 0x00 || code == 0xFF) ascii = ' ';
+    table[static_cast<std::size_t>(code)] = {L::None, ascii};
   }
-  if (code >= 0x20 && code < 0x7F) return {L::None, static_cast<char>(code)};
-  // Letters with marks lose them; everything else shows as a stand-in.
-  static constexpr char kHigh[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>";  // 0x80..0xAF
-  if (code >= 0x80 && code < 0xB0) return {L::None, kHigh[code - 0x80]};
-  if (code == 0xE1) return {L::None, 'B'};
-  if (code == 0xE6) return {L::None, 'u'};
-  if (code == 0xFD) return {L::None, '2'};
-  if (code == 0x00 || code == 0xFF) return {L::None, ' '};
-  return {L::None, '?'};
+  for (const StandInRow& row : kStandIns) {
+    for (const char* c = row.codes; *c != '\0'; ++c)
+      table[static_cast<unsigned char>(*c)] = {row.line, row.ascii};
+  }
+  return table;
 }
+
+constexpr std::array<AsciiGlyph, 256> kAsciiGlyphs = BuildAsciiGlyphs();
+
+}  // namespace
+
+AsciiGlyph Cp437ToAscii(std::uint8_t code) { return kAsciiGlyphs[code]; }
 
 }  // namespace vorn

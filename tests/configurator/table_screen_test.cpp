@@ -398,9 +398,9 @@ TEST(EditGrid, EveryFunctionKeyEndsItWithItsScanCode) {
 }
 
 TEST(EditGrid, KeysWithoutAMeaningBeepAndChangeNothing) {
-  const std::uint8_t scanCodes[] = {
-      keys::kIns,       keys::kDel,      keys::kShiftF1,   0x5D,          keys::kCtrlLeft,
-      keys::kCtrlRight, keys::kCtrlHome, 0x2D /* Alt-X */, keys::kUnknown};
+  const std::uint8_t scanCodes[] = {keys::kIns,      keys::kDel,       keys::kShiftF1,
+                                    keys::kShiftF10, keys::kCtrlLeft,  keys::kCtrlRight,
+                                    keys::kCtrlHome, 0x2D /* Alt-X */, keys::kUnknown};
   for (std::uint8_t scan : scanCodes) {
     SCOPED_TRACE(static_cast<int>(scan));
     ConfiguratorState state = LoadedState();
