@@ -4,6 +4,7 @@
 // combine and which text to print.
 #include "transfer/transfer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,6 +32,18 @@ bool IsInversionSwitch(std::string_view folded) {
 std::string WithComExtension(std::string name) {
   if (!ContainsComExtension(name)) name += kComExtension;
   return name;
+}
+
+// A COM image can go down a pipe or to a device as well: when the name as
+// given, before ".com" was appended, is an existing file that is not a
+// regular one (/dev/stdout, /dev/fd/N, a FIFO), that file is the output.
+std::string ComOutputName(const TransferRequest& request) {
+  if (!request.outputExtended) return request.outputName;
+  const std::string given =
+      request.outputName.substr(0, request.outputName.size() - kComExtension.size());
+  struct stat st {};
+  if (::stat(given.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return given;
+  return request.outputName;
 }
 
 int ImageReadExitCode(ImageReadResult result) {
@@ -106,7 +119,7 @@ std::optional<TransferRequest> ParseTransferArguments(const std::vector<std::str
       continue;
     }
     if (filled == slots.size()) return std::nullopt;
-    slots[filled] = filled == 1 ? std::move(folded) : WithComExtension(std::move(folded));
+    slots[filled] = filled == 0 ? WithComExtension(std::move(folded)) : std::move(folded);
     ++filled;
   }
   if (filled < 2) return std::nullopt;
@@ -118,7 +131,8 @@ std::optional<TransferRequest> ParseTransferArguments(const std::vector<std::str
                                                                     : TransferType::ComToTable;
   } else {
     request.contentName = std::move(slots[1]);
-    request.outputName = std::move(slots[2]);
+    request.outputExtended = !ContainsComExtension(slots[2]);
+    request.outputName = WithComExtension(std::move(slots[2]));
     request.transferType = ContainsComExtension(request.contentName)
                                ? TransferType::ComContentsToCom
                                : TransferType::TableToCom;
@@ -209,18 +223,18 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
   }
 
   // The name is the locale's text; the image holds code page 437.
+  const std::string output = ComOutputName(request);
   contents.internalName = InternalNameFromPath(CodePage437Name(request.outputName));
-  const ImageWriteResult result = WriteFilterImage(image, contents, request.outputName);
+  const ImageWriteResult result = WriteFilterImage(image, contents, output);
   switch (result) {
     case ImageWriteResult::ImageWritten:
       return kExitSuccess;
     case ImageWriteResult::ImageCannotOpen:
-      return FailWith(out, kExitImageCannotOpen, Text(result, request.outputName));
+      return FailWith(out, kExitImageCannotOpen, Text(result, output));
     case ImageWriteResult::ImageWriteError:
       break;
   }
-  return FailWith(out, kExitImageWriteError,
-                  Text(ImageWriteResult::ImageWriteError, request.outputName));
+  return FailWith(out, kExitImageWriteError, Text(ImageWriteResult::ImageWriteError, output));
 }
 
 }  // namespace vorn

@@ -21,9 +21,10 @@ enum class TransferType {
 };
 
 struct TransferRequest {
-  std::string flavourName;  // folded, ".com" appended unless it holds ".com"
-  std::string contentName;  // folded; empty in the two-name form
-  std::string outputName;   // folded; ".com" appended only in the three-name form
+  std::string flavourName;      // folded, ".com" appended unless it holds ".com"
+  std::string contentName;      // folded; empty in the two-name form
+  std::string outputName;       // folded; ".com" appended only in the three-name form
+  bool outputExtended = false;  // ".com" was appended to outputName
   TransferType transferType = TransferType::ComToCom;
   bool invert = false;  // the switch /i (or -i) was given
 };

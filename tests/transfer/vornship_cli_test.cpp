@@ -695,6 +695,11 @@ TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
   const Bytes imageBytes =
       ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "pipe    ", TableFileTable());
   const std::string image(imageBytes.begin(), imageBytes.end());
+  const Bytes stdoutBytes =
+      ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "stdout  ", TableFileTable());
+  const std::string stdoutImage(stdoutBytes.begin(), stdoutBytes.end());
+  const Bytes fdBytes =
+      ExpectedImage(kFilter, Fit(kTableFileDescription, 40), "3       ", TableFileTable());
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -708,6 +713,15 @@ TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
       {"/proc/self/fd/1", {"f", "/proc/self/fd/1"}, table + SuccessOutput(), false},
       {"a link to /dev/stdout", {"f", "out.tbl"}, table + SuccessOutput(), false},
       {"a COM image through a link", {"f", "t.tbl", "pipe"}, image + SuccessOutput(), false},
+      // ".com" is not appended to a name that is a pipe or device already.
+      {"a COM image to /dev/stdout",
+       {"f", "t.tbl", "/dev/stdout"},
+       stdoutImage + SuccessOutput(),
+       false},
+      {"a COM image to another descriptor",
+       {"-c", shipping + "t.tbl /dev/fd/3 3>&1 >/dev/null"},
+       std::string(fdBytes.begin(), fdBytes.end()),
+       true},
       {"another descriptor, the banner elsewhere",
        {"-c", shipping + "/dev/fd/3 3>&1 >/dev/null"},
        table,
