@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -505,7 +506,7 @@ TEST(ListMatchingFiles, NoWildcardReturnsFalseAndDrawsNothing) {
 
 TEST(ListMatchingFiles, NothingMatchedShowsTheLineWithThePatternInQuotes) {
   TempDir dir;
-  const std::string pattern = dir.File("*.COM");
+  const std::string pattern = dir / "*.COM";
   SnapshotConsole console;
   console.Press(' ');
   EXPECT_TRUE(ListMatchingFiles(console, Settings(), pattern));
@@ -523,12 +524,12 @@ TEST(ListMatchingFiles, NothingMatchedShowsTheLineWithThePatternInQuotes) {
 TEST(ListMatchingFiles, NamesLineUpOnTheirDots) {
   TempDir dir;
   for (const char* name : {"A.B", "LONGNAME.TXT", "NODOT", "TWELVECHARSX", "X.COM"}) {
-    testing::WriteBytes(dir.File(name), {1});
+    testing::WriteFile(dir / name, {1});
   }
-  std::filesystem::create_directory(dir.path() / "SUBDIR.COM");  // directories are not listed
+  std::filesystem::create_directory(dir / "SUBDIR.COM");  // directories are not listed
   SnapshotConsole console;
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("*")));
+  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir / "*"));
   ASSERT_EQ(console.shots.size(), 1u);
   const std::string expected = std::string(8, ' ') + "A.B" + "   " +         // p 2, n 3
                                std::string(1, ' ') + "LONGNAME.TXT" + " " +  // p 9, n 12
@@ -543,11 +544,11 @@ TEST(ListMatchingFiles, NamesLineUpOnTheirDots) {
 // The directory part is found whatever its case, as a file name is.
 TEST(ListMatchingFiles, DirectoryPartInAnotherCase) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "sub");
-  testing::WriteBytes((dir.path() / "sub" / "ALPHA.COM").string(), {1});
+  std::filesystem::create_directory(dir / "sub");
+  testing::WriteFile(dir / "sub/ALPHA.COM", {1});
   SnapshotConsole console;
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("SUB/*.COM")));
+  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir / "SUB/*.COM"));
   ASSERT_EQ(console.shots.size(), 1u);
   EXPECT_EQ(console.shots[0].Cells(12, 4, 17), "    ALPHA.COM ");
 }
@@ -576,10 +577,10 @@ TEST(ListMatchingFiles, PausesAfterEverySevenRowsAndAfterAPartRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    for (int i = 0; i < c.files; ++i) testing::WriteBytes(dir.File(ListedName(i)), {1});
+    for (int i = 0; i < c.files; ++i) testing::WriteFile(dir / ListedName(i), {1});
     SnapshotConsole console;
     for (int i = 0; i < c.pauses; ++i) console.Press(' ');
-    ASSERT_NO_THROW(EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir.File("f*.com"))))
+    ASSERT_NO_THROW(EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir / "f*.com")))
         << "paused more often than expected";
     EXPECT_EQ(console.KeystrokesLeft(), 0u) << "paused less often than expected";
     for (const testing::Snapshot& shot : console.shots)
@@ -590,10 +591,10 @@ TEST(ListMatchingFiles, PausesAfterEverySevenRowsAndAfterAPartRow) {
 
 TEST(ListMatchingFiles, EachPageShowsSevenRowsNotSeenBefore) {
   TempDir dir;
-  for (int i = 0; i < 36; ++i) testing::WriteBytes(dir.File(ListedName(i)), {1});
+  for (int i = 0; i < 36; ++i) testing::WriteFile(dir / ListedName(i), {1});
   SnapshotConsole console;
   console.Press(' ').Press(' ');
-  ListMatchingFiles(console, Settings(), dir.File("*.COM"));
+  ListMatchingFiles(console, Settings(), dir / "*.COM");
   ASSERT_EQ(console.shots.size(), 2u);
   const std::string cell = "      ";  // 10 - p blanks before a name with its dot at 4
   EXPECT_EQ(console.shots[0].Cells(12, 4, 17), cell + "F00.COM ");

@@ -158,7 +158,7 @@ class FileCommands : public ::testing::Test {
   // Writes the image as SOURCE.COM and takes it in as the COM load does.
   void Load(const ImageSpec& spec) {
     source = testing::BuildImage(spec);
-    testing::WriteBytes("SOURCE.COM", source);
+    testing::WriteFile("SOURCE.COM", source);
     ImageContents contents;
     ASSERT_EQ(ReadFilterImage("SOURCE.COM", state.image, contents), ImageReadResult::ImageLoaded);
     state.flavour = state.image.flavour;

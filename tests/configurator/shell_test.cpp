@@ -39,7 +39,7 @@ class Shell : public ::testing::Test {
   void TearDown() override { std::filesystem::current_path(old_); }
 
   static void WriteImage(const std::string& name, const ImageSpec& spec = ImageSpec()) {
-    testing::WriteBytes(name, testing::BuildImage(spec));
+    testing::WriteFile(name, testing::BuildImage(spec));
   }
 
   // The run, as the program's main would end it.
@@ -159,7 +159,7 @@ TEST_F(Shell, FailedFirstLoadShowsItsMessageThenAsksWithAnEmptyDefault) {
     SCOPED_TRACE(c.name);
     std::string tried = c.argument;
     if (tried.find('.') == std::string::npos) tried += ".COM";
-    if (!c.bytes.empty()) testing::WriteBytes(tried, c.bytes);
+    if (!c.bytes.empty()) testing::WriteFile(tried, c.bytes);
     ConfiguratorState state;
     SnapshotConsole console;
     console.Press(' ').Press(keys::kEsc).Press(' ');
@@ -437,14 +437,21 @@ TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
   console.screen().SetCursorShape(HiddenCursorShape);
   ExitHandler(state, console);
 
-  const std::vector<std::string>& banner = BannerLines();
-  ASSERT_EQ(banner.size(), 9u);
-  EXPECT_EQ(banner[0], "Vornedit 1.1 - translation filter/driver configurator");
-  for (std::size_t i : {1u, 3u, 8u}) EXPECT_EQ(banner[i], "") << "line " << i + 1;
-  for (std::size_t i : {2u, 4u, 5u, 6u, 7u}) {
-    EXPECT_FALSE(banner[i].empty()) << "line " << i + 1;
-    EXPECT_LE(banner[i].size(), 79u);
-  }
+  // The name and version first, the authorship and the four lines on the
+  // terms of use, each shorter than a row.
+  const std::vector<std::string> banner = {
+      "Vornedit 1.1 - translation filter/driver configurator",
+      "",
+      "Written by the developers of the Vorn tools.",
+      "",
+      "You may use, copy and pass on this program freely and free of charge,",
+      "as long as it stays unchanged and this notice stays with it.",
+      "It comes without warranty of any kind: keep a copy of every COM file",
+      "and table file before you change it; you use it at your own risk.",
+      "",
+  };
+  EXPECT_EQ(BannerLines(), banner);
+  for (const std::string& line : banner) EXPECT_LE(line.size(), 79u) << line;
   for (std::size_t i = 0; i < banner.size(); ++i)
     EXPECT_EQ(console.Row(static_cast<int>(i) + 1), PadTo(banner[i], 80));
   for (int row = 10; row <= 25; ++row)
@@ -498,7 +505,7 @@ TEST(StartUp, OnALargerTerminalThePauseStaysInsideTheWorkBox) {
   testing::SnapshotConsole console(100, 30);
   // The listing pauses; Esc at the prompts that follow ends the run.
   console.Press(' ').Press(keys::kEsc).Press(' ').Press(keys::kEsc).Press(' ');
-  EXPECT_EQ(RunConfigurator(state, console, {dir.File("*.COM")}), kExitCancelled);
+  EXPECT_EQ(RunConfigurator(state, console, {dir / "*.COM"}), kExitCancelled);
   ASSERT_FALSE(console.shots.empty());
   const testing::Snapshot& pause = console.shots[0];
   EXPECT_EQ(pause.Cells(19, 58, 73), "Hit space bar...");

@@ -136,7 +136,7 @@ TEST(ClearTable, SavesFirstWhenAskedTo) {
   ClearTable(state, console, true);
   fs::current_path(previous);
 
-  EXPECT_TRUE(fs::exists(dir.path() / "KEPT.TBL"));
+  EXPECT_TRUE(fs::exists(dir / "KEPT.TBL"));
   EXPECT_FALSE(state.tableChanged);
   EXPECT_TRUE(state.table == ZeroTable());
   EXPECT_EQ(state.fileName, "NULL");

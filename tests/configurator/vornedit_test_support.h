@@ -1,20 +1,17 @@
 // Helpers for the configurator's tests: a scripted console that keeps a copy
 // of the screen each time the program waits for a key (dialogs clear their
-// rows when they end, so their look is only seen while they wait), a private
-// temporary directory, and COM images built byte by byte.
+// rows when they end, so their look is only seen while they wait) and keys as
+// data; the temporary directory and the image builder are the shared ones.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/scripted.h"
-#include "core/table.h"
+#include "tests/support/images.h"
+#include "tests/support/temp_dir.h"
 
 namespace vorn::testing {
 
@@ -50,70 +47,6 @@ class SnapshotConsole : public ScriptedConsole {
 
   std::vector<Snapshot> shots;  // one for each wait for a key, in order
 };
-
-// A directory of its own under the system's temporary directory, removed
-// with everything in it at the end of the test. Its name holds no dot.
-class TempDir {
- public:
-  TempDir() {
-    static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vornedit" + std::to_string(::getpid()) + "n" + std::to_string(++serial));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string File(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-// A small COM image: a jump, the header at offset 16, the description at 32,
-// the internal name at 90 and the table at 100.
-struct ImageSpec {
-  std::string signature = "VORN10";
-  std::string description = "Test table                    ";  // its length is L
-  std::string internalName = "TESTNAME";
-  TranslationTable table = IdentityTable();
-};
-
-inline std::vector<std::uint8_t> BuildImage(const ImageSpec& spec) {
-  constexpr std::size_t kHeader = 16, kDescription = 32, kName = 90, kTable = 100;
-  std::vector<std::uint8_t> bytes(kTable + 256 + 20, 0x90);
-  bytes[0] = 0xEB;
-  bytes[1] = 0x20;
-  bytes[2] = 0x90;
-  bytes[3] = kHeader;
-  for (std::size_t i = 0; i < 6; ++i)
-    bytes[kHeader + i] = static_cast<std::uint8_t>(spec.signature[i]);
-  bytes[kHeader + 6] = kDescription;
-  bytes[kHeader + 7] = static_cast<std::uint8_t>(spec.description.size());
-  bytes[kHeader + 8] = kName;
-  bytes[kHeader + 9] = 0;
-  bytes[kHeader + 10] = kTable;
-  bytes[kHeader + 11] = 0;
-  for (std::size_t i = 0; i < spec.description.size(); ++i) {
-    bytes[kDescription + i] = static_cast<std::uint8_t>(spec.description[i]);
-  }
-  for (std::size_t i = 0; i < 8; ++i)
-    bytes[kName + i] = static_cast<std::uint8_t>(spec.internalName[i]);
-  for (std::size_t i = 0; i < 256; ++i) bytes[kTable + i] = spec.table[i];
-  return bytes;
-}
 
 // Keystrokes as data, for tables of cases.
 struct Key {

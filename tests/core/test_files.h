@@ -1,40 +1,16 @@
-// Small helpers for the core's file tests: a private temporary directory,
-// whole-file reads and writes, and running a piece of code as an unprivileged
-// user (root may write a mode 444 file, so such tests drop to "nobody").
+// Helpers for the core's file tests on top of the shared temporary directory:
+// running a piece of code as an unprivileged user (root may write a mode 444
+// file, so such tests drop to "nobody") or under a file size limit, and a file
+// whose read fails.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace vorn::testing {
-
-// A fresh directory under the system's temporary directory, removed with all
-// it holds when the object goes. Mode 0777 so that "nobody" may work in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-  // Names in the directory (not . and ..), sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
-
-void WriteFile(const std::string& name, std::string_view bytes);
-void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
-std::string ReadFile(const std::string& name);
-mode_t FileMode(const std::string& name);  // permission bits
 
 // Runs body in a child process, as user and group 65534 when the test runs as
 // root, and gives back body's result (or -1 if the child did not end normally).

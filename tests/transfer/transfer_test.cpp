@@ -271,39 +271,25 @@ TEST(MarkInverted, WritesOnlyInsideTheField) {
 TEST(ExitWithUsage, PrintsTheSeventeenLines) {
   std::string out;
   EXPECT_EQ(ExitWithUsage(out), 1);
-  const std::vector<std::string> expected = {
-      "",
-      "Transfers Vorn translation tables between COM files and tables",
-      "Choose one of four transfer types:",
-      "To build a filter/driver using a translation table file:",
-      "    vornship  vorn1.com vorn2.tbl vorn3.com  [/i]",
-      "To build a driver from a filter or vice versa:",
-      "    vornship  vorn1.com vorn2.com vorn3.com  [/i]",
-      "To build a translation table file from a filter/driver:",
-      "    vornship  vorn1.com vorn3.tbl            [/i]",
-      "To build a filter from a filter or a driver from a driver:",
-      "    vornship  vorn1.com vorn3.com            [/i]",
-      "where vorn1 determines the flavour (filter/driver) of vorn3",
-      "and   vorn2 determines the contents of the translation.",
-      "The optional /i requests inversion of the table.",
-      "For the first and third arguments, the .COM extension is optional;",
-      "for the second argument, the extension determines the type of transfer.",
-      "",
-  };
-  EXPECT_EQ(SplitLines(out), expected);
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), '\n');
+  EXPECT_EQ(out, testing::kUsageText);
+  const std::vector<std::string> lines = SplitLines(std::string(testing::kUsageText));
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines.front(), "");
+  EXPECT_EQ(lines.back(), "");
   for (std::size_t line : {4u, 6u, 8u, 10u}) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(expected[line].size(), 49u);
-    EXPECT_EQ(expected[line].find("[/i]"), 45u);
+    EXPECT_EQ(lines[line].size(), 49u);
+    EXPECT_EQ(lines[line].find("[/i]"), 45u);
   }
 }
 
+// The name and version first, the authorship, a blank line and the four lines
+// on the terms of use, in plain ASCII.
 TEST(PrintExitBanner, NamesTheProgramFirst) {
   std::string out;
   PrintExitBanner(out);
-  const std::vector<std::string> lines = SplitLines(out);
+  EXPECT_EQ(out, testing::kBannerText);
+  const std::vector<std::string> lines = SplitLines(std::string(testing::kBannerText));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "Vornship 1.1 - translation filter/driver transfer");
   EXPECT_FALSE(lines[1].empty());
@@ -313,7 +299,6 @@ TEST(PrintExitBanner, NamesTheProgramFirst) {
     EXPECT_FALSE(lines[i].empty());
     for (char c : lines[i]) EXPECT_TRUE(c >= ' ' && c <= '~') << "not plain ASCII";
   }
-  EXPECT_EQ(out.back(), '\n');
 }
 
 TEST(FailWith, PrintsOneLineAndGivesTheCode) {
@@ -325,9 +310,7 @@ TEST(FailWith, PrintsOneLineAndGivesTheCode) {
 TEST(RunTransfer, UsageErrorTouchesNoFileAndLeavesTheBannerToMain) {
   std::string out;
   EXPECT_EQ(RunTransfer({"/i", "no-such-dir/a.com", "-i"}, out), 1);
-  std::string usage;
-  ExitWithUsage(usage);
-  EXPECT_EQ(out, usage);
+  EXPECT_EQ(out, testing::kUsageText);
 }
 
 // The run in this process, in a scratch directory: it gives the exit code and
@@ -345,7 +328,8 @@ class RunTransferInDirectory : public ::testing::Test {
 };
 
 TEST_F(RunTransferInDirectory, GivesTheCodeAndPrintsOnlyTheMessage) {
-  const testing::ImageSpec spec = testing::MakeImageSpec("My filter", testing::MultiplyTable(3, 0));
+  const testing::ImageSpec spec =
+      testing::PackedImageSpec("My filter", testing::MultiplyTable(3, 0));
   dir_.Write("f.com", testing::BuildImage(spec));
   std::string out;
   EXPECT_EQ(RunTransfer({"F", "NEW.COM", "/i"}, out), 0);

@@ -24,8 +24,8 @@ const std::string kFilterDescription =
 const std::string kDriverDescription = "Resident upper case driver....";  // 30
 const Table kFilterTable = MultiplyTable(5, 3);
 const Table kDriverTable = MultiplyTable(7, 1);
-const ImageSpec kFilter = MakeImageSpec(kFilterDescription, kFilterTable, "VORN10");
-const ImageSpec kDriver = MakeImageSpec(kDriverDescription, kDriverTable, "VORN11");
+const ImageSpec kFilter = PackedImageSpec(kFilterDescription, kFilterTable, "VORN10");
+const ImageSpec kDriver = PackedImageSpec(kDriverDescription, kDriverTable, "VORN11");
 
 // Swaps A and a and maps 0 to 1 and 1 to 0, says so in its D line.
 const std::string kTableFileText =
@@ -55,12 +55,7 @@ std::string Marked(std::string description) {
   return description;
 }
 
-std::string UsageOutput() {
-  std::string out;
-  ExitWithUsage(out);
-  PrintExitBanner(out);
-  return out;
-}
+std::string UsageOutput() { return std::string(kUsageText) + std::string(kBannerText); }
 
 void WriteSources(const TempDir& dir) {
   dir.Write("f.com", BuildImage(kFilter));
@@ -153,7 +148,7 @@ TEST(VornshipCli, EveryTransferTypeWritesItsResult) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteSources(dir);
-    std::filesystem::create_directory(dir.Join("sub"));
+    std::filesystem::create_directory(dir / "sub");
     const RunResult result = RunVornship(dir, c.arguments);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, SuccessOutput());
@@ -180,14 +175,14 @@ TEST(VornshipCli, CreatesOrdinaryFilesAndLeavesNoOtherFileBehind) {
   for (const char* name : {"o.com", "out.tbl"}) {
     SCOPED_TRACE(name);
     struct stat info;
-    ASSERT_EQ(::stat(dir.Join(name).c_str(), &info), 0);
+    ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
   }
 }
 
 TEST(VornshipCli, CarriesAnImageLongerThanTheCheckedPartWhole) {
   TempDir dir;
-  ImageSpec flavour = MakeImageSpec(kFilterDescription, kFilterTable);
+  ImageSpec flavour = PackedImageSpec(kFilterDescription, kFilterTable);
   flavour.length = 5000;
   dir.Write("long.com", BuildImage(flavour));
   dir.Write("d.com", BuildImage(kDriver));
@@ -226,12 +221,12 @@ TEST(VornshipCli, FitsTheDescriptionToTheFlavourField) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const ImageSpec flavour = MakeImageSpec(c.flavourDescription, kFilterTable);
+    const ImageSpec flavour = PackedImageSpec(c.flavourDescription, kFilterTable);
     dir.Write("f.com", BuildImage(flavour));
     std::vector<std::string> arguments = {"f.com"};
     Table table = kFilterTable;
     if (!c.contentDescription.empty()) {
-      dir.Write("c.com", BuildImage(MakeImageSpec(c.contentDescription, kDriverTable, "VORN11")));
+      dir.Write("c.com", BuildImage(PackedImageSpec(c.contentDescription, kDriverTable, "VORN11")));
       arguments.push_back("c.com");
       table = kDriverTable;
     }
@@ -312,7 +307,7 @@ TEST(VornshipCli, ATableFileItWroteBuildsTheSameFilter) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const ImageSpec flavour = MakeImageSpec(c.description, kFilterTable);
+    const ImageSpec flavour = PackedImageSpec(c.description, kFilterTable);
     dir.Write("f.com", BuildImage(flavour));
     RunResult result = RunVornship(dir, {"f", "f.tbl"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -414,16 +409,15 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
     return [name, spec](const TempDir& dir) { dir.Write(name, BuildImage(spec)); };
   };
   const auto directory = [](std::string name) {
-    return [name](const TempDir& dir) { std::filesystem::create_directory(dir.Join(name)); };
+    return [name](const TempDir& dir) { std::filesystem::create_directory(dir / name); };
   };
   const auto link = [](std::string name, std::string target) {
-    return [name, target](const TempDir& dir) {
-      std::filesystem::create_symlink(target, dir.Join(name));
-    };
+    return
+        [name, target](const TempDir& dir) { std::filesystem::create_symlink(target, dir / name); };
   };
   // No write permission for anyone: protected also when root runs the tool.
   const auto protect = [](std::string name) {
-    return [name](const TempDir& dir) { ::chmod(dir.Join(name).c_str(), 0444); };
+    return [name](const TempDir& dir) { ::chmod((dir / name).c_str(), 0444); };
   };
   ImageSpec lowerSignature = kFilter;
   lowerSignature.signature = "vorn10";
@@ -672,7 +666,7 @@ TEST(VornshipCli, FailedWriteKeepsTheOldOutput) {
     dir.Write("long.com", std::string(300, 'c'));
     const std::string second = c.output + std::string(".2");
     if (c.secondName) {
-      ASSERT_EQ(::link(dir.Join(c.output).c_str(), dir.Join(second).c_str()), 0);
+      ASSERT_EQ(::link((dir / c.output).c_str(), (dir / second).c_str()), 0);
     }
     const std::vector<std::string> namesBefore = dir.Names();
     const std::optional<Bytes> before = dir.Read(c.output);
@@ -731,22 +725,22 @@ TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteSources(dir);
-    ASSERT_EQ(::symlink("/dev/stdout", dir.Join("out.tbl").c_str()), 0);
-    ASSERT_EQ(::symlink("/dev/stdout", dir.Join("pipe.com").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/stdout", (dir / "out.tbl").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/stdout", (dir / "pipe.com").c_str()), 0);
     const std::vector<std::string> names = dir.Names();
     const RunResult result = RunProgram(c.viaShell ? "/bin/sh" : kBinary, c.arguments, dir.path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(dir.Names(), names);
     struct stat info;
-    ASSERT_EQ(::lstat(dir.Join("out.tbl").c_str(), &info), 0);
+    ASSERT_EQ(::lstat((dir / "out.tbl").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
   }
 }
 
 TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
   TempDir dir;
-  const ImageSpec german = MakeImageSpec(kFilterDescription, kFilterTable);
+  const ImageSpec german = PackedImageSpec(kFilterDescription, kFilterTable);
   dir.Write("GERMAN.COM", BuildImage(german));
   dir.Write("UPPER.TBL", kTableFileText);
   dir.Write("OLD.COM", std::string("replaced"));
@@ -907,7 +901,7 @@ TEST(VornshipCli, UnreadableSourcesAreNotFound) {
   TempDir binDir;
   std::string binary = kBinary;
   if (!OthersCanRun(binary)) {
-    binary = binDir.Join("vornship");
+    binary = binDir / "vornship";
     std::filesystem::copy_file(kBinary, binary);
     ::chmod(binary.c_str(), 0755);
   }
@@ -930,9 +924,9 @@ TEST(VornshipCli, UnreadableSourcesAreNotFound) {
     dir.Write("locked.com", BuildImage(kDriver));
     dir.Write("locked.tbl", kTableFileText);
     dir.Write("o.com", std::string("old"));
-    ::chmod(dir.Join("locked.com").c_str(), 0);
-    ::chmod(dir.Join("locked.tbl").c_str(), 0);
-    if (prefix.empty() && ::access(dir.Join("locked.com").c_str(), R_OK) == 0)
+    ::chmod((dir / "locked.com").c_str(), 0);
+    ::chmod((dir / "locked.tbl").c_str(), 0);
+    if (prefix.empty() && ::access((dir / "locked.com").c_str(), R_OK) == 0)
       GTEST_SKIP() << "this user reads files of mode 000";
     std::vector<std::string> arguments = prefix;
     std::string program = binary;

@@ -1,70 +1,24 @@
-// Support for running the built vornship in a fresh directory: fixture COM
-// images and table files built in the test, a child process with its output
-// captured, and the bytes of what it wrote.
+// Support for running the built vornship in a fresh directory (the shared
+// temporary directory and image builder): tables and table files built in the
+// test, a child process with its output captured, and the texts vornship
+// prints, written out here as the user reads them.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/support/images.h"
+#include "tests/support/temp_dir.h"
 
 namespace vorn::testing {
 
-using Bytes = std::vector<std::uint8_t>;
-using Table = std::array<std::uint8_t, 256>;
-
-// The layout of a fixture image. Every byte outside the header and the three
-// fields holds a pattern, so that a change anywhere else shows.
-struct ImageSpec {
-  std::string signature = "VORN10";
-  std::uint8_t headerOffset = 16;
-  std::uint8_t descriptionOffset = 28;
-  std::string description;  // its size is the description length L
-  std::uint16_t nameOffset = 0;
-  std::uint16_t tableOffset = 0;
-  std::uint32_t length = 0;
-  std::string internalName = "ORIGINAL";
-  Table table{};
-};
-
-// A filter or driver with description, name and table laid out one after the
-// other behind the header, and a tail of pattern bytes.
-ImageSpec MakeImageSpec(const std::string& description, const Table& table,
-                        const std::string& signature = "VORN10");
-
-Bytes BuildImage(const ImageSpec& spec);
-
-// spec's image as the tool should write it with these contents.
-Bytes ExpectedImage(ImageSpec spec, const std::string& description, const std::string& internalName,
-                    const Table& table);
-
-Table IdentityTable();
 Table MultiplyTable(unsigned factor, unsigned offset);  // (i*factor+offset) mod 256
 Table InverseOf(const Table& permutation);
 
 // The 265 lines the tool writes as a table file.
 std::string ExpectedTableFile(const Table& table, const std::string& description);
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string Join(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const Bytes& bytes) const;
-  void Write(const std::string& name, const std::string& text) const;
-  std::optional<Bytes> Read(const std::string& name) const;
-  std::string ReadText(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  std::vector<std::string> Names() const;  // sorted
-
- private:
-  std::string path_;
-};
 
 struct RunResult {
   int exitCode = -1;
@@ -88,6 +42,34 @@ enum class BadOutput { Closed, NoReader, FullDevice };
 // leaves it. Gives the exit code, or 128 + the signal that ended it.
 int RunWithBadOutput(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, BadOutput output);
+
+// The usage text and the banner, line by line.
+inline constexpr std::string_view kUsageText =
+    "\n"
+    "Transfers Vorn translation tables between COM files and tables\n"
+    "Choose one of four transfer types:\n"
+    "To build a filter/driver using a translation table file:\n"
+    "    vornship  vorn1.com vorn2.tbl vorn3.com  [/i]\n"
+    "To build a driver from a filter or vice versa:\n"
+    "    vornship  vorn1.com vorn2.com vorn3.com  [/i]\n"
+    "To build a translation table file from a filter/driver:\n"
+    "    vornship  vorn1.com vorn3.tbl            [/i]\n"
+    "To build a filter from a filter or a driver from a driver:\n"
+    "    vornship  vorn1.com vorn3.com            [/i]\n"
+    "where vorn1 determines the flavour (filter/driver) of vorn3\n"
+    "and   vorn2 determines the contents of the translation.\n"
+    "The optional /i requests inversion of the table.\n"
+    "For the first and third arguments, the .COM extension is optional;\n"
+    "for the second argument, the extension determines the type of transfer.\n"
+    "\n";
+inline constexpr std::string_view kBannerText =
+    "Vornship 1.1 - translation filter/driver transfer\n"
+    "Written by the Vorn tools developers.\n"
+    "\n"
+    "This program is free to use, copy and pass on, unchanged or changed,\n"
+    "for any purpose, as long as this notice goes with it. It comes with\n"
+    "no warranty of any kind: check every filter or driver it builds\n"
+    "before you rely on it.\n";
 
 // vornship's output for a run that failed with message.
 std::string FailureOutput(const std::string& message);
