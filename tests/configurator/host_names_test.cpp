@@ -69,7 +69,7 @@ class HostNames : public ::testing::Test {
   }
 
   void WriteImage(const std::string& hostName) {
-    testing::WriteBytes(hostName, testing::BuildImage(testing::ImageSpec{}));
+    testing::WriteFile(hostName, testing::BuildImage(testing::ImageSpec{}));
   }
 
   // The state after loading the image under hostName, as F5 leaves it.
