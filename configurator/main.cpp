@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/messages.h"
 #include "configurator/options.h"
 #include "configurator/shell.h"
 #include "configurator/state.h"
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
   if (state.codePage.number != options.codePage) {
     const std::optional<vorn::CodePage> codePage = vorn::LoadCodePage(options.codePage);
     if (!codePage) {
-      std::fprintf(stderr, "vornedit: the C library has no converter for code page %d\n",
-                   options.codePage);
+      const std::string text = vorn::configurator::Text(vorn::configurator::Message::NoConverter,
+                                                        std::to_string(options.codePage));
+      std::fprintf(stderr, "vornedit: %s\n", text.c_str());
       return 1;
     }
     state.codePage = *codePage;

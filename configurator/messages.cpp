@@ -85,6 +85,7 @@ constexpr Entry kMessages[] = {
     {Message::VersionText, "vornedit 1.1\n"},
     {Message::UnknownOption, "unknown option %1 (vornedit --help lists the options)"},
     {Message::CodePageRefused, "--codepage takes one of %1"},
+    {Message::NoConverter, "the C library has no converter for code page %1"},
     {Message::Banner,
      "Vornedit 1.1 - translation filter/driver configurator\n"
      "\n"

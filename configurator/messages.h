@@ -51,6 +51,7 @@ enum class Message {
   VersionText,      // ended by "\n"
   UnknownOption,    // %1: the argument
   CodePageRefused,  // %1: the code pages
+  NoConverter,      // %1: the code page chosen
   // The end of every run.
   Banner,  // line by line, each ended by "\n"
 };
