@@ -6,6 +6,9 @@
 // is a control code on the console (a file name holding a tab, say) cannot
 // move the cursor or scroll a window; long prompts and messages are wrapped
 // inside the band instead of running off the screen.
+//
+// A mouse event is no key to a dialog: it is dropped where a key is awaited,
+// so that a stray click neither dismisses a message nor answers a question.
 #include "configurator/dialogs.h"
 
 #include <algorithm>
@@ -67,6 +70,22 @@ void WholeScreen(Screen& screen, const ConsoleSettings& settings) {
 
 void DiscardWaitingKeys(Console& console) {
   while (console.KeyWaiting()) console.ReadKey();
+}
+
+// One keystroke that is not a mouse event: its code, and for an extended
+// key its scan code.
+struct Keystroke {
+  std::uint8_t code = 0;
+  std::uint8_t scanCode = 0;
+};
+
+Keystroke ReadKeystroke(Console& console) {
+  for (;;) {
+    const std::uint8_t code = console.ReadKey();
+    if (code != keys::kExtended) return {code, 0};
+    const std::uint8_t scanCode = console.ReadKey();
+    if (scanCode != keys::kMouse) return {code, scanCode};
+  }
 }
 
 std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
@@ -208,7 +227,7 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
     PutTextAt(screen, settings.screenCols - kPauseFromRight, kBandBottom - kBandTop,
               Text(Message::PausePrompt));
     DiscardWaitingKeys(console);
-    console.ReadKey();
+    ReadKeystroke(console);
     DiscardWaitingKeys(console);
     shown += kPageLines;
   }
@@ -245,7 +264,7 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
     PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[i]);
 
   DiscardWaitingKeys(console);
-  console.ReadKey();
+  ReadKeystroke(console);
   DiscardWaitingKeys(console);
 
   screen.ClearWindow();
@@ -303,9 +322,9 @@ std::string InputLine(Console& console, const ConsoleSettings& settings, std::st
   bool ended = false;
   do {
     screen.GotoXY(field.firstCol - 1 + field.pos, fieldRow);
-    const std::uint8_t key = console.ReadKey();
+    const auto [key, scanCode] = ReadKeystroke(console);
     if (key == keys::kExtended) {
-      cancelled = InputExtendedKey(console, settings, field, console.ReadKey());
+      cancelled = InputExtendedKey(console, settings, field, scanCode);
       ended = cancelled;
     } else if (key == keys::kEnter) {
       ended = true;
@@ -350,7 +369,7 @@ void PauseForKey(Console& console, const ConsoleSettings& settings) {
   Screen& screen = console.screen();
   screen.GotoXY(settings.screenCols - 25, 8);
   screen.Write(Text(Message::PausePrompt));
-  console.ReadKey();
+  ReadKeystroke(console);
   DiscardWaitingKeys(console);
   screen.GotoXY(1, 8);
   screen.ClearToEndOfRow();

@@ -2,7 +2,9 @@
 // entry e owns positions 4e .. 4e + 3, and k = position mod 4 names the
 // column within the entry's three screen columns (k = 0 is the blank column
 // in front of them, where the cursor never rests). Only rows 1 to 10 and
-// 21 to 25 are drawn here; the dialogs own rows 11 to 20.
+// 21 to 25 are drawn here; the dialogs own rows 11 to 20. The mouse acts as
+// the keys do: a click on a grid cell moves the cursor there, a click on a
+// label of the key help is that function key, the wheel is PgUp and PgDn.
 #include "configurator/table_screen.h"
 
 #include <array>
@@ -31,6 +33,14 @@ constexpr int kPageStep = 4 * kEntriesShown;            // PgUp and PgDn: one pa
 constexpr int kDescriptionEnd = 78;
 
 enum : std::uint8_t { kCharacterRow = 1, kHexRow = 2, kDecimalRow = 3 };
+constexpr int kScreenRowOfCursorRow = 6;  // cursor row r stands on screen row r + 6
+constexpr int kFromFirstRow = 3;          // From block: rows 3 to 5
+constexpr int kFromLastRow = 5;
+
+// The key help in the double box: two rows from column 2.
+constexpr int kKeyHelpRow = 22;
+constexpr int kKeyHelpColumn = 2;
+constexpr Message kKeyHelp[] = {Message::KeyHelpTop, Message::KeyHelpBottom};
 
 void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -137,7 +147,74 @@ constexpr GridKey kGridKeys[] = {
     {keys::kRight, KeyRight}, {keys::kEnd, KeyEnd}, {keys::kDown, KeyDown}, {keys::kPgDn, KeyPgDn},
 };
 
-constexpr std::uint8_t kNoKey = 0;  // lastKey after a refused edit
+constexpr std::uint8_t kNoKey = 0;  // lastKey after a refused edit or a mouse event done with
+
+// A click on the page: in a To row the cursor goes to the cell clicked in
+// that row (the x of the hex row and the blanks of the character row lead to
+// the row's nearest cell, as Up and Down do); in the From block to the
+// entry's character cell. The blank column between two entries is no cell.
+bool ClickOnPage(ConfiguratorState& state, const MouseEvent& click) {
+  if (click.col < kFirstGridColumn || click.col > kFirstGridColumn + kPageSpan) return false;
+  const int pos = state.firstPos + click.col - kFirstGridColumn;
+  if (Column(static_cast<std::int16_t>(pos)) == 0) return false;
+  const int toRow = click.row - kScreenRowOfCursorRow;
+  if (toRow >= kCharacterRow && toRow <= kDecimalRow) {
+    state.cursorRow = static_cast<std::uint8_t>(toRow);
+  } else if (click.row >= kFromFirstRow && click.row <= kFromLastRow) {
+    state.cursorRow = kCharacterRow;
+  } else {
+    return false;
+  }
+  state.cursorPos = static_cast<std::int16_t>(pos);
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A label of the key help starts with "F" and the key's number after a blank,
+// and runs to its last non-blank before the next label: "F9  check invert".
+bool LabelStartsAt(std::string_view help, std::size_t i) {
+  return help[i] == 'F' && i + 1 < help.size() && IsDigit(help[i + 1]) &&
+         (i == 0 || help[i - 1] == ' ');
+}
+
+// The function key whose label holds the character at index of help, or kNoKey.
+std::uint8_t LabelKey(std::string_view help, std::size_t index) {
+  if (index >= help.size()) return kNoKey;
+  std::size_t start = index + 1;
+  while (start > 0 && !LabelStartsAt(help, start - 1)) --start;
+  if (start == 0) return kNoKey;
+  --start;
+  std::size_t next = index + 1;
+  while (next < help.size() && !LabelStartsAt(help, next)) ++next;
+  if (index > help.find_last_not_of(' ', next - 1)) return kNoKey;  // the blanks after it
+  int number = 0;
+  for (std::size_t i = start + 1; i < help.size() && IsDigit(help[i]); ++i)
+    number = 10 * number + (help[i] - '0');
+  if (number < 1 || number > keys::kF10 - keys::kF1 + 1) return kNoKey;
+  return static_cast<std::uint8_t>(keys::kF1 + number - 1);
+}
+
+std::uint8_t ClickedLabel(const MouseEvent& click) {
+  const int line = click.row - kKeyHelpRow;
+  if (line < 0 || line >= static_cast<int>(std::size(kKeyHelp)) || click.col < kKeyHelpColumn)
+    return kNoKey;
+  return LabelKey(Text(kKeyHelp[line]), static_cast<std::size_t>(click.col - kKeyHelpColumn));
+}
+
+// Turns the mouse event into lastKey: the wheel pages, a label is its
+// function key; a click on the page has moved the cursor and leaves no key.
+// A click anywhere else is dropped without a sound: it is no key pressed.
+void TakeMouse(ConfiguratorState& state, const MouseEvent& event) {
+  state.lastKey = kNoKey;
+  if (event.kind == MouseKind::WheelUp) {
+    state.lastKey = keys::kPgUp;
+  } else if (event.kind == MouseKind::WheelDown) {
+    state.lastKey = keys::kPgDn;
+  } else if (!ClickOnPage(state, event)) {
+    state.lastKey = ClickedLabel(event);
+  }
+}
 
 bool IsFunctionKey(std::uint8_t code) { return code >= keys::kF1 && code <= keys::kF10; }
 
@@ -209,10 +286,10 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
   DrawBoxLine(screen, 10, 0xD3, kSingleHorizontal, 0xBD);
 
   DrawBoxLine(screen, 21, 0xC9, kDoubleHorizontal, 0xBB);
-  DrawSides(screen, 22);
-  PutTextAt(screen, 2, 22, Text(Message::KeyHelpTop), 79);
-  DrawSides(screen, 23);
-  PutTextAt(screen, 2, 23, Text(Message::KeyHelpBottom), 79);
+  for (int line = 0; line < 2; ++line) {
+    DrawSides(screen, kKeyHelpRow + line);
+    PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), 79);
+  }
   DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
   PutTextAt(screen, 3, 25, Text(Message::Footer), 80);
 
@@ -263,6 +340,7 @@ void EditGrid(ConfiguratorState& state, Console& console) {
       EditUnderCursor(state, console, state.lastKey);
     } else {
       state.lastKey = console.ReadKey();
+      if (state.lastKey == keys::kMouse) TakeMouse(state, console.LastMouse());
     }
     ActOnKey(state, console);
   } while (!IsFunctionKey(state.lastKey));

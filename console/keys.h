@@ -50,6 +50,8 @@ inline constexpr std::uint8_t kCtrlLeft = 0x73;
 inline constexpr std::uint8_t kCtrlRight = 0x74;
 inline constexpr std::uint8_t kCtrlEnd = 0x75;
 inline constexpr std::uint8_t kCtrlHome = 0x77;
+// No BIOS key has these two.
+inline constexpr std::uint8_t kMouse = 0xFE;    // a mouse event: Console::LastMouse tells which
 inline constexpr std::uint8_t kUnknown = 0xFF;  // a key or sequence with no meaning
 
 }  // namespace vorn::keys

@@ -8,12 +8,12 @@
 namespace vorn {
 
 ScriptedConsole& ScriptedConsole::Press(std::uint8_t code) {
-  script_.push_back(Keystroke{{code}, false});
+  script_.push_back(Keystroke{{code}, false, {}});
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::PressExtended(std::uint8_t scanCode) {
-  script_.push_back(Keystroke{{keys::kExtended, scanCode}, false});
+  script_.push_back(Keystroke{{keys::kExtended, scanCode}, false, {}});
   return *this;
 }
 
@@ -23,7 +23,12 @@ ScriptedConsole& ScriptedConsole::Type(std::string_view text) {
 }
 
 ScriptedConsole& ScriptedConsole::PressBreak() {
-  script_.push_back(Keystroke{{}, true});
+  script_.push_back(Keystroke{{}, true, {}});
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::PressMouse(const MouseEvent& event) {
+  script_.push_back(Keystroke{{keys::kExtended, keys::kMouse}, false, event});
   return *this;
 }
 
@@ -39,6 +44,7 @@ std::uint8_t ScriptedConsole::ReadKey() {
     Keystroke next = std::move(script_.front());
     script_.pop_front();
     if (next.isBreak) throw ScriptedBreak();
+    if (next.codes.size() == 2 && next.codes[1] == keys::kMouse) lastMouse_ = next.mouse;
     pending_.assign(next.codes.begin(), next.codes.end());
   }
   std::uint8_t code = pending_.front();

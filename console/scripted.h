@@ -1,6 +1,7 @@
 // A console for tests: keys come from a script, the Screen is kept for
 // reading, tones are recorded. Each Press is one keystroke that arrives when
-// the program next waits for a key; TypeAhead keys are already waiting.
+// the program next waits for a key; TypeAhead keys are already waiting. A
+// mouse event is a keystroke too: kExtended and kMouse, with its event.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +36,15 @@ class ScriptedConsole : public Console {
   ScriptedConsole& PressExtended(std::uint8_t scanCode);
   ScriptedConsole& Type(std::string_view text);
   ScriptedConsole& PressBreak();
+  ScriptedConsole& PressMouse(const MouseEvent& event);
+  ScriptedConsole& Click(int col, int row) { return PressMouse({MouseKind::Click, col, row}); }
   // Keys typed before the program looks: waiting at the next KeyWaiting.
   ScriptedConsole& TypeAhead(std::string_view codes);
 
   Screen& screen() override { return screen_; }
   std::uint8_t ReadKey() override;
   bool KeyWaiting() override;
+  MouseEvent LastMouse() const override { return lastMouse_; }
   void Sound(int frequencyHz, int milliseconds) override;
 
   std::size_t KeystrokesLeft() const { return script_.size(); }
@@ -53,12 +57,14 @@ class ScriptedConsole : public Console {
   struct Keystroke {
     std::vector<std::uint8_t> codes;  // 1 code, or 0 and a scan code
     bool isBreak = false;
+    MouseEvent mouse;  // what a kMouse keystroke stands for
   };
 
   Screen screen_;
   std::deque<Keystroke> script_;
   std::deque<std::uint8_t> pending_;  // codes of the keystroke being read
   std::vector<std::pair<int, int>> sounds_;
+  MouseEvent lastMouse_;
 };
 
 }  // namespace vorn

@@ -7,17 +7,21 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "configurator/table_commands.h"
 #include "console/keys.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
 namespace {
 
+using testing::Click;
 using testing::K;
 using testing::Key;
+using testing::M;
 using testing::PadTo;
 using testing::Repeat;
 using testing::SnapshotConsole;
@@ -604,6 +608,98 @@ TEST(ListMatchingFiles, EachPageShowsSevenRowsNotSeenBefore) {
   EXPECT_EQ(console.shots[1].Cells(18, 4, 17), cell + "F35.COM ");
   EXPECT_EQ(console.shots[1].Cells(17, 4, 17), cell + "F30.COM ");
   EXPECT_EQ(console.shots[1].Cells(19, 58, 73), "Hit space bar...");
+}
+
+// --- The mouse while a dialog waits ----------------------------------------
+
+// A mouse event is no key to a dialog. Each dialog, given a click and a turn
+// of the wheel before every key it reads, looks the same at every wait, ends
+// as it does without them, and leaves the same keys unread.
+TEST(Dialogs, AMouseEventWhileADialogWaitsIsDropped) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;                     // more than it needs is fine
+    std::function<std::string(Console&)> run;  // the dialog, its result as text
+  };
+  const std::vector<Case> cases = {
+      {"the message box",
+       {K(' '), K('z')},
+       [](Console& c) {
+         ShowMessage(c, Settings(), "File GERMAN.COM not found");
+         return std::string();
+       }},
+      {"a message shown page by page", T("   "),
+       [](Console& c) {
+         ShowMessage(c, Settings(), std::string(76 * 12, 'm'));
+         return std::string();
+       }},
+      {"the one-key question",
+       {K('y')},
+       [](Console& c) { return InputLine(c, Settings(), "Overwrite it? (Y/N)", 1, "N"); }},
+      {"the one-key question answered with an extended key",
+       {X(keys::kLeft)},
+       [](Console& c) { return InputLine(c, Settings(), "Overwrite it? (Y/N)", 1, "N"); }},
+      {"a name typed into the field",
+       {X(keys::kEnd), K('D'), X(keys::kHome), K('X'), K(keys::kEnter)},
+       [](Console& c) { return InputLine(c, Settings(), "Name of COM file:", 80, "ABC"); }},
+      {"the pause in the work box",
+       {K(' '), K('z')},
+       [](Console& c) {
+         DrawWorkBox(c, Settings());
+         PauseForKey(c, Settings());
+         return std::string();
+       }},
+      {"the file listing's pause",
+       {K(' ')},
+       [&dir](Console& c) {
+         return std::string(ListMatchingFiles(c, Settings(), dir / "*.XYZ") ? "listed" : "");
+       }},
+      {"the invertibility report's pauses", T("          "),
+       [](Console& c) {
+         ConfiguratorState state;
+         state.console = Settings();
+         state.table.fill(0);
+         InvertibilityReport(state, c);
+         return std::string();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SnapshotConsole plain;
+    testing::Script(plain, c.keys);
+    std::string expected;
+    ASSERT_NO_THROW(expected = c.run(plain));
+    const std::size_t read = c.keys.size() - plain.KeystrokesLeft();
+    ASSERT_GT(read, 0u);
+
+    SnapshotConsole mouse;
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      if (i < read) {
+        keys.push_back(Click(20, 12));
+        keys.push_back(M(MouseKind::WheelDown, 20, 12));
+      }
+      keys.push_back(c.keys[i]);
+    }
+    testing::Script(mouse, keys);
+    std::string result;
+    EXPECT_NO_THROW(result = c.run(mouse));
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(mouse.KeystrokesLeft(), plain.KeystrokesLeft());
+    EXPECT_EQ(mouse.Beeps(), 0);
+    if (mouse.shots.size() != 3 * plain.shots.size()) {
+      ADD_FAILURE() << "each mouse event is one more wait: " << mouse.shots.size() << " waits";
+      continue;
+    }
+    for (std::size_t i = 0; i < mouse.shots.size(); ++i) {
+      SCOPED_TRACE("wait " + std::to_string(i));
+      EXPECT_EQ(mouse.shots[i].rows, plain.shots[i / 3].rows);
+      EXPECT_EQ(mouse.shots[i].cursorCol, plain.shots[i / 3].cursorCol);
+      EXPECT_EQ(mouse.shots[i].cursorRow, plain.shots[i / 3].cursorRow);
+    }
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(mouse.Row(row), plain.Row(row));
+  }
 }
 
 }  // namespace

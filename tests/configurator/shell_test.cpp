@@ -396,6 +396,26 @@ TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
   }
 }
 
+// The mouse through a whole run: a click on a To cell and an edit there, the
+// label of F9 opens the report, a click in its pause is no key, the label
+// of F3 ends the run with its question, where a click is no answer either.
+TEST_F(ShellLoaded, TheMouseThroughARun) {
+  console_.Click(14, 9).Type("7");                  // entry 1's units: 170 becomes 177
+  console_.Click(70, 22).Click(40, 15).Press(' ');  // F9, the report's pause
+  console_.Click(22, 22).Click(40, 15).Press('N');  // F3, the quit question
+  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(console_.KeystrokesLeft(), 0u);
+  EXPECT_EQ(state_.table[1], 177);
+  EXPECT_NE(ShotShowing(12, "Multi image: xB1: x01 xB1"), nullptr) << "the report ran";
+  const testing::Snapshot* question = ShotShowing(15, "(C/T/N)");
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(
+      ShotShowing(15, "(C/T/N)", static_cast<std::size_t>(question - console_.shots.data()) + 1),
+      nullptr)
+      << "the click left the question waiting";
+  EXPECT_EQ(console_.Beeps(), 0);
+}
+
 TEST_F(ShellLoaded, F5AfterChangesAsksFirstAndEscKeepsTheChanges) {
   console_.Type("Z");  // entry 0 becomes 'Z'
   console_.PressExtended(keys::kF5).Press('N').Press(keys::kEsc).Press(' ');

@@ -14,8 +14,10 @@
 namespace vorn {
 namespace {
 
+using testing::Click;
 using testing::K;
 using testing::Key;
+using testing::M;
 using testing::PadTo;
 using testing::Repeat;
 using testing::SnapshotConsole;
@@ -518,6 +520,177 @@ TEST(EditGrid, EnteringAgainWithoutRedrawKeepsCursorAndShowsNewValues) {
   ExpectPage(console.shots[0], 1, state.table);
   EXPECT_EQ(console.shots[0].cursorCol, 78);
   EXPECT_EQ(console.shots[0].cursorRow, 8);
+}
+
+// --- The mouse -------------------------------------------------------------
+
+// The grid as it stands before a mouse event: a page and a cursor that the
+// event is to move or keep.
+struct GridStart {
+  std::int16_t pos;
+  std::uint8_t row;
+  std::int16_t first;
+};
+
+void StartGrid(ConfiguratorState& state, SnapshotConsole& console, const GridStart& start) {
+  DrawMainScreen(state, console);
+  state.cursorPos = start.pos;
+  state.cursorRow = start.row;
+  state.firstPos = start.first;
+}
+
+struct ClickCase {
+  const char* name;
+  GridStart start;
+  int col, row;  // the cell clicked
+  std::int16_t expectedPos;
+  std::uint8_t expectedRow;
+};
+
+TEST(EditGrid, AClickOnTheBlocksPutsTheCursorOnTheEntryClicked) {
+  const GridStart middle{42, 2, 1};    // entry 10's high digit, entries 0..17 shown
+  const GridStart later{403, 1, 401};  // entries 100..117 shown
+  const std::vector<ClickCase> cases = {
+      {"To character cell", middle, 10, 7, 3, 1},
+      {"To character row, the blank left of the glyph", middle, 12, 7, 7, 1},
+      {"To character row, last entry shown", middle, 78, 7, 71, 1},
+      {"To hex row, the x leads to the high digit", middle, 8, 8, 2, 2},
+      {"To hex row, high digit", middle, 13, 8, 6, 2},
+      {"To hex row, low digit", middle, 14, 8, 7, 2},
+      {"To decimal row, hundreds", middle, 12, 9, 5, 3},
+      {"To decimal row, tens", middle, 13, 9, 6, 3},
+      {"To decimal row, units of the last entry shown", middle, 78, 9, 71, 3},
+      {"From decimal row: the entry's character cell", middle, 16, 3, 11, 1},
+      {"From hex row: the entry's character cell", middle, 8, 4, 3, 1},
+      {"From character row: the entry's character cell", middle, 78, 5, 71, 1},
+      {"a later page: To decimal tens of entry 100", later, 9, 9, 402, 3},
+      {"a later page: From cell of entry 117", later, 76, 3, 471, 1},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state = LoadedState();
+    SnapshotConsole console;
+    StartGrid(state, console, c.start);
+    console.Click(c.col, c.row).PressExtended(keys::kF1);
+    ASSERT_NO_THROW(EditGrid(state, console));
+    EXPECT_EQ(state.cursorPos, c.expectedPos);
+    EXPECT_EQ(state.cursorRow, c.expectedRow);
+    EXPECT_EQ(state.firstPos, c.start.first) << "the page stays";
+    EXPECT_EQ(state.lastKey, keys::kF1);
+    EXPECT_EQ(console.Beeps(), 0);
+    EXPECT_FALSE(state.tableChanged);
+    const testing::Snapshot& shot = console.shots.back();
+    EXPECT_EQ(shot.cursorCol, c.expectedPos - c.start.first + 8);
+    EXPECT_EQ(shot.cursorRow, c.expectedRow + 6);
+  }
+}
+
+// A typed key after the click edits the entry clicked, in the row clicked.
+TEST(EditGrid, TypingAfterAClickEditsTheCellClicked) {
+  ConfiguratorState state = LoadedState();
+  SnapshotConsole console;
+  StartGrid(state, console, {3, 1, 1});
+  console.Click(22, 8).Type("f").Click(33, 9).Type("2").PressExtended(keys::kF1);
+  EditGrid(state, console);
+  EXPECT_EQ(state.table[3], 0x0F) << "the low hex digit of entry 3";
+  EXPECT_EQ(state.table[6], 26) << "the tens digit of entry 6";
+  EXPECT_EQ(state.cursorPos, 27) << "on to the units digit";
+  EXPECT_EQ(state.cursorRow, 3);
+}
+
+TEST(EditGrid, AClickOutsideTheCellsAndLabelsIsDroppedWithoutASound) {
+  const std::vector<std::pair<int, int>> cells = {
+      {11, 7},  // the blank column between two entries
+      {79, 9},  // right of the last entry
+      {7, 8},   // the "To:" label's column
+      {2, 4},   // "From:"
+      {10, 6},  // the separator between the blocks
+      {10, 2},  {10, 10}, {30, 1},  {40, 15}, {40, 21},
+      {40, 24}, {40, 25}, {1, 22},  // the box's edge
+      {2, 22},                      // the blank in front of "F1 clear to 0"
+      {16, 22}, {19, 22}, {27, 22}, {17, 23}, {79, 23},
+  };
+  for (const auto& [col, row] : cells) {
+    SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+    ConfiguratorState state = LoadedState();
+    SnapshotConsole console;
+    StartGrid(state, console, {42, 2, 1});
+    console.Click(col, row).PressExtended(keys::kF4);
+    ASSERT_NO_THROW(EditGrid(state, console));
+    EXPECT_EQ(state.lastKey, keys::kF4) << "the click ended nothing";
+    EXPECT_EQ(state.cursorPos, 42);
+    EXPECT_EQ(state.cursorRow, 2);
+    EXPECT_EQ(console.Beeps(), 0);
+    EXPECT_FALSE(state.tableChanged);
+  }
+}
+
+TEST(EditGrid, TheWheelPagesAsPgUpAndPgDnWhereverItIsTurned) {
+  struct Case {
+    const char* name;
+    GridStart start;
+    Key wheel;
+    std::uint8_t key;  // the key it stands for
+  };
+  const std::vector<Case> cases = {
+      {"down from the first shown", {3, 1, 1}, M(MouseKind::WheelDown, 40, 8), keys::kPgDn},
+      {"down from the last shown", {71, 3, 1}, M(MouseKind::WheelDown, 10, 15), keys::kPgDn},
+      {"down within the last 18", {963, 1, 953}, M(MouseKind::WheelDown, 1, 1), keys::kPgDn},
+      {"up from the first shown", {363, 1, 361}, M(MouseKind::WheelUp, 40, 22), keys::kPgUp},
+      {"up within the first 18", {42, 2, 1}, M(MouseKind::WheelUp, 80, 25), keys::kPgUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState byKey = LoadedState();
+    SnapshotConsole keyConsole;
+    StartGrid(byKey, keyConsole, c.start);
+    keyConsole.PressExtended(c.key).PressExtended(keys::kF1);
+    EditGrid(byKey, keyConsole);
+
+    ConfiguratorState byWheel = LoadedState();
+    SnapshotConsole wheelConsole;
+    StartGrid(byWheel, wheelConsole, c.start);
+    testing::Script(wheelConsole, {c.wheel, X(keys::kF1)});
+    ASSERT_NO_THROW(EditGrid(byWheel, wheelConsole));
+
+    EXPECT_NE(byWheel.cursorPos, c.start.pos) << "the wheel moved the cursor";
+    EXPECT_EQ(byWheel.cursorPos, byKey.cursorPos);
+    EXPECT_EQ(byWheel.cursorRow, byKey.cursorRow);
+    EXPECT_EQ(byWheel.firstPos, byKey.firstPos);
+    EXPECT_EQ(wheelConsole.Beeps(), 0);
+    EXPECT_EQ(wheelConsole.shots.back().rows, keyConsole.shots.back().rows);
+  }
+}
+
+TEST(EditGrid, AClickOnAKeyLabelIsThatFunctionKey) {
+  struct Case {
+    std::uint8_t key;
+    int row, firstCol, lastCol;  // where its label stands
+  };
+  const Case cases[] = {
+      {keys::kF1, 22, 3, 15},  {keys::kF3, 22, 20, 26}, {keys::kF5, 22, 33, 43},
+      {keys::kF7, 22, 47, 59}, {keys::kF9, 22, 63, 78}, {keys::kF2, 23, 3, 16},
+      {keys::kF6, 23, 33, 43}, {keys::kF8, 23, 47, 59}, {keys::kF10, 23, 63, 78},
+  };
+  for (const Case& c : cases) {
+    for (int col : {c.firstCol, (c.firstCol + c.lastCol) / 2, c.lastCol}) {
+      SCOPED_TRACE(std::to_string(c.key - keys::kF1 + 1) + " at column " + std::to_string(col));
+      ConfiguratorState state = LoadedState();
+      SnapshotConsole console;
+      StartGrid(state, console, {42, 2, 1});
+      console.Click(col, c.row);
+      ASSERT_NO_THROW(EditGrid(state, console));
+      EXPECT_EQ(state.lastKey, c.key);
+      EXPECT_EQ(state.cursorPos, 42) << "the cursor stays where it was";
+      EXPECT_EQ(console.Beeps(), 0);
+      // The label clicked is the one drawn there.
+      const std::string label =
+          console.Row(c.row).substr(static_cast<std::size_t>(c.firstCol - 1),
+                                    static_cast<std::size_t>(c.lastCol - c.firstCol + 1));
+      EXPECT_EQ(label.substr(0, label.find(' ')), "F" + std::to_string(c.key - keys::kF1 + 1));
+      EXPECT_NE(label.back(), ' ');
+    }
+  }
 }
 
 }  // namespace

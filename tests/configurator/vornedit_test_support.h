@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/scripted.h"
 #include "tests/support/images.h"
 #include "tests/support/temp_dir.h"
@@ -48,19 +49,27 @@ class SnapshotConsole : public ScriptedConsole {
   std::vector<Snapshot> shots;  // one for each wait for a key, in order
 };
 
-// Keystrokes as data, for tables of cases.
+// Keystrokes as data, for tables of cases; a mouse event is one too.
 struct Key {
   std::uint8_t code;
   bool extended = false;
   bool isBreak = false;
+  bool isMouse = false;
+  MouseEvent mouse{};
 };
 inline Key K(std::uint8_t code) { return Key{code}; }
 inline Key X(std::uint8_t scanCode) { return Key{scanCode, true}; }
+inline Key M(MouseKind kind, int col, int row) {
+  return Key{keys::kMouse, true, false, true, MouseEvent{kind, col, row}};
+}
+inline Key Click(int col, int row) { return M(MouseKind::Click, col, row); }
 
 inline void Script(ScriptedConsole& console, const std::vector<Key>& keys) {
   for (const Key& key : keys) {
     if (key.isBreak) {
       console.PressBreak();
+    } else if (key.isMouse) {
+      console.PressMouse(key.mouse);
     } else if (key.extended) {
       console.PressExtended(key.code);
     } else {

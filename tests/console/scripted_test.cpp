@@ -25,6 +25,22 @@ TEST(ScriptedConsoleTest, KeystrokesArriveOnlyWhenRead) {
   EXPECT_THROW(con.ReadKey(), ScriptExhausted);
 }
 
+// A mouse event is an extended key, kMouse, whose event the console keeps
+// until the next one.
+TEST(ScriptedConsoleTest, AMouseEventReadsAsAnExtendedKeyWithItsEvent) {
+  ScriptedConsole con;
+  con.Click(12, 8).Press('a').PressMouse({MouseKind::WheelUp, 1, 25});
+  EXPECT_EQ(con.ReadKey(), keys::kExtended);
+  EXPECT_TRUE(con.KeyWaiting());
+  EXPECT_EQ(con.ReadKey(), keys::kMouse);
+  EXPECT_EQ(con.LastMouse(), (MouseEvent{MouseKind::Click, 12, 8}));
+  EXPECT_EQ(con.ReadKey(), 'a');
+  EXPECT_EQ(con.LastMouse(), (MouseEvent{MouseKind::Click, 12, 8}));
+  EXPECT_EQ(con.ReadKey(), keys::kExtended);
+  EXPECT_EQ(con.ReadKey(), keys::kMouse);
+  EXPECT_EQ(con.LastMouse(), (MouseEvent{MouseKind::WheelUp, 1, 25}));
+}
+
 TEST(ScriptedConsoleTest, TypeAheadIsWaitingBeforeTheScript) {
   ScriptedConsole con;
   con.Press('s').TypeAhead("ab");
