@@ -2,7 +2,7 @@
 # Start-up cost of vornship: a whole COM-to-COM and a whole table-to-COM run,
 # each against a process that does nothing (/bin/true), timed side by side
 # over many alternating fork/exec runs. Prints the median ratios and fails
-# when one of them exceeds 1.5.
+# when one of them exceeds 1.25.
 #
 #   sh bench/transfer_startup.sh BUILD_DIR [RUNS]
 set -eu
@@ -14,7 +14,7 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 runs=${2:-400}
-limit=1.5
+limit=1.25
 vornship=$build/transfer/vornship
 timer=$build/bench/transfer/transfer_startup_timer
 for program in "$vornship" "$timer"; do

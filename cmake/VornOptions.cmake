@@ -14,7 +14,10 @@ function(vorn_set_options target)
 endfunction()
 
 # Programs start in about the time of a process that does nothing: the C++
-# runtime is linked in statically, so no dynamic loading of libstdc++ happens.
+# runtime is linked in statically, so no dynamic loading of libstdc++ happens,
+# and the parts of it that nothing calls are left out (fewer relocations and
+# symbol look-ups at start). The C library stays shared, so that its security
+# updates reach the programs.
 function(vorn_static_runtime target)
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
 endfunction()

@@ -328,7 +328,13 @@ bool CanOpenForReadingAndWriting(const std::string& name) {
 }
 
 int OpenSource(const std::string& name, struct stat& st) {
-  const int fd = OpenFile(ResolveExistingName(name), O_RDONLY);
+  // The name as given is nearly always right; only when it cannot be opened
+  // is it looked up (which costs a look at the name, or a directory read).
+  int fd = OpenFile(name, O_RDONLY);
+  if (fd < 0) {
+    const std::string found = ResolveExistingName(name);
+    if (found != name) fd = OpenFile(found, O_RDONLY);
+  }
   if (fd < 0) return -1;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);

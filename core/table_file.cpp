@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kExcerptLength = 20;
-constexpr std::size_t kReadBlock = 65536;
+// A table file is a few kilobytes; a larger block would only cost a program
+// that starts for one short run the pages it never fills.
+constexpr std::size_t kReadBlock = 4096;
 constexpr char kEndOfFile = 26;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
