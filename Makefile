@@ -1,16 +1,23 @@
 # Front door of the Vorn tools. `make` builds, `make run` opens vornedit on a
 # bundled sample, `make test` builds and runs every test (default build, then
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer).
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the check of the Debian package where lintian is installed).
 
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR  ?= OFF
 BUILD   := build/default
 ASAN    := build/asan
 FUZZ    := build/fuzz
+PACKAGE := build/package
 FUZZ_SECONDS ?= 20
-DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang
+DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang \
+                   dpkg-dev lintian mandoc groff-base
 
-.PHONY: all build run test test-default test-asan fuzz fuzz-smoke bench deps package install clean
+# Whoever builds the package for a distribution: make package MAINTAINER="Name <address>"
+MAINTAINER ?=
+
+.PHONY: all build run test test-default test-asan test-package fuzz fuzz-smoke bench deps \
+        package package-check install clean
 
 all: build
 
@@ -24,7 +31,7 @@ run: build
 	@mkdir -p build/run && cp -p samples/* build/run/
 	@cd build/run && ../default/configurator/vornedit GERMAN.COM
 
-test: test-default test-asan
+test: test-default test-asan test-package
 
 test-default: build
 	ctest --preset default -j $(JOBS)
@@ -33,6 +40,13 @@ test-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+test-package:
+	@if command -v lintian >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory package-check; \
+	else \
+	  echo "lintian not found: the package check is skipped (make deps installs it)"; \
+	fi
 
 fuzz:
 	@if command -v clang++ >/dev/null 2>&1; then \
@@ -61,18 +75,36 @@ bench: build
 	  [ -f "$$s" ] && { echo "== $$s"; sh $$s $(BUILD) || exit 1; }; \
 	done; true
 
+# A package that apt does not know yet may only need fresh package lists.
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; apt-get install -y $$missing; \
+	  echo "installing:$$missing"; \
+	  apt-get install -y $$missing || { apt-get update && apt-get install -y $$missing; }; \
 	else \
 	  echo "all dependencies present"; \
 	fi
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The package is built as Debian builds its packages: its own build tree, the
+# compiler and linker flags of dpkg-buildflags with every hardening feature
+# (bindnow included), no tests.
+BUILDFLAGS = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1) 2>/dev/null)
+
+package:
+	@command -v dpkg-buildflags >/dev/null 2>&1 || \
+	  echo "dpkg-buildflags not found (Debian package dpkg-dev): building without the Debian hardening flags"
+	cmake --preset package -DVORN_WERROR=$(WERROR) \
+	  -DCMAKE_CXX_FLAGS="$(call BUILDFLAGS,CPPFLAGS) $(call BUILDFLAGS,CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(call BUILDFLAGS,LDFLAGS)" \
+	  $(if $(MAINTAINER),-DVORN_PACKAGE_MAINTAINER="$(MAINTAINER)") >/dev/null
+	cmake --build --preset package -j $(JOBS)
+	cd $(PACKAGE) && cpack -G DEB
+
+# Builds the package, lints it, unpacks it and runs what it installs.
+package-check: package
+	sh packaging/check.sh $(PACKAGE)
 
 install: build
 	cmake --install $(BUILD)

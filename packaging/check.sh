@@ -1,0 +1,105 @@
+#!/bin/sh
+# Checks the Debian package that `make package` made in BUILD_DIR: lintian
+# finds no error and no warning, the programs link the C library dynamically
+# and the C++ runtime not at all, and the unpacked programs and completion
+# files work. Fails with the first problem it finds.
+#
+#   sh packaging/check.sh BUILD_DIR
+set -eu
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+
+fail() {
+  echo "package check: $*" >&2
+  exit 1
+}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+deb=$(ls "$build"/vorn_"$version"_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no vorn_${version}_*.deb in $build: run make package"
+echo "== $(basename "$deb")"
+
+# Info tags are shown too; only errors and warnings fail the check.
+echo "-- lintian --pedantic --display-info"
+set +e
+report=$(lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1)
+status=$?
+set -e
+echo "$report" | grep -v '^running with root privileges' || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings (above)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+dpkg-deb -x "$deb" "$work/root"
+bin=$work/root/usr/bin
+
+echo "-- dynamic libraries"
+for program in vornedit vornship; do
+  [ -x "$bin/$program" ] || fail "the package holds no /usr/bin/$program"
+  needed=$(readelf -d "$bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+  echo "$program: $needed"
+  case " $needed " in
+    *" libc.so.6 "*) ;;
+    *) fail "$program does not link the C library dynamically" ;;
+  esac
+  case "$needed" in
+    *libstdc++*|*libgcc_s*) fail "$program links the C++ runtime dynamically" ;;
+  esac
+done
+
+# Without dpkg-shlibdeps the package names the libraries by hand; they must
+# be the ones that dpkg-shlibdeps finds.
+depends=$(dpkg-deb -f "$deb" Depends)
+fallback=$(cat "$build/fallback-depends.txt")
+echo "Depends: $depends"
+names() { echo "$1" | tr ',' '\n' | sed 's/(.*//; s/[[:space:]]//g' | sort | tr '\n' ' '; }
+[ "$(names "$depends")" = "$(names "$fallback")" ] ||
+  fail "the fallback Depends ($fallback) names other packages than the binaries need ($depends)"
+[ "$depends" = "$fallback" ] ||
+  echo "note: the fallback Depends ($fallback) has other versions than this build needs"
+
+echo "-- the installed programs"
+cp "$root/samples/GERMAN.COM" "$root/samples/UPPER.TBL" "$work/"
+
+# A program that knows --version must answer it with its version; until it
+# does, the run only shows that the program loads.
+check_version() {
+  program=$1
+  shift
+  set +e
+  output=$(cd "$work" && "$bin/$program" --version </dev/null 2>&1)
+  status=$?
+  set -e
+  if grep -q -- '"--version"' "$@" 2>/dev/null; then
+    [ "$status" -eq 0 ] || fail "$program --version ended with status $status: $output"
+    echo "$output" | grep -q "$version" || fail "$program --version does not name $version: $output"
+    echo "$program --version: $(echo "$output" | head -n 1)"
+  else
+    [ "$status" -lt 126 ] || fail "$program could not run (status $status): $output"
+    echo "$program knows no --version yet; it ran and ended with status $status"
+  fi
+}
+check_version vornship "$root"/transfer/*.cpp
+check_version vornedit "$root"/configurator/*.cpp
+
+set +e
+usage=$(cd "$work" && "$bin/vornship" 2>&1)
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "vornship without arguments ended with status $status, not 1"
+echo "$usage" | grep -q "vornship  vorn1.com" || fail "vornship without arguments shows no usage: $usage"
+echo "$usage" | grep -q "^Vornship $version" || fail "vornship's banner does not name $version"
+echo "vornship without arguments: usage and banner, status 1"
+
+(cd "$work" && "$bin/vornship" GERMAN.COM UPPER.TBL upper.com /i >/dev/null &&
+  "$bin/vornship" upper.com upper2.tbl >/dev/null) || fail "vornship could not make a COM file and a table file"
+[ -s "$work/upper.com" ] && [ -s "$work/upper2.tbl" ] || fail "vornship wrote no output"
+echo "vornship: table file to COM file and back"
+
+echo "package check passed"
