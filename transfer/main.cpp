@@ -5,6 +5,7 @@
 // changes nothing: the exit code stays that of the transfer.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <string>
@@ -14,18 +15,28 @@
 #include "transfer/messages.h"
 #include "transfer/transfer.h"
 
+namespace {
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   // The arguments are names in the locale's encoding, and the character type
   // is all of the locale that the run uses: the texts are fixed and no number
-  // is formatted. The other categories would cost more to load than the rest
-  // of a run.
-  std::setlocale(LC_CTYPE, "");
+  // is formatted. Loading it costs more than the rest of a run, and names in
+  // plain ASCII read the same in every locale, so it is loaded only for a
+  // name that is not.
+  if (!std::all_of(arguments.begin(), arguments.end(), IsAscii)) std::setlocale(LC_CTYPE, "");
   // A pipe without a reader fails the write instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit fails the write (EFBIG) instead of ending the process,
   // so that the run reports it and leaves no temporary file.
   std::signal(SIGXFSZ, SIG_IGN);
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
   out.reserve(2048);
   // --help and --version print their text alone, without the banner.
