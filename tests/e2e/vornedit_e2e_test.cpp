@@ -393,6 +393,44 @@ TEST_F(Vornedit, SigtermEndsWithCode255AndRestoresTheTerminal) {
   ExpectEndedWith(255);
 }
 
+// In a terminal as well, --help, --version and a refused option print and
+// end at once: the terminal is never taken over, so its modes and what it
+// showed stay as they were, and no banner follows.
+TEST_F(Vornedit, HelpVersionAndRefusedOptionsLeaveTheTerminalAlone) {
+  struct Case {
+    const char* arguments;
+    int code;
+    const char* shown;  // a line of what the pane shows afterwards
+  };
+  constexpr Case kCases[] = {
+      {"--version", 0, "vornedit 1.1"},
+      {"--help GERMAN", 0, "Usage: vornedit [OPTION]... [FILE[.COM]]"},
+      {"--bogus", 1, "vornedit: unknown option --bogus (vornedit --help lists the options)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    TmuxSession tmux;
+    TmuxSession::Options options;
+    options.workingDirectory = dir_.string();
+    const std::filesystem::path statusFile = dir_ / "exit-status";
+    std::filesystem::remove(statusFile);
+    ASSERT_TRUE(tmux.StartWithModeCheck("'" + kVornedit + "' " + c.arguments +
+                                            "; s=$?; echo $s > '" + statusFile.string() +
+                                            "'; (exit $s)",
+                                        options));
+    ASSERT_TRUE(tmux.WaitUntil([&](const std::vector<std::string>&) {
+      return std::filesystem::exists(statusFile) && tmux.ModesRestored();
+    })) << tmux.ScreenText();
+    std::ifstream status(statusFile);
+    int recorded = -1;
+    ASSERT_TRUE(status >> recorded);
+    EXPECT_EQ(recorded, c.code);
+    const std::string shown = tmux.History();
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(kBannerFirstLine), std::string::npos) << shown;
+  }
+}
+
 TEST(VorneditWithoutTerminal, SaysSoAndEndsWithCode1) {
   ASSERT_TRUE(std::filesystem::exists(kVornedit));
   const CommandResult result = RunCommand({kVornedit, "GERMAN"});
