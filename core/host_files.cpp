@@ -262,16 +262,7 @@ int MakeTemporary(const ReplaceCalls& calls, const std::string& target, std::str
 }  // namespace
 
 bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+  return WriteAllWith(SystemReplaceCalls(), fd, bytes);
 }
 
 std::string ResolveExistingName(const std::string& name) {
