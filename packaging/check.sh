@@ -102,4 +102,13 @@ echo "vornship without arguments: usage and banner, status 1"
 [ -s "$work/upper.com" ] && [ -s "$work/upper2.tbl" ] || fail "vornship wrote no output"
 echo "vornship: table file to COM file and back"
 
+echo "-- bash completion"
+for program in vornedit vornship; do
+  file=$work/root/usr/share/bash-completion/completions/$program
+  [ -f "$file" ] || fail "the package holds no completion file for $program"
+  bash -c '. "$1" && complete -p vornedit vornship' sh "$file" >/dev/null ||
+    fail "sourcing $file does not set up the completion of both programs"
+  echo "$program: $(bash -c '. "$1" && complete -p "$2"' sh "$file" "$program")"
+done
+
 echo "package check passed"

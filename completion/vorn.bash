@@ -1,0 +1,108 @@
+# Bash completion for the Vorn tools, installed under the name of each
+# program (vornedit and vornship); whichever is loaded first completes both.
+#   vornedit [OPTION]... [FILE]     the COM file to load
+#   vornship NAME NAME [NAME] [/i]  a COM file first, then COM or table files,
+#                                   and the switch
+# File names are offered by their extension in any case (.com, .COM, .Com),
+# together with the directories on the way to them.
+
+# Adds to COMPREPLY the directories that begin with $1, and the files that
+# begin with it and end in one of the extensions that follow.
+_vorn_files()
+{
+    local cur=$1 name lower extension
+    shift
+    # A word as typed may still hold its opening quote or backslashes.
+    cur=${cur#[\"\']}
+    cur=${cur//\\/}
+    local -A directory=()
+    local IFS=$'\n'
+    for name in $(compgen -d -- "$cur"); do
+        directory[$name]=1
+        COMPREPLY+=("$name")
+    done
+    for name in $(compgen -f -- "$cur"); do
+        [[ -n ${directory[$name]-} ]] && continue
+        lower=${name,,}
+        for extension in "$@"; do
+            if [[ $lower == *."$extension" ]]; then
+                COMPREPLY+=("$name")
+                break
+            fi
+        done
+    done
+    # Quoting and the slash after a directory are readline's business.
+    compopt -o filenames 2>/dev/null
+    return 0
+}
+
+# Adds each word that follows $1 and begins with it.
+_vorn_words()
+{
+    local cur=$1 word
+    shift
+    for word in "$@"; do
+        [[ $word == "$cur"* ]] && COMPREPLY+=("$word")
+    done
+    return 0
+}
+
+_vornedit()
+{
+    COMPREPLY=()
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local i word files=0 options=1
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if ((options)) && [[ $word == -- ]]; then
+            options=0
+        elif ((options)) && [[ $word == --codepage ]]; then
+            ((i++))
+        elif ! ((options)) || [[ $word != --* ]]; then
+            ((files += 1))
+        fi
+    done
+    # The number after --codepage is not a file name.
+    if ((options)) && ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD-1]} == --codepage ]]; then
+        return 0
+    fi
+    if ((options)) && [[ $cur == -* ]]; then
+        _vorn_words "$cur" --codepage --no-mouse --help --version --
+        return 0
+    fi
+    # Only the first name is loaded; later ones are ignored.
+    ((files == 0)) && _vorn_files "$cur" com
+    return 0
+}
+
+_vornship()
+{
+    COMPREPLY=()
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local i names=0 inverted=0
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            [/-][iI]) inverted=1 ;;
+            --help | --version) ;;
+            *) ((names += 1)) ;;
+        esac
+    done
+    if [[ $cur == -* ]]; then
+        ((inverted)) || _vorn_words "$cur" -i
+        _vorn_words "$cur" --help --version
+        return 0
+    fi
+    # The switch is offered once begun, or when no name can follow: among
+    # file names readline would show it as a bare "i".
+    if ! ((inverted)) && { [[ -n $cur ]] || ((names >= 3)); }; then
+        _vorn_words "$cur" /i
+    fi
+    case $names in
+        0) _vorn_files "$cur" com ;;
+        1 | 2) _vorn_files "$cur" com tbl ;;
+    esac
+    return 0
+}
+
+complete -F _vornedit vornedit
+complete -F _vornship vornship

@@ -1,0 +1,95 @@
+#!/bin/bash
+# The bash completion of both programs: the file is sourced in bash, each
+# program's completion function is found through `complete -p` and called with
+# COMP_WORDS and COMP_CWORD set, in a directory of sample files, and what it
+# offers is compared with what a user should see.
+#
+#   bash completion_test.sh COMPLETION_FILE
+set -u
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 COMPLETION_FILE" >&2
+  exit 2
+fi
+completion=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# shellcheck source=/dev/null
+source "$completion" || exit 1
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-completion.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir sub drivers.com
+touch GERMAN.COM driver.Com german.com.bak upper.tbl LOWER.TBL Mixed.Tbl notes.txt \
+  x.command "two words.com" sub/inner.com sub/inner.tbl sub/readme
+
+failures=0
+
+# check NAME EXPECTED WORD...: completes the last WORD of the command line
+# WORD... and compares the sorted offers with EXPECTED, one offer a line.
+check() {
+  local name=$1 expected=$2
+  shift 2
+  local spec function
+  spec=$(complete -p "$1" 2>/dev/null) || {
+    echo "FAIL $name: no completion for $1"
+    failures=$((failures + 1))
+    return
+  }
+  function=${spec#*-F }
+  function=${function%% *}
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMP_LINE="$*"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort)
+  expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL $name"
+    echo "  expected: $(echo "$expected" | paste -sd '|')"
+    echo "  got:      $(echo "$got" | paste -sd '|')"
+    failures=$((failures + 1))
+  fi
+}
+
+# offers WORD...: the words one a line, a % standing for a blank.
+offers() { printf '%s\n' "$@" | tr '%' ' '; }
+
+coms=$(offers GERMAN.COM driver.Com drivers.com sub two%words.com)
+tables=$(offers upper.tbl LOWER.TBL Mixed.Tbl)
+
+check "vornedit: COM files in any case, and directories" "$coms" vornedit ""
+check "vornedit: a prefix" "$(offers GERMAN.COM)" vornedit G
+check "vornedit: into a directory" "$(offers sub/inner.com)" vornedit sub/
+check "vornedit: a name with a blank" "$(offers two%words.com)" vornedit tw
+check "vornedit: a backslash as typed" "$(offers two%words.com)" vornedit 'two\ w'
+check "vornedit: only the first name counts" "" vornedit GERMAN.COM ""
+check "vornedit: options" "$(offers --codepage --no-mouse --help --version --)" vornedit -
+check "vornedit: one option" "$(offers --no-mouse)" vornedit --n
+check "vornedit: the code page number is no file" "" vornedit --codepage ""
+check "vornedit: a file after an option" "$coms" vornedit --no-mouse ""
+check "vornedit: a file after the code page" "$coms" vornedit --codepage 850 ""
+check "vornedit: after --, a name that begins with -" "" vornedit -- GERMAN.COM ""
+check "vornedit: after --, names only" "$coms" vornedit -- ""
+
+check "vornship: the flavour is a COM file" "$coms" vornship ""
+check "vornship: the second name is a COM or table file" "$coms"$'\n'"$tables" \
+  vornship GERMAN.COM ""
+check "vornship: so is the third" "$coms"$'\n'"$tables" vornship GERMAN.COM upper.tbl ""
+check "vornship: table files in any case" "$(offers LOWER.TBL)" vornship GERMAN.COM L
+check "vornship: into a directory" "$(offers sub/inner.com sub/inner.tbl)" vornship a.com sub/
+check "vornship: after three names only the switch" "/i" vornship a b c ""
+check "vornship: the switch does not count as a name" "$coms" vornship /i ""
+check "vornship: the switch only once" "$coms"$'\n'"$tables" vornship -I GERMAN.COM ""
+check "vornship: the dash forms" "$(offers -i --help --version)" vornship -
+check "vornship: no second switch" "$(offers --help --version)" vornship /i a.com -
+check "vornship: the switch as begun" "/i" vornship a b c /
+check "vornship: no switch after three names and a switch" "" vornship a /i b c ""
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures completion case(s) failed"
+  exit 1
+fi
+echo "all completion cases passed"
