@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     state.codePage = *codePage;
   }
-  console = vorn::TerminalConsole::Open(error);
+  console = vorn::TerminalConsole::Open(error, options.mouse);
   if (!console) {
     std::fprintf(stderr, "vornedit: %s\n", error.c_str());
     return 1;

@@ -99,27 +99,55 @@ TerminalKey FunctionKey(int number) {
   return TerminalKey::Other;
 }
 
-FeedResult KeyParser::Feed(const KeyEvent& event, std::vector<std::uint8_t>& codes) {
-  if (state_ == State::Escape) return FeedEscape(event, codes);
-  if (state_ == State::Sequence) return FeedSequence(event, codes);
+bool DecodeMouseReport(const MouseReport& report, MouseEvent& event) {
+  if (report.x < 0 || report.y < 0) return false;
+  switch (report.action) {
+    case MouseAction::LeftPressed:
+      event.kind = MouseKind::Click;
+      break;
+    case MouseAction::WheelUp:
+      event.kind = MouseKind::WheelUp;
+      break;
+    case MouseAction::WheelDown:
+      event.kind = MouseKind::WheelDown;
+      break;
+    case MouseAction::Other:
+      return false;
+  }
+  event.col = report.x + 1;
+  event.row = report.y + 1;
+  return true;
+}
+
+FeedResult KeyParser::Feed(const KeyEvent& event, DecodedInput& out) {
+  if (state_ == State::Escape) return FeedEscape(event, out);
+  if (state_ == State::Sequence) return FeedSequence(event, out);
   switch (event.kind) {
     case KeyEvent::Kind::Character:
       if (event.ch == keys::kEsc) {
         state_ = State::Escape;
       } else {
-        Append(codes, DecodeTypedCharacter(event.ch));
+        Append(out.codes, DecodeTypedCharacter(event.ch));
       }
       break;
     case KeyEvent::Kind::Key:
-      Append(codes, DecodeTerminalKey(event.key));
+      Append(out.codes, DecodeTerminalKey(event.key));
       break;
+    case KeyEvent::Kind::Mouse: {
+      MouseEvent mouse;
+      if (DecodeMouseReport(event.mouse, mouse)) {
+        Append(out.codes, Extended(keys::kMouse));
+        out.mice.push_back(mouse);
+      }
+      break;
+    }
     case KeyEvent::Kind::NoMoreInput:
       break;
   }
   return FeedResult::Taken;
 }
 
-FeedResult KeyParser::FeedEscape(const KeyEvent& event, std::vector<std::uint8_t>& codes) {
+FeedResult KeyParser::FeedEscape(const KeyEvent& event, DecodedInput& out) {
   state_ = State::Ground;
   if (event.kind == KeyEvent::Kind::Character) {
     if (OpensSequence(event.ch)) {
@@ -128,24 +156,25 @@ FeedResult KeyParser::FeedEscape(const KeyEvent& event, std::vector<std::uint8_t
       return FeedResult::Taken;
     }
     if (event.ch >= kSpace && event.ch != kDelete) {
-      Append(codes, DecodeTerminalKey(TerminalKey::Other));  // Alt and a character
+      Append(out.codes, DecodeTerminalKey(TerminalKey::Other));  // Alt and a character
       return FeedResult::Taken;
     }
   }
-  Append(codes, DecodeTypedCharacter(keys::kEsc));
+  Append(out.codes, DecodeTypedCharacter(keys::kEsc));
   if (event.kind == KeyEvent::Kind::Character) return FeedResult::ReadAgain;
-  return Feed(event, codes);
+  return Feed(event, out);
 }
 
-FeedResult KeyParser::FeedSequence(const KeyEvent& event, std::vector<std::uint8_t>& codes) {
+FeedResult KeyParser::FeedSequence(const KeyEvent& event, DecodedInput& out) {
   if (event.kind == KeyEvent::Kind::Character && !IsFinalByte(event.ch) &&
       ++sequenceLength_ < kMaxSequenceLength) {
     return FeedResult::Taken;
   }
   state_ = State::Ground;
-  Append(codes, DecodeTerminalKey(TerminalKey::Other));
-  // A key the library recognised after a sequence cut short is a key of its own.
-  if (event.kind == KeyEvent::Kind::Key) Append(codes, DecodeTerminalKey(event.key));
+  Append(out.codes, DecodeTerminalKey(TerminalKey::Other));
+  // A key or mouse report the library recognised after a sequence cut short
+  // is one of its own.
+  if (event.kind != KeyEvent::Kind::Character) return Feed(event, out);
   return FeedResult::Taken;
 }
 

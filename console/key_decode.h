@@ -3,12 +3,16 @@
 // backend names each key its terminal library recognises as a TerminalKey and
 // feeds everything it reads to a KeyParser; the rules for what the library
 // leaves undecoded (Esc, Alt, unknown sequences) live here, with no terminal,
-// so they are tested by feeding events.
+// so they are tested by feeding events. The library decodes mouse reports
+// itself; the backend names what each one says as a MouseReport, and here it
+// becomes a mouse event or nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "console/console.h"
 
 namespace vorn {
 
@@ -70,23 +74,53 @@ KeyCodes DecodeTypedCharacter(char32_t ch);
 // Shift+F1..F10 (the xterm convention that tmux follows too).
 TerminalKey FunctionKey(int number);
 
+// What a mouse report from the terminal library says happened.
+enum class MouseAction : std::uint8_t {
+  LeftPressed,  // the main button went down
+  WheelUp,
+  WheelDown,
+  Other,  // a release, another button, a motion: nothing the program acts on
+};
+
+struct MouseReport {
+  MouseAction action = MouseAction::Other;
+  int x = 0;  // the cell, counted from 0 as the library counts
+  int y = 0;
+};
+
+// A press of the main button is a click, whatever modifier is held; the
+// wheel is the wheel; anything else, and a cell off the screen's top or
+// left, is no event.
+bool DecodeMouseReport(const MouseReport& report, MouseEvent& event);
+
 // One thing read from the terminal library.
 struct KeyEvent {
   enum class Kind : std::uint8_t {
     Character,    // a character it did not take as part of a key: ch
     Key,          // a key it recognised: key
+    Mouse,        // a mouse report it decoded: mouse
     NoMoreInput,  // nothing more has arrived for now
-    // A mouse report would be one more kind: its sequence starts like an
-    // unknown one (Esc [), so the parser's Sequence state is where it is told
-    // apart and decoded.
   };
   Kind kind = Kind::NoMoreInput;
   char32_t ch = 0;
   TerminalKey key = TerminalKey::Other;
+  MouseReport mouse{};
 
-  static KeyEvent Character(char32_t c) { return {Kind::Character, c, TerminalKey::Other}; }
-  static KeyEvent Key(TerminalKey k) { return {Kind::Key, 0, k}; }
+  static KeyEvent Character(char32_t c) { return {Kind::Character, c, TerminalKey::Other, {}}; }
+  static KeyEvent Key(TerminalKey k) { return {Kind::Key, 0, k, {}}; }
+  static KeyEvent Mouse(const MouseReport& m) { return {Kind::Mouse, 0, TerminalKey::Other, m}; }
   static KeyEvent NoMoreInput() { return {}; }
+};
+
+// What the events fed so far gave: the codes in order, and for each mouse
+// event among them (kExtended, kMouse) the event itself, in the same order.
+struct DecodedInput {
+  std::vector<std::uint8_t> codes;
+  std::vector<MouseEvent> mice;
+  void clear() {
+    codes.clear();
+    mice.clear();
+  }
 };
 
 enum class FeedResult : std::uint8_t {
@@ -103,13 +137,15 @@ enum class FeedResult : std::uint8_t {
 // - Esc and [ or O opens a control sequence the library did not know; it
 //   runs to its final byte (0x40..0x7E), or ends after 32 more characters or
 //   where input stops for now, and is one key with no meaning;
-// - Esc and a control character, or a key the library recognised, is Esc and
-//   then that character or key.
-// Keys the library recognised and other characters decode on their own.
+// - Esc and a control character, or a key or mouse report the library
+//   recognised, is Esc and then that character, key or report.
+// Keys the library recognised, mouse reports and other characters decode on
+// their own; a report in the middle of an unknown sequence ends it.
 class KeyParser {
  public:
-  // Appends the codes of every keystroke that the event completes.
-  FeedResult Feed(const KeyEvent& event, std::vector<std::uint8_t>& codes);
+  // Appends the codes (and mouse events) of every keystroke that the event
+  // completes.
+  FeedResult Feed(const KeyEvent& event, DecodedInput& out);
 
   // An Esc or a sequence is open. The backend then reads on without waiting
   // and feeds NoMoreInput when nothing more has arrived.
@@ -118,8 +154,8 @@ class KeyParser {
  private:
   enum class State : std::uint8_t { Ground, Escape, Sequence };
 
-  FeedResult FeedEscape(const KeyEvent& event, std::vector<std::uint8_t>& codes);
-  FeedResult FeedSequence(const KeyEvent& event, std::vector<std::uint8_t>& codes);
+  FeedResult FeedEscape(const KeyEvent& event, DecodedInput& out);
+  FeedResult FeedSequence(const KeyEvent& event, DecodedInput& out);
 
   State state_ = State::Ground;
   int sequenceLength_ = 0;  // characters of the open sequence after Esc [

@@ -91,7 +91,7 @@ chtype LineDrawing(LineGlyph line) {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error, bool mouse) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
     return nullptr;
@@ -138,6 +138,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
 
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle));
   console->SetUpKeys();
+  const std::string mouseOff = mouse ? console->SetUpMouse() : std::string();
   // A terminal flagged as UTF-8 (U8) ignores the line-drawing character set,
   // so there the stand-ins stay plain ASCII.
   console->lineDrawing_ = tigetnum("U8") <= 0;
@@ -151,8 +152,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   }
 
   // What a crash writes before the modes are restored: attributes off, keypad
-  // transmit off, the normal cursor, back from the alternate screen.
-  terminal::ArmBreakAndCrash({terminal::Capability("sgr0"), terminal::Capability("rmkx"),
+  // transmit off, mouse reporting off, the normal cursor, back from the
+  // alternate screen.
+  terminal::ArmBreakAndCrash({terminal::Capability("sgr0"), terminal::Capability("rmkx"), mouseOff,
                               console->blockOff_, terminal::Capability("cnorm"),
                               terminal::Capability("rmcup")});
   gOpen = console.get();

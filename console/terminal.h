@@ -32,7 +32,10 @@ class TerminalConsole : public Console {
   // Ctrl-Break and that restore the terminal after a crash. Fails with a
   // message, the terminal untouched, when standard input or output is not a
   // terminal, the terminal type is unknown, or another console is open.
-  static std::unique_ptr<TerminalConsole> Open(std::string& error);
+  // With mouse, clicks and the wheel are reported where the terminal can
+  // (and the terminal's own selection then needs Shift); without, the mouse
+  // stays the terminal's.
+  static std::unique_ptr<TerminalConsole> Open(std::string& error, bool mouse = true);
 
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -41,6 +44,7 @@ class TerminalConsole : public Console {
   Screen& screen() override { return screen_; }
   std::uint8_t ReadKey() override;
   bool KeyWaiting() override;
+  MouseEvent LastMouse() const override { return lastMouse_; }
   void Sound(int frequencyHz, int milliseconds) override;
 
   // Shows the Screen now (ReadKey and KeyWaiting do it themselves).
@@ -59,11 +63,13 @@ class TerminalConsole : public Console {
 
   // terminal_input.cpp
   void SetUpKeys();
+  std::string SetUpMouse();
   void CheckBreak();
   bool ReadInput(bool wait);
   void TakeInput(int result, unsigned key);
   TerminalKey NameKey(int cursesCode) const;
   FeedResult Take(const KeyEvent& event);
+  void TakeMouse();
 
   // terminal.cpp
   void ApplyResize();
@@ -76,8 +82,11 @@ class TerminalConsole : public Console {
   Screen screen_;
   std::vector<int> shadow_;           // the code each terminal cell shows, -1 unknown
   std::deque<std::uint8_t> pending_;  // codes decoded and not yet read
+  std::deque<MouseEvent> mice_;       // the event of each kMouse in pending_, in order
+  bool afterExtended_ = false;        // the code read last was kExtended
+  MouseEvent lastMouse_;              // the event of the kMouse read last
   KeyParser parser_;
-  std::vector<std::uint8_t> decoded_;  // what one event gave, before it joins pending_
+  DecodedInput decoded_;  // what one event gave, before it joins pending_
   bool utf8_;
   bool lineDrawing_ = true;  // without UTF-8: the terminal's line drawing for box glyphs
   void* handle_;             // the curses SCREEN

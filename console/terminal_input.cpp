@@ -6,6 +6,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <poll.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,6 +50,19 @@ constexpr CursesKey kCursesKeys[] = {
 
 constexpr int kOwnKeyBase = 0x7100;  // far above the codes curses numbers itself
 
+struct CursesMouse {
+  mmask_t bit;
+  MouseAction action;
+};
+
+constexpr CursesMouse kCursesMouse[] = {
+    {BUTTON1_PRESSED, MouseAction::LeftPressed},
+    {BUTTON4_PRESSED, MouseAction::WheelUp},
+    {BUTTON5_PRESSED, MouseAction::WheelDown},
+};
+
+constexpr int kSgrMouseMode = 1006;  // XM as a number: curses' own SGR setting
+
 // The key code curses gives for a key that exists only as an extended
 // capability (numbered at run time), or a code of our own bound to the xterm
 // string where the terminal description lacks it.
@@ -73,6 +87,26 @@ void TerminalConsole::SetUpKeys() {
   ctrlRight_ = RunTimeKeyCode("kRIT5", "\033[1;5C", kOwnKeyBase + 3);
 }
 
+// Mouse reports through curses: the main button's press and the wheel, each
+// acted on at once (no wait for a release to make a click). curses chooses
+// the report format by the terminal description: the SGR form (mode 1006,
+// any column) where its XM capability names 1006, as xterm's does, and the
+// X10 form (up to column 223) elsewhere, as for tmux and screen. Gives the
+// sequence that turns reporting off again, for a crash: curses' own, as
+// tiparm makes it from XM with 0; empty where the terminal has no mouse.
+std::string TerminalConsole::SetUpMouse() {
+  mmask_t wanted = 0;
+  for (const CursesMouse& m : kCursesMouse) wanted |= m.bit;
+  if (mousemask(wanted, nullptr) == 0 || !has_mouse()) return {};
+  mouseinterval(0);
+  std::string modes = terminal::Capability("XM");
+  if (modes.empty()) {
+    modes = tigetnum("XM") == kSgrMouseMode ? "\033[?1006;1000%?%p1%{1}%=%th%el%;"
+                                            : "\033[?1000%?%p1%{1}%=%th%el%;";
+  }
+  return tiparm(modes.c_str(), 0);
+}
+
 // Ctrl-Break: the keys waiting go, "^C" and a line break are shown, and the
 // process ends; the exit handlers restore the terminal.
 void TerminalConsole::CheckBreak() {
@@ -82,6 +116,8 @@ void TerminalConsole::CheckBreak() {
   gExiting = true;
   terminal::ClearBreakPending();
   pending_.clear();
+  mice_.clear();
+  afterExtended_ = false;
   flushinp();
   screen_.Write("^C");
   screen_.NewLine();
@@ -97,6 +133,12 @@ std::uint8_t TerminalConsole::ReadKey() {
     if (!pending_.empty() && !TooSmall()) {
       const std::uint8_t code = pending_.front();
       pending_.pop_front();
+      // The scan code kMouse is the next mouse event; an ordinary code 0xFE is a character.
+      if (afterExtended_ && code == keys::kMouse && !mice_.empty()) {
+        lastMouse_ = mice_.front();
+        mice_.pop_front();
+      }
+      afterExtended_ = !afterExtended_ && code == keys::kExtended;
       return code;
     }
     ReadInput(true);
@@ -163,7 +205,23 @@ void TerminalConsole::TakeInput(int result, unsigned key) {
     ApplyResize();
     return;
   }
+  if (code == KEY_MOUSE) {
+    TakeMouse();
+    return;
+  }
   Take(KeyEvent::Key(NameKey(code)));
+}
+
+// The report curses has decoded; one it could not (a button that was not
+// asked for) is none.
+void TerminalConsole::TakeMouse() {
+  MEVENT event{};
+  if (getmouse(&event) != OK) return;
+  MouseReport report{MouseAction::Other, event.x, event.y};
+  for (const CursesMouse& m : kCursesMouse) {
+    if ((event.bstate & m.bit) != 0) report.action = m.action;
+  }
+  Take(KeyEvent::Mouse(report));
 }
 
 TerminalKey TerminalConsole::NameKey(int code) const {
@@ -182,7 +240,10 @@ FeedResult TerminalConsole::Take(const KeyEvent& event) {
   decoded_.clear();
   const FeedResult result = parser_.Feed(event, decoded_);
   // Keys typed while the screen cannot be seen are dropped.
-  if (!TooSmall()) pending_.insert(pending_.end(), decoded_.begin(), decoded_.end());
+  if (!TooSmall()) {
+    pending_.insert(pending_.end(), decoded_.codes.begin(), decoded_.codes.end());
+    mice_.insert(mice_.end(), decoded_.mice.begin(), decoded_.mice.end());
+  }
   return result;
 }
 

@@ -1,6 +1,7 @@
 // A small program for the real-terminal tests: it opens the terminal console,
 // shows all 256 glyphs as a 16 by 16 block (row = high digit, column = low
-// digit), and shows the codes of every key read, numbered, until F3.
+// digit), and shows the codes of every key read, numbered, until F3, with
+// the kind and cell of each mouse event. --no-mouse leaves the mouse off.
 // Ins toggles the block cursor, H hides the cursor, B rings the bell, W
 // waits outside the key wait for good, as a file open that never returns
 // does (each signal interrupts the wait, and it is taken up again).
@@ -26,11 +27,20 @@ std::string Hex(std::uint8_t code) {
   return text;
 }
 
+std::string MouseText(const vorn::MouseEvent& event) {
+  const char* kind = event.kind == vorn::MouseKind::Click     ? "click"
+                     : event.kind == vorn::MouseKind::WheelUp ? "wheel up"
+                                                              : "wheel down";
+  return std::string(" mouse ") + kind + " " + std::to_string(event.col) + " " +
+         std::to_string(event.row);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool mouse = !(argc > 1 && std::string(argv[1]) == "--no-mouse");
   std::string error;
-  auto console = vorn::TerminalConsole::Open(error);
+  auto console = vorn::TerminalConsole::Open(error, mouse);
   if (!console) {
     std::fprintf(stderr, "console_probe: %s\n", error.c_str());
     return 1;
@@ -57,6 +67,7 @@ int main() {
       line += console->KeyWaiting() ? " waiting " : " missing ";
       second = console->ReadKey();
       line += Hex(second);
+      if (second == vorn::keys::kMouse) line += MouseText(console->LastMouse());
     }
     s.GotoXY(1, kKeyRow);
     s.ClearToEndOfRow();

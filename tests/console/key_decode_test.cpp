@@ -124,19 +124,23 @@ std::vector<KeyEvent> Join(std::initializer_list<std::vector<KeyEvent>> parts) {
 // it knows begins with it.
 struct Parsed {
   std::vector<std::uint8_t> codes;
+  std::vector<MouseEvent> mice;
   int readAgain = 0;
   bool open = false;
 };
 
 Parsed Parse(const std::vector<KeyEvent>& events) {
   KeyParser parser;
+  DecodedInput decoded;
   Parsed out;
   for (const KeyEvent& e : events) {
-    if (parser.Feed(e, out.codes) == FeedResult::ReadAgain) {
+    if (parser.Feed(e, decoded) == FeedResult::ReadAgain) {
       ++out.readAgain;
-      EXPECT_EQ(parser.Feed(e, out.codes), FeedResult::Taken);
+      EXPECT_EQ(parser.Feed(e, decoded), FeedResult::Taken);
     }
   }
+  out.codes = decoded.codes;
+  out.mice = decoded.mice;
   out.open = parser.Open();
   return out;
 }
@@ -201,23 +205,101 @@ TEST(KeyParserTest, EventSequences) {
 // sequence's final byte, or before input stops.
 TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
   KeyParser parser;
-  std::vector<std::uint8_t> codes;
+  DecodedInput decoded;
+  const std::vector<std::uint8_t>& codes = decoded.codes;
   for (const KeyEvent& e : Join({{kEsc}, Text("[1;5")})) {
-    EXPECT_EQ(parser.Feed(e, codes), FeedResult::Taken);
+    EXPECT_EQ(parser.Feed(e, decoded), FeedResult::Taken);
     EXPECT_TRUE(parser.Open());
     EXPECT_TRUE(codes.empty());
   }
-  parser.Feed(Ch('X'), codes);
+  parser.Feed(Ch('X'), decoded);
   EXPECT_FALSE(parser.Open());
   EXPECT_EQ(codes, std::vector<std::uint8_t>(std::begin(kNoMeaning), std::end(kNoMeaning)));
 
-  codes.clear();
-  parser.Feed(kEsc, codes);
+  decoded.clear();
+  parser.Feed(kEsc, decoded);
   EXPECT_TRUE(parser.Open());
   EXPECT_TRUE(codes.empty());
-  parser.Feed(kNoMore, codes);
+  parser.Feed(kNoMore, decoded);
   EXPECT_FALSE(parser.Open());
   EXPECT_EQ(codes, std::vector<std::uint8_t>{keys::kEsc});
+}
+
+// --- Mouse reports ---------------------------------------------------------
+
+KeyEvent Mouse(MouseAction action, int x, int y) { return KeyEvent::Mouse({action, x, y}); }
+
+TEST(KeyDecodeTest, MouseReports) {
+  struct Case {
+    const char* name;
+    MouseReport report;
+    bool decoded;
+    MouseEvent event;
+  };
+  const Case kCases[] = {
+      {"press in the top-left cell",
+       {MouseAction::LeftPressed, 0, 0},
+       true,
+       {MouseKind::Click, 1, 1}},
+      {"press on a To cell", {MouseAction::LeftPressed, 9, 6}, true, {MouseKind::Click, 10, 7}},
+      {"press beyond column 223",
+       {MouseAction::LeftPressed, 249, 19},
+       true,
+       {MouseKind::Click, 250, 20}},
+      {"wheel up", {MouseAction::WheelUp, 40, 8}, true, {MouseKind::WheelUp, 41, 9}},
+      {"wheel down", {MouseAction::WheelDown, 40, 8}, true, {MouseKind::WheelDown, 41, 9}},
+      {"a release or another button", {MouseAction::Other, 9, 6}, false, {}},
+      {"left of the screen", {MouseAction::LeftPressed, -1, 6}, false, {}},
+      {"above the screen", {MouseAction::WheelUp, 9, -1}, false, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MouseEvent event;
+    EXPECT_EQ(DecodeMouseReport(c.report, event), c.decoded);
+    if (c.decoded) {
+      EXPECT_EQ(event, c.event);
+    }
+  }
+}
+
+// A mouse event is kExtended and kMouse among the other codes, with its event
+// kept in the same order; a report that is no event gives nothing.
+TEST(KeyParserTest, MouseReportsAmongKeys) {
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> events;
+    std::vector<std::uint8_t> codes;
+    std::vector<MouseEvent> mice;
+  };
+  const MouseEvent click{MouseKind::Click, 10, 7};
+  const MouseEvent wheel{MouseKind::WheelDown, 1, 25};
+  const Case kCases[] = {
+      {"a click between keys",
+       {Ch('a'), Mouse(MouseAction::LeftPressed, 9, 6), Key(TerminalKey::F3)},
+       {'a', 0, keys::kMouse, 0, keys::kF3},
+       {click}},
+      {"two events in order",
+       {Mouse(MouseAction::LeftPressed, 9, 6), Mouse(MouseAction::WheelDown, 0, 24)},
+       {0, keys::kMouse, 0, keys::kMouse},
+       {click, wheel}},
+      {"a release gives nothing", {Mouse(MouseAction::Other, 9, 6), Ch('b')}, {'b'}, {}},
+      {"a typed 0xFE is a character, no event", {Ch(0x25A0)}, {0xFE}, {}},
+      {"Esc, then a click",
+       {kEsc, Mouse(MouseAction::LeftPressed, 9, 6)},
+       {27, 0, keys::kMouse},
+       {click}},
+      {"a click cuts an unknown sequence short",
+       Join({{kEsc}, Text("[1"), {Mouse(MouseAction::LeftPressed, 9, 6)}}),
+       {0, keys::kUnknown, 0, keys::kMouse},
+       {click}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Parsed parsed = Parse(c.events);
+    EXPECT_EQ(parsed.codes, c.codes);
+    EXPECT_EQ(parsed.mice, c.mice);
+    EXPECT_FALSE(parsed.open);
+  }
 }
 
 }  // namespace

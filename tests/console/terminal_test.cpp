@@ -36,9 +36,10 @@ class TerminalTest : public ::testing::Test {
   }
 
   // Starts the probe and waits for its first screen.
-  void StartProbe(const TmuxSession::Options& options = {}) {
+  // command is the probe's, with what goes before and after it.
+  void StartProbe(const TmuxSession::Options& options = {}, const std::string& command = kProbe) {
     // No core file from the crash test.
-    ASSERT_TRUE(tmux_.StartWithModeCheck("ulimit -c 0; echo shell-before; " + kProbe, options));
+    ASSERT_TRUE(tmux_.StartWithModeCheck("ulimit -c 0; echo shell-before; " + command, options));
     ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
   }
 
@@ -62,6 +63,12 @@ void ExpectShellScreenBack(TmuxSession& tmux) {
   const std::string text = tmux.History();
   EXPECT_NE(text.find("shell-before"), std::string::npos) << text;
   EXPECT_EQ(text.find("console probe"), std::string::npos) << text;
+}
+
+// Mouse reporting is on while the probe runs and off once it has ended, as
+// tmux has seen the probe ask for it.
+void ExpectMouseReporting(TmuxSession& tmux, bool on) {
+  EXPECT_EQ(tmux.Format("#{mouse_any_flag}"), on ? "1" : "0");
 }
 
 TEST_F(TerminalTest, ShowsEveryCodeAsItsGlyph) {
@@ -200,10 +207,12 @@ TEST_F(TerminalTest, F3EndsAndRestoresTheTerminal) {
   StartProbe();
   ASSERT_TRUE(tmux_.SendKeys({"IC"}));  // a block cursor, to be reset at the end
   ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1:"));
+  ExpectMouseReporting(tmux_, true);
   ASSERT_TRUE(tmux_.SendKeys({"F3"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
   std::string detail;
   EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+  ExpectMouseReporting(tmux_, false);
   // Back from the alternate screen: what the shell wrote is there again.
   ExpectShellScreenBack(tmux_);
 }
@@ -233,21 +242,76 @@ TEST_F(TerminalTest, SecondSignalEndsAProgramStuckOutsideTheKeyWait) {
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(tmux_.SendKeys({"W"}));
   ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "waiting")) << tmux_.ScreenText();
+  ExpectMouseReporting(tmux_, true);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   ASSERT_EQ(kill(pid, SIGHUP), 0);
   EXPECT_EQ(tmux_.WaitForExit(), 255) << tmux_.LastPaneState() << tmux_.History();
   std::string detail;
   EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+  ExpectMouseReporting(tmux_, false);
   ExpectShellScreenBack(tmux_);
 }
 
 TEST_F(TerminalTest, CrashRestoresTheTerminal) {
   StartProbe();
+  ExpectMouseReporting(tmux_, true);
   ASSERT_EQ(kill(ProbePid(), SIGSEGV), 0);
   EXPECT_EQ(tmux_.WaitForExit(), 128 + SIGSEGV);
   std::string detail;
   EXPECT_TRUE(tmux_.ModesRestored(&detail)) << detail;
+  ExpectMouseReporting(tmux_, false);
   ExpectShellScreenBack(tmux_);
+}
+
+// Clicks and the wheel in the form that the terminal description asks for:
+// X10 for tmux-256color, SGR for xterm-256color, where a column beyond 223
+// is within reach. A release is no event, and the key after it is key 4.
+TEST_F(TerminalTest, MouseReportsInTheFormTheTerminalTypeAsksFor) {
+  struct Case {
+    const char* term;
+    int cols;
+    const char* sgr;  // the form tmux has seen the probe ask for
+    int farCol;       // the click furthest right
+  };
+  const Case kCases[] = {{"tmux-256color", 100, "0", 100}, {"xterm-256color", 240, "1", 240}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.term);
+    TmuxSession tmux;
+    TmuxSession::Options options;
+    options.cols = c.cols;
+    ASSERT_TRUE(tmux.StartWithModeCheck(std::string("TERM=") + c.term + " " + kProbe, options));
+    ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
+    ExpectMouseReporting(tmux, true);
+    EXPECT_EQ(tmux.Format("#{mouse_sgr_flag}"), c.sgr);
+    ASSERT_TRUE(tmux.SendMouse(0, 10, 7));
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 1: 00 waiting FE mouse click 10 7", 3s))
+        << tmux.Row(kKeyRow);
+    ASSERT_TRUE(tmux.SendMouse(65, 40, 25));
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 2: 00 waiting FE mouse wheel down 40 25", 3s))
+        << tmux.Row(kKeyRow);
+    ASSERT_TRUE(tmux.SendMouse(64, 1, 1));
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 3: 00 waiting FE mouse wheel up 1 1", 3s))
+        << tmux.Row(kKeyRow);
+    ASSERT_TRUE(tmux.SendMouse(0, c.farCol, 24));
+    EXPECT_TRUE(tmux.WaitForRow(
+        kKeyRow, "key 4: 00 waiting FE mouse click " + std::to_string(c.farCol) + " 24", 3s))
+        << tmux.Row(kKeyRow);
+    ASSERT_TRUE(tmux.SendText("q"));
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 5: 71", 3s)) << tmux.Row(kKeyRow);
+    ASSERT_TRUE(tmux.SendKeys({"F3"}));
+    EXPECT_EQ(tmux.WaitForExit(), 0);
+    ExpectMouseReporting(tmux, false);
+  }
+}
+
+// Without the mouse, the terminal keeps it: reporting is never turned on.
+TEST_F(TerminalTest, WithoutTheMouseReportingStaysOff) {
+  StartProbe({}, kProbe + " --no-mouse");
+  ExpectMouseReporting(tmux_, false);
+  EXPECT_FALSE(tmux_.SendMouse(0, 10, 7)) << "a terminal sends no reports now";
+  ASSERT_TRUE(tmux_.SendKeys({"F3"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+  ExpectMouseReporting(tmux_, false);
 }
 
 TEST_F(TerminalTest, TooSmallShowsNoticeAndGrowingRedraws) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +210,40 @@ bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 bool TmuxSession::SendText(std::string_view text) {
   return Tmux({"send-keys", "-t", "main", "-l", std::string(text)}).status == 0;
+}
+
+bool TmuxSession::SendBytes(std::string_view bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
+  for (char c : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+    args.emplace_back(hex);
+  }
+  return Tmux(args).status == 0;
+}
+
+bool TmuxSession::SendMouse(int button, int col, int row) {
+  if (Format("#{mouse_any_flag}") != "1") return false;
+  constexpr int kWheel = 64;
+  const bool wheel = button >= kWheel;
+  if (Format("#{mouse_sgr_flag}") == "1") {
+    const std::string cell =
+        std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row);
+    return SendBytes("\033[<" + cell + "M" + (wheel ? "" : "\033[<" + cell + "m"));
+  }
+  // X10: each number plus 32 as one byte; a release is button 3.
+  constexpr int kOffset = 32, kRelease = 3;
+  auto report = [&](int b) {
+    return std::string("\033[M") + static_cast<char>(kOffset + b) +
+           static_cast<char>(kOffset + col) + static_cast<char>(kOffset + row);
+  };
+  return SendBytes(report(button) + (wheel ? "" : report(kRelease)));
+}
+
+std::string TmuxSession::Format(const std::string& format) {
+  std::string out = Tmux({"display-message", "-p", "-t", "main", format}).output;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
 }
 
 std::vector<std::string> TmuxSession::Rows(bool joined) {

@@ -59,6 +59,19 @@ class TmuxSession {
   // or single characters; SendText sends text literally (UTF-8).
   bool SendKeys(const std::vector<std::string>& keys);
   bool SendText(std::string_view text);
+  // Bytes to the program exactly as given, as a terminal sends them.
+  bool SendBytes(std::string_view bytes);
+  // A mouse report as a terminal sends it for a 1-based cell, in the form the
+  // program has asked for: SGR (mode 1006) or else the X10 form. Button 0 is
+  // the main one, pressed and released; 64 and 65 are the wheel turned up
+  // and down (no release). Sends nothing, and gives false, while the program
+  // has not asked for mouse reports.
+  bool SendMouse(int button, int col, int row);
+
+  // A tmux format expanded for the pane: "#{mouse_any_flag}" says whether the
+  // program has turned mouse reporting on, "#{mouse_sgr_flag}" whether in
+  // the SGR form.
+  std::string Format(const std::string& format);
 
   // The pane as UTF-8 rows, exactly as many as the pane has; trailing blanks
   // are dropped (kept when joined is true, as capture-pane -J does).

@@ -106,21 +106,71 @@ class Vornedit : public ::testing::Test {
   // before and after.
   // With limited, vornedit may make no file longer than 0 bytes (ulimit -f 0,
   // SIGXFSZ at its default, as a shell leaves it).
-  void Start(const std::string& arguments, bool limited = false) {
+  // environment is put in front of the command ("TERM=xterm-256color").
+  void Start(const std::string& arguments, bool limited = false,
+             const std::string& environment = "") {
     TmuxSession::Options options;
     options.workingDirectory = dir_.string();
     const std::string statusFile = (dir_ / "exit-status").string();
-    const std::string run = "'" + kVornedit + "' " + arguments;
+    const std::string run = environment + " '" + kVornedit + "' " + arguments;
     ASSERT_TRUE(
         tmux_.StartWithModeCheck((limited ? "(trap - XFSZ; ulimit -f 0; exec " + run + ")" : run) +
                                      "; s=$?; echo $s > '" + statusFile + "'; (exit $s)",
                                  options));
   }
 
-  void StartOnGerman() {
-    Start("GERMAN");
+  void StartOnGerman(const std::string& environment = "") {
+    Start("GERMAN", false, environment);
     ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
   }
+
+  bool WaitForCursor(int col, int row) {
+    return tmux_.WaitUntil([&](const std::vector<std::string>&) {
+      return tmux_.Cursor() == std::pair<int, int>{col, row};
+    });
+  }
+
+  // Clicks on the cells of both blocks, as the terminal type asks for them
+  // (sgr: the form tmux has seen vornedit ask for), and an edit where one
+  // has put the cursor.
+  void ClickOnTheBlocks(const std::string& term, const std::string& sgr) {
+    StartOnGerman("TERM=" + term);
+    EXPECT_EQ(tmux_.Format("#{mouse_any_flag}"), "1");
+    EXPECT_EQ(tmux_.Format("#{mouse_sgr_flag}"), sgr);
+    // Entry 5's low hex digit, then A: 0x0A.
+    ASSERT_TRUE(tmux_.SendMouse(kMainButton, 30, 8));
+    ASSERT_TRUE(WaitForCursor(30, 8)) << tmux_.ScreenText();
+    tmux_.SendText("A");
+    ASSERT_TRUE(tmux_.WaitForRow(8, "x04 x0A x06")) << tmux_.ScreenText();
+    // Entry 0's hundreds digit in the decimal row.
+    ASSERT_TRUE(tmux_.SendMouse(kMainButton, 8, 9));
+    EXPECT_TRUE(WaitForCursor(8, 9)) << tmux_.ScreenText();
+    // The blank left of entry 17's glyph: its character cell.
+    ASSERT_TRUE(tmux_.SendMouse(kMainButton, 76, 7));
+    EXPECT_TRUE(WaitForCursor(78, 7)) << tmux_.ScreenText();
+    // Entry 1's hex cell in the From block: entry 1's character cell.
+    ASSERT_TRUE(tmux_.SendMouse(kMainButton, 13, 4));
+    EXPECT_TRUE(WaitForCursor(14, 7)) << tmux_.ScreenText();
+    tmux_.SendKeys({"F3"});
+    ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+    tmux_.SendText("N");
+    ExpectEndedWith(0);
+    EXPECT_EQ(tmux_.Format("#{mouse_any_flag}"), "0") << "reporting is off again";
+  }
+
+  // Started with the mouse left off: the terminal is never asked for it.
+  void ExpectNoMouse(const std::string& arguments, const std::string& environment) {
+    Start(arguments, false, environment);
+    ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+    EXPECT_EQ(tmux_.Format("#{mouse_any_flag}"), "0");
+    EXPECT_FALSE(tmux_.SendMouse(kMainButton, 30, 8)) << "the terminal sends no reports";
+    tmux_.SendKeys({"F3"});
+    ExpectEndedWith(0);
+  }
+
+  static constexpr int kMainButton = 0;
+  static constexpr int kWheelUp = 64;
+  static constexpr int kWheelDown = 65;
 
   void ExpectEndedWith(int code) {
     // The run has ended when the command line has written the exit status
@@ -429,6 +479,56 @@ TEST_F(Vornedit, HelpVersionAndRefusedOptionsLeaveTheTerminalAlone) {
     EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
     EXPECT_EQ(shown.find(kBannerFirstLine), std::string::npos) << shown;
   }
+}
+
+// --- The mouse -------------------------------------------------------------
+
+TEST_F(Vornedit, ClicksInTheX10FormOfTmux256color) { ClickOnTheBlocks("tmux-256color", "0"); }
+
+TEST_F(Vornedit, ClicksInTheSgrFormOfXterm256color) { ClickOnTheBlocks("xterm-256color", "1"); }
+
+TEST_F(Vornedit, TheWheelPagesAsPgDnAndPgUp) {
+  StartOnGerman();
+  ASSERT_TRUE(tmux_.SendMouse(kWheelDown, 40, 15));
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(1))) << tmux_.ScreenText();
+  EXPECT_TRUE(WaitForCursor(78, 7));
+  ASSERT_TRUE(tmux_.SendMouse(kWheelDown, 40, 8));
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(19))) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.SendMouse(kWheelUp, 1, 1));
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(18))) << tmux_.ScreenText();
+  EXPECT_TRUE(WaitForCursor(10, 7));
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+// The label of F9 opens the report; a click and the wheel in its pauses are
+// no key (were one taken for it, a space after them would edit entry 0 and
+// F3 would ask about the change); the label of F3 ends the run.
+TEST_F(Vornedit, AClickOnAKeyLabelIsThatKey) {
+  StartOnGerman();
+  ASSERT_TRUE(tmux_.SendMouse(kMainButton, 70, 22));
+  ASSERT_TRUE(tmux_.WaitForRow(19, "Hit space bar...")) << tmux_.ScreenText();
+  EXPECT_NE(tmux_.Row(12).find("Multi image: x15: x15 x40"), std::string::npos) << tmux_.Row(12);
+  ASSERT_TRUE(tmux_.SendMouse(kMainButton, 40, 15));
+  ASSERT_TRUE(tmux_.SendMouse(kWheelDown, 40, 15));
+  tmux_.SendText(" ");
+  ASSERT_TRUE(tmux_.WaitForRow(18, " │ No images:  x40 x5B")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.SendMouse(kMainButton, 70, 22)) << "on F9's label, under the box";
+  tmux_.SendText(" ");
+  ASSERT_TRUE(tmux_.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows[11].empty() && rows[18].empty();
+  })) << tmux_.ScreenText();
+  EXPECT_TRUE(WaitForCursor(10, 7));
+  ASSERT_TRUE(tmux_.SendMouse(kMainButton, 22, 22));
+  ExpectEndedWith(0);
+}
+
+TEST_F(Vornedit, NoMouseOptionLeavesTheMouseToTheTerminal) {
+  ExpectNoMouse("--no-mouse GERMAN", "");
+}
+
+TEST_F(Vornedit, MouseSettingZeroLeavesTheMouseToTheTerminal) {
+  ExpectNoMouse("GERMAN", "VORNEDIT_MOUSE=0");
 }
 
 TEST(VorneditWithoutTerminal, SaysSoAndEndsWithCode1) {
