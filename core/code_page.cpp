@@ -21,18 +21,17 @@ namespace {
 // One byte of the page through iconv; 0 where the page leaves it undefined.
 char32_t ConvertByte(iconv_t converter, std::uint8_t code) {
   char in = static_cast<char>(code);
-  unsigned char out[8] = {};
+  wchar_t out[2] = {};
   char* inPtr = &in;
   std::size_t inLeft = 1;
   char* outPtr = reinterpret_cast<char*>(out);
   std::size_t outLeft = sizeof out;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
   if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-      sizeof out - outLeft != 4) {
+      sizeof out - outLeft != sizeof out[0]) {
     return 0;
   }
-  return static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-         static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
+  return static_cast<char32_t>(out[0]);
 }
 
 }  // namespace
@@ -42,7 +41,9 @@ std::optional<CodePage> LoadCodePage(int number) {
     return std::nullopt;
   }
   const std::string name = "CP" + std::to_string(number);
-  iconv_t converter = iconv_open("UTF-32LE", name.c_str());
+  // The C library's own wide characters need no second converter module, which
+  // keeps loading the page (at every start of the program) cheap.
+  iconv_t converter = iconv_open("WCHAR_T", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   CodePage page;
   page.number = number;
