@@ -50,17 +50,17 @@ void PutTextAt(Screen& screen, int col, int row, std::string_view text) {
 // A frame whose corners are at columns left and right of rows top and bottom
 // of the current window.
 void DrawFrame(Screen& screen, int left, int top, int right, int bottom) {
-  screen.PutGlyphAt(left, top, kTopLeft);
-  screen.PutGlyphAt(left, bottom, kBottomLeft);
+  screen.PutFrameGlyphAt(left, top, kTopLeft);
+  screen.PutFrameGlyphAt(left, bottom, kBottomLeft);
   for (int col = left + 1; col < right; ++col) {
-    screen.PutGlyphAt(col, top, kHorizontal);
-    screen.PutGlyphAt(col, bottom, kHorizontal);
+    screen.PutFrameGlyphAt(col, top, kHorizontal);
+    screen.PutFrameGlyphAt(col, bottom, kHorizontal);
   }
-  screen.PutGlyphAt(right, top, kTopRight);
-  screen.PutGlyphAt(right, bottom, kBottomRight);
+  screen.PutFrameGlyphAt(right, top, kTopRight);
+  screen.PutFrameGlyphAt(right, bottom, kBottomRight);
   for (int row = top + 1; row < bottom; ++row) {
-    screen.PutGlyphAt(left, row, kVertical);
-    screen.PutGlyphAt(right, row, kVertical);
+    screen.PutFrameGlyphAt(left, row, kVertical);
+    screen.PutFrameGlyphAt(right, row, kVertical);
   }
 }
 

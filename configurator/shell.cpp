@@ -23,8 +23,9 @@ using configurator::Message;
 using configurator::Text;
 
 // The layout is that of the 80 by 25 text screen and uses the top-left 80x25
-// of a larger terminal; the dialogs' windows, which follow the screen size,
-// then stay inside their frames.
+// of a larger terminal (rows 1 to 24 of one with exactly 24 rows); the
+// dialogs' windows, which follow the screen size, then stay inside their
+// frames.
 constexpr int kLayoutCols = 80;
 constexpr int kLayoutRows = 25;
 

@@ -2,9 +2,10 @@
 // entry e owns positions 4e .. 4e + 3, and k = position mod 4 names the
 // column within the entry's three screen columns (k = 0 is the blank column
 // in front of them, where the cursor never rests). Only rows 1 to 10 and
-// 21 to 25 are drawn here; the dialogs own rows 11 to 20. The mouse acts as
-// the keys do: a click on a grid cell moves the cursor there, a click on a
-// label of the key help is that function key, the wheel is PgUp and PgDn.
+// 21 to 25 (21 to 24 on a screen of 24 rows) are drawn here; the dialogs own
+// rows 11 to 20. The mouse acts as the keys do: a click on a grid cell moves
+// the cursor there, a click on a label of the key help is that function key,
+// the wheel is PgUp and PgDn.
 #include "configurator/table_screen.h"
 
 #include <array>
@@ -40,6 +41,7 @@ constexpr int kFromLastRow = 5;
 // The key help in the double box: two rows from column 2.
 constexpr int kKeyHelpRow = 22;
 constexpr int kKeyHelpColumn = 2;
+constexpr int kFooterRow = 25;
 constexpr Message kKeyHelp[] = {Message::KeyHelpTop, Message::KeyHelpBottom};
 
 void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
@@ -53,14 +55,14 @@ void PutTextAt(Screen& screen, int col, int row, std::string_view text, int last
 // The left corner in column 1, 78 line characters, the right corner in column 80.
 void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
                  std::uint8_t right) {
-  screen.PutGlyphAt(1, row, left);
-  for (int col = 2; col <= 79; ++col) screen.PutGlyphAt(col, row, line);
-  screen.PutGlyphAt(80, row, right);
+  screen.PutFrameGlyphAt(1, row, left);
+  for (int col = 2; col <= 79; ++col) screen.PutFrameGlyphAt(col, row, line);
+  screen.PutFrameGlyphAt(80, row, right);
 }
 
 void DrawSides(Screen& screen, int row) {
-  screen.PutGlyphAt(1, row, kDoubleVertical);
-  screen.PutGlyphAt(80, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(1, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(80, row, kDoubleVertical);
 }
 
 int Entry(std::int16_t pos) { return pos / 4; }
@@ -291,7 +293,10 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
     PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), 79);
   }
   DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
-  PutTextAt(screen, 3, 25, Text(Message::Footer), 80);
+  // A terminal of exactly 24 rows has no room for the footer, which holds
+  // nothing the user needs.
+  if (settings.screenRows >= kFooterRow)
+    PutTextAt(screen, 3, kFooterRow, Text(Message::Footer), 80);
 
   state.firstPos = 1;
   state.cursorPos = 3;

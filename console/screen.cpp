@@ -22,6 +22,7 @@ Screen::Screen(int cols, int rows)
     : cols_(std::max(cols, 1)),
       rows_(std::max(rows, 1)),
       cells_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), kBlank),
+      frames_(cells_.size(), false),
       right_(cols_),
       bottom_(rows_) {}
 
@@ -39,18 +40,22 @@ void Screen::SetWindow(int left, int top, int right, int bottom) {
 
 void Screen::ClearWindow() {
   for (int row = top_; row <= bottom_; ++row) {
-    for (int col = left_; col <= right_; ++col) At(col, row) = kBlank;
+    for (int col = left_; col <= right_; ++col) Set(col, row, kBlank);
   }
   cursorCol_ = left_;
   cursorRow_ = top_;
 }
 
 void Screen::ClearToEndOfRow() {
-  for (int col = cursorCol_; col <= right_; ++col) At(col, cursorRow_) = kBlank;
+  for (int col = cursorCol_; col <= right_; ++col) Set(col, cursorRow_, kBlank);
+}
+
+bool Screen::InWindow(int col, int row) const {
+  return col >= 1 && row >= 1 && col <= right_ - left_ + 1 && row <= bottom_ - top_ + 1;
 }
 
 void Screen::GotoXY(int col, int row) {
-  if (col < 1 || row < 1 || col > right_ - left_ + 1 || row > bottom_ - top_ + 1) return;
+  if (!InWindow(col, row)) return;
   cursorCol_ = left_ + col - 1;
   cursorRow_ = top_ + row - 1;
 }
@@ -70,7 +75,7 @@ void Screen::Write(std::uint8_t code) {
       cursorCol_ = left_;
       return;
     default:
-      At(cursorCol_, cursorRow_) = code;
+      Set(cursorCol_, cursorRow_, code);
       Advance();
       return;
   }
@@ -92,17 +97,28 @@ void Screen::NewLine() {
   Write(kLineFeed);
 }
 
-void Screen::PutGlyph(std::uint8_t code) { At(cursorCol_, cursorRow_) = code; }
+void Screen::PutGlyph(std::uint8_t code) { Set(cursorCol_, cursorRow_, code); }
 
 void Screen::PutGlyphAt(int col, int row, std::uint8_t code) {
-  if (col < 1 || row < 1 || col > right_ - left_ + 1 || row > bottom_ - top_ + 1) return;
+  if (!InWindow(col, row)) return;
   GotoXY(col, row);
   PutGlyph(code);
 }
 
+void Screen::PutFrameGlyphAt(int col, int row, std::uint8_t code) {
+  if (!InWindow(col, row)) return;
+  GotoXY(col, row);
+  Set(cursorCol_, cursorRow_, code, true);
+}
+
 std::uint8_t Screen::Cell(int col, int row) const {
   if (col < 1 || row < 1 || col > cols_ || row > rows_) return kBlank;
-  return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];
+  return cells_[Index(col, row)];
+}
+
+bool Screen::FrameCell(int col, int row) const {
+  if (col < 1 || row < 1 || col > cols_ || row > rows_) return false;
+  return frames_[Index(col, row)];
 }
 
 std::string Screen::RowText(int row) const {
@@ -137,9 +153,10 @@ void Screen::LineFeed() {
 // Only the window's cells move; the rest of the screen stays as it is.
 void Screen::ScrollWindowUp() {
   for (int row = top_; row < bottom_; ++row) {
-    for (int col = left_; col <= right_; ++col) At(col, row) = At(col, row + 1);
+    for (int col = left_; col <= right_; ++col)
+      Set(col, row, cells_[Index(col, row + 1)], frames_[Index(col, row + 1)]);
   }
-  for (int col = left_; col <= right_; ++col) At(col, bottom_) = kBlank;
+  for (int col = left_; col <= right_; ++col) Set(col, bottom_, kBlank);
 }
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
-// The text console of a DOS program as a model of cells: one code page 437
-// byte per cell, a current output window to which addressing, clearing,
-// wrapping and scrolling are relative, a cursor and a cursor shape.
+// The text console of a DOS program as a model of cells: one code per cell
+// (code page 437, or the display code page chosen), a current output window
+// to which addressing, clearing, wrapping and scrolling are relative, a cursor
+// and a cursor shape.
 // It does no I/O; a backend shows it (terminal.cpp) or a test reads it.
 #pragma once
 
@@ -60,6 +61,11 @@ class Screen {
   // outside the window is left alone, and so is the cursor. Frames and field
   // cells are drawn so: nothing wraps, scrolls or acts as a control code.
   void PutGlyphAt(int col, int row, std::uint8_t code);
+  // As PutGlyphAt, for a line of the program's own frames: the cell shows its
+  // code page 437 glyph whatever the display code page, so that the frames
+  // look the same in every one (in some pages the codes of the mixed single
+  // and double corners are letters). Any other write to the cell ends that.
+  void PutFrameGlyphAt(int col, int row, std::uint8_t code);
 
   void SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
   std::uint16_t CursorShape() const { return cursorShape_; }
@@ -67,22 +73,29 @@ class Screen {
 
   // Cells in screen coordinates, 1-based.
   std::uint8_t Cell(int col, int row) const;
-  std::string RowText(int row) const;  // the row's codes, all Cols() of them
+  std::string RowText(int row) const;      // the row's codes, all Cols() of them
+  bool FrameCell(int col, int row) const;  // written by PutFrameGlyphAt
 
   // Bells written since the last call.
   int TakeBells();
 
  private:
+  bool InWindow(int col, int row) const;  // window-relative
   void Advance();
   void LineFeed();
   void ScrollWindowUp();
-  std::uint8_t& At(int col, int row) {
-    return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];
+  std::size_t Index(int col, int row) const {
+    return static_cast<std::size_t>((row - 1) * cols_ + (col - 1));
+  }
+  void Set(int col, int row, std::uint8_t code, bool frame = false) {
+    cells_[Index(col, row)] = code;
+    frames_[Index(col, row)] = frame;
   }
 
   int cols_;
   int rows_;
   std::vector<std::uint8_t> cells_;
+  std::vector<bool> frames_;  // the cell shows its code page 437 glyph
   int left_ = 1, top_ = 1, right_, bottom_;
   int cursorCol_ = 1, cursorRow_ = 1;
   std::uint16_t cursorShape_ = kNormalCursorShape;

@@ -416,6 +416,45 @@ TEST_F(ShellLoaded, TheMouseThroughARun) {
   EXPECT_EQ(console_.Beeps(), 0);
 }
 
+// On a terminal of exactly 24 rows every dialog, message, listing and the
+// report keep to rows 11 to 20: at each wait the rows of the main screen
+// are as drawn.
+TEST_F(ShellLoaded, OnATerminalOf24RowsTheDialogsKeepToTheirBand) {
+  WriteImage("THIRD.COM");
+  ConfiguratorState state;
+  SnapshotConsole console(80, 24);
+  console.PressExtended(keys::kF9).Press(' ');  // the report
+  console.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("*").Press(keys::kEnter);
+  console.Press(' ').Press(keys::kEsc).Press(' ');  // the listing, the prompt, cancelled
+  console.PressExtended(keys::kF6).Press(keys::kEsc).Press(' ');
+  console.PressExtended(keys::kF7).Press(keys::kEsc).Press(' ');
+  console.PressExtended(keys::kF8).Press(keys::kEsc).Press(' ');
+  console.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("NOPE");
+  console.Press(keys::kEnter).Press(' ');                                 // not found
+  console.PressExtended(keys::kF10).PressExtended(keys::kF3).Press('N');  // the quit question
+  ASSERT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
+  EXPECT_EQ(console.KeystrokesLeft(), 0u);
+  EXPECT_EQ(state.console.screenRows, 24);
+  const testing::Snapshot& main = console.shots[0];
+  ASSERT_EQ(main.rows.size(), 24u);
+  EXPECT_EQ(main.Row(24), "\xC8" + testing::Repeat("\xCD", 78) + "\xBC");
+  std::vector<std::string> seen;
+  for (std::size_t i = 1; i < console.shots.size(); ++i) {
+    const testing::Snapshot& shot = console.shots[i];
+    SCOPED_TRACE("wait " + std::to_string(i) + ": " + shot.Row(12));
+    for (int row : {1, 2, 10, 21, 22, 23, 24}) EXPECT_EQ(shot.Row(row), main.Row(row));
+    for (int row = 11; row <= 20; ++row) seen.push_back(shot.Row(row));
+  }
+  for (const char* text :
+       {"Multi image", "FIRST.COM", "Name of COM file:", "Load COM operation cancelled",
+        "Save COM operation cancelled", "Load TABLE operation cancelled",
+        "Save TABLE operation cancelled", "File NOPE.COM not found", "(C/T/N)"}) {
+    bool found = false;
+    for (const std::string& row : seen) found = found || row.find(text) != std::string::npos;
+    EXPECT_TRUE(found) << text;
+  }
+}
+
 TEST_F(ShellLoaded, F5AfterChangesAsksFirstAndEscKeepsTheChanges) {
   console_.Type("Z");  // entry 0 becomes 'Z'
   console_.PressExtended(keys::kF5).Press('N').Press(keys::kEsc).Press(' ');
@@ -482,7 +521,8 @@ TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
 }
 
 // The layout takes the top-left 80x25 of a larger terminal, so that the work
-// box's inner window and its pause stay inside the frame.
+// box's inner window and its pause stay inside the frame, and rows 1 to 24 of
+// a terminal with exactly 24.
 TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
   struct Case {
     const char* name;
@@ -492,6 +532,8 @@ TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
   constexpr Case kCases[] = {
       {"the text screen", 80, 25, 80, 25},
       {"a larger terminal", 100, 30, 80, 25},
+      {"exactly 24 rows", 80, 24, 80, 24},
+      {"24 rows, wider", 132, 24, 80, 24},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -66,56 +66,82 @@ void ExpectPage(const testing::Snapshot& shot, int first, const TranslationTable
   EXPECT_EQ(shot.Cells(9, 8, 78), to.decimal);
 }
 
+// On exactly 24 rows the layout is the same without row 25, the footer.
 TEST(MainScreen, LayoutRowByRow) {
+  for (const int rows : {25, 24}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    ConfiguratorState state = LoadedState();
+    state.console.screenRows = static_cast<std::uint8_t>(rows);
+    state.table[65] = 0x8E;
+    SnapshotConsole console(80, rows);
+    console.PressExtended(keys::kF3);
+    EditGrid(state, console);
+    ASSERT_EQ(console.shots.size(), 1u);
+    const testing::Snapshot& shot = console.shots[0];
+
+    const std::string v = "\xBA";
+    const std::string blank78(78, ' ');
+    const std::vector<std::string> expected = {
+        PadTo("  Internal name: GERMAN    (filter)", 52) + "German national characters  ",
+        "\xD6" + Repeat("\xC4", 78) + "\xB7",
+        v + blank78 + v,
+        v + PadTo("From:", 78) + v,
+        v + blank78 + v,
+        "\xC7" + Repeat("\xC4", 78) + "\xB6",
+        v + blank78 + v,
+        v + PadTo("To:", 78) + v,
+        v + blank78 + v,
+        "\xD3" + Repeat("\xC4", 78) + "\xBD",
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i + 1));
+      std::string row = shot.Row(static_cast<int>(i) + 1);
+      if (i != 5 && i >= 2 && i <= 8)
+        row.replace(7, 71, std::string(71, ' '));  // the grid, checked below
+      EXPECT_EQ(row, expected[i]);
+    }
+    for (int row = 11; row <= 20; ++row)
+      EXPECT_EQ(shot.Row(row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(shot.Row(21), "\xC9" + Repeat("\xCD", 78) + "\xBB");
+    EXPECT_EQ(
+        shot.Row(22),
+        v + " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert " + v);
+    EXPECT_EQ(
+        shot.Row(23),
+        v + " F2 clear to id                F6 save com   F8 save table   F10 invert table " + v);
+    EXPECT_EQ(shot.Row(24), "\xC8" + Repeat("\xCD", 78) + "\xBC");
+    if (rows == 25) {
+      EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit 1.1  --  ");
+      EXPECT_NE(shot.Row(25).substr(20).find_first_not_of(' '), std::string::npos)
+          << "an authorship notice";
+    }
+    EXPECT_EQ(console.screen().Rows(), rows);
+
+    ExpectPage(shot, 0, state.table);
+    EXPECT_EQ(shot.cursorCol, 10);
+    EXPECT_EQ(shot.cursorRow, 7);
+    EXPECT_EQ(shot.cursorShape, kStartShape);
+    EXPECT_EQ(state.description, "German national characters")
+        << "trailing blanks go from the field itself";
+  }
+}
+
+// The frames keep their code page 437 glyphs in every display code page;
+// everything else (labels, name, description, the table's glyphs) is shown
+// in the page chosen.
+TEST(MainScreen, OnlyTheFramesAreMarkedAsFrameCells) {
   ConfiguratorState state = LoadedState();
-  state.table[65] = 0x8E;
   SnapshotConsole console;
   console.PressExtended(keys::kF3);
   EditGrid(state, console);
-  ASSERT_EQ(console.shots.size(), 1u);
-  const testing::Snapshot& shot = console.shots[0];
-
-  const std::string v = "\xBA";
-  const std::string blank78(78, ' ');
-  const std::vector<std::string> expected = {
-      PadTo("  Internal name: GERMAN    (filter)", 52) + "German national characters  ",
-      "\xD6" + Repeat("\xC4", 78) + "\xB7",
-      v + blank78 + v,
-      v + PadTo("From:", 78) + v,
-      v + blank78 + v,
-      "\xC7" + Repeat("\xC4", 78) + "\xB6",
-      v + blank78 + v,
-      v + PadTo("To:", 78) + v,
-      v + blank78 + v,
-      "\xD3" + Repeat("\xC4", 78) + "\xBD",
-  };
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("row " + std::to_string(i + 1));
-    std::string row = shot.Row(static_cast<int>(i) + 1);
-    if (i != 5 && i >= 2 && i <= 8)
-      row.replace(7, 71, std::string(71, ' '));  // the grid, checked below
-    EXPECT_EQ(row, expected[i]);
+  const Screen& screen = console.screen();
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const bool boxLine = row == 2 || row == 6 || row == 10 || row == 21 || row == 24;
+      const bool side = (col == 1 || col == 80) && row != 1 && row != 25 && (row < 11 || row > 20);
+      EXPECT_EQ(screen.FrameCell(col, row), boxLine || side) << "column " << col << " row " << row;
+    }
   }
-  for (int row = 11; row <= 20; ++row)
-    EXPECT_EQ(shot.Row(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(shot.Row(21), "\xC9" + Repeat("\xCD", 78) + "\xBB");
-  EXPECT_EQ(
-      shot.Row(22),
-      v + " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert " + v);
-  EXPECT_EQ(
-      shot.Row(23),
-      v + " F2 clear to id                F6 save com   F8 save table   F10 invert table " + v);
-  EXPECT_EQ(shot.Row(24), "\xC8" + Repeat("\xCD", 78) + "\xBC");
-  EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit 1.1  --  ");
-  EXPECT_NE(shot.Row(25).substr(20).find_first_not_of(' '), std::string::npos)
-      << "an authorship notice";
-
-  ExpectPage(shot, 0, state.table);
-  EXPECT_EQ(shot.cursorCol, 10);
-  EXPECT_EQ(shot.cursorRow, 7);
-  EXPECT_EQ(shot.cursorShape, kStartShape);
-  EXPECT_EQ(state.description, "German national characters")
-      << "trailing blanks go from the field itself";
 }
 
 TEST(MainScreen, HeaderRowVariants) {

@@ -279,6 +279,61 @@ TEST(ScreenTest, PutGlyphAtPutsInsideTheWindowOnly) {
   }
 }
 
+// A frame cell keeps its mark while it holds the frame's glyph, scrolling
+// included; any other write or a clear ends it.
+TEST(ScreenTest, FrameCellsAreMarkedUntilWrittenOver) {
+  struct Case {
+    const char* name;
+    void (*after)(Screen&);  // acts on the frame cell at (12, 6), window (10, 5)-(30, 8)
+    int col, row;            // where the frame glyph was put or scrolled to
+    std::uint8_t code;       // what that cell then holds
+    bool frame;
+  };
+  const Case kCases[] = {
+      {"as put", [](Screen&) {}, 12, 6, 0xC4, true},
+      {"PutGlyphAt over it", [](Screen& s) { s.PutGlyphAt(3, 2, 0xC4); }, 12, 6, 0xC4, false},
+      {"Write over it",
+       [](Screen& s) {
+         s.GotoXY(3, 2);
+         s.Write(0xC4);
+       },
+       12, 6, 0xC4, false},
+      {"ClearToEndOfRow",
+       [](Screen& s) {
+         s.GotoXY(1, 2);
+         s.ClearToEndOfRow();
+       },
+       12, 6, 0x20, false},
+      {"ClearWindow", [](Screen& s) { s.ClearWindow(); }, 12, 6, 0x20, false},
+      {"scrolled up a row",
+       [](Screen& s) {
+         s.GotoXY(1, 4);
+         s.NewLine();
+       },
+       12, 5, 0xC4, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Screen s(80, 25);
+    s.SetWindow(10, 5, 30, 8);
+    s.PutFrameGlyphAt(3, 2, 0xC4);
+    EXPECT_EQ(s.WhereX(), 3);
+    c.after(s);
+    EXPECT_EQ(s.FrameCell(c.col, c.row), c.frame);
+    EXPECT_EQ(s.Cell(c.col, c.row), c.code);
+    int marked = 0;
+    for (int row = 1; row <= 25; ++row)
+      for (int col = 1; col <= 80; ++col) marked += s.FrameCell(col, row) ? 1 : 0;
+    EXPECT_EQ(marked, c.frame ? 1 : 0);
+  }
+  Screen s(80, 25);
+  s.SetWindow(10, 5, 30, 8);
+  s.PutFrameGlyphAt(22, 1, 0xC4);  // outside the window
+  EXPECT_FALSE(s.FrameCell(31, 5));
+  EXPECT_EQ(s.Cell(31, 5), ' ');
+  EXPECT_FALSE(s.FrameCell(0, 0));
+}
+
 TEST(ScreenTest, CursorShapeHiddenBit) {
   struct Case {
     std::uint16_t shape;
