@@ -91,10 +91,10 @@ constexpr Entry kMessages[] = {
      "\n"
      "Written by the developers of the Vorn tools.\n"
      "\n"
-     "You may use, copy and pass on this program freely and free of charge,\n"
-     "as long as it stays unchanged and this notice stays with it.\n"
-     "It comes without warranty of any kind: keep a copy of every COM file\n"
-     "and table file before you change it; you use it at your own risk.\n"
+     "Free software under the MIT licence: use, copy, change and pass it on,\n"
+     "keeping the copyright and licence notice with every copy.\n"
+     "There is no warranty of any kind: keep a copy of every COM file and\n"
+     "table file before you change it.\n"
      "\n"},
 };
 

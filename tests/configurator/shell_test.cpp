@@ -503,10 +503,10 @@ TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
       "",
       "Written by the developers of the Vorn tools.",
       "",
-      "You may use, copy and pass on this program freely and free of charge,",
-      "as long as it stays unchanged and this notice stays with it.",
-      "It comes without warranty of any kind: keep a copy of every COM file",
-      "and table file before you change it; you use it at your own risk.",
+      "Free software under the MIT licence: use, copy, change and pass it on,",
+      "keeping the copyright and licence notice with every copy.",
+      "There is no warranty of any kind: keep a copy of every COM file and",
+      "table file before you change it.",
       "",
   };
   EXPECT_EQ(BannerLines(), banner);

@@ -66,10 +66,10 @@ inline constexpr std::string_view kBannerText =
     "Vornship 1.1 - translation filter/driver transfer\n"
     "Written by the Vorn tools developers.\n"
     "\n"
-    "This program is free to use, copy and pass on, unchanged or changed,\n"
-    "for any purpose, as long as this notice goes with it. It comes with\n"
-    "no warranty of any kind: check every filter or driver it builds\n"
-    "before you rely on it.\n";
+    "Free software under the MIT licence: use, copy, change and pass it on,\n"
+    "keeping the copyright and licence notice with every copy.\n"
+    "There is no warranty of any kind: check every filter or driver it\n"
+    "builds before you rely on it.\n";
 
 // vornship's output for a run that failed with message.
 std::string FailureOutput(const std::string& message);
