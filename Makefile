@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Front door of the Vorn tools. `make` builds, `make run` opens vornedit on a
 # bundled sample, `make test` builds and runs every test (default build, then
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then

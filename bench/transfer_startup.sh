@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Start-up cost of vornship: a whole COM-to-COM and a whole table-to-COM run,
 # each against a process that does nothing (/bin/true), timed side by side
 # over many alternating fork/exec runs. Prints the median ratios and fails

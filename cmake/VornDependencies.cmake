@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Dependencies come from Debian packages; a missing one is named with its package.
 include_guard(GLOBAL)
 # Macros, so that what find_package sets is seen by the caller.

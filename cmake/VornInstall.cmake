@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules shared by the folders: programs, stripped the way Debian's
 # packaging tools strip them, and documents installed gzipped. Both serve
 # `cmake --install` (GNUInstallDirs) and the Debian package alike.

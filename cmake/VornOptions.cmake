@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One place for the language standard, warnings and include paths of every target.
 include_guard(GLOBAL)
 

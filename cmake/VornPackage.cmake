@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of the Vorn tools: vornedit and vornship with their man
 # pages, changelog and copyright file, as the install rules of their folders
 # place them (GNUInstallDirs). `make package` runs cpack -G DEB in a build

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bash completion for the Vorn tools, installed under the name of each
 # program (vornedit and vornship); whichever is loaded first completes both.
 #   vornedit [OPTION]... [FILE]     the COM file to load

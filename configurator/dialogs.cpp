@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal dialogs, drawn into the Screen in the band of rows 11 to 20. They
 // know the console (cells, windows, keys, cursor shape) and nothing of tables
 // or files beyond the directory search of the file listing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal dialogs of the configurator, all in screen rows 11 to 20 which the
 // table screen leaves empty: message box, line input, work box, pause, and the
 // wildcard file listing. None keeps state from one call to the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save and table-file commands (F6, F7, F8) and the two questions they
 // ask. They talk to the user only through the dialogs and leave the formats
 // to the core: the image and the table file are read and written there, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the table into a COM image (F6) or a table file (F8), loading a table
 // file (F7), and the two questions they ask: overwrite, and unsaved changes.
 #pragma once

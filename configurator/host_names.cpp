@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion itself is the C library's (core/code_page); here is only the
 // rule for names that exist under their bytes rather than their text.
 #include "configurator/host_names.h"

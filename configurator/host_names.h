@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornedit's file names at the edge of the file system: what the user types
 // and sees is text of the display code page, what the file system holds is
 // text in the locale's encoding. Messages keep the name as the user typed it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornedit: the configurator in a real terminal. The run itself is
 // RunConfigurator; here the terminal is opened, the exit handler installed
 // and the process ended.

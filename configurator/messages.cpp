@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configurator's words, byte for byte as the screen shows them. Each key
 // has one entry; a key without one would say nothing, and the tests look up
 // every key.

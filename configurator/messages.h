@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every word the configurator shows, in one table: what it says to each
 // result the core reports, and its own prompts, questions, notices, screen
 // labels, report texts and banner. The rest of the configurator names a text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options begin with "--"; every other argument, and everything after a lone
 // "--", is a file name, so a name that begins with "-" can still be given.
 #include "configurator/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornedit's command line: the file to load first, and the options a Linux
 // user expects of a terminal program. Parsing knows no terminal and ends no
 // process; main.cpp acts on the result.

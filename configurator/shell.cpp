@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configurator's main program as a function of a Console: start-up, the
 // first load, the command loop, and the COM load command. Nothing here ends
 // the process or knows the terminal; main.cpp does that.

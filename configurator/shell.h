@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configurator's main program: start-up, the first load, the command loop
 // of grid editor and function-key commands, the COM load command, and the exit
 // handler with its banner. It runs on any Console, so a test drives a whole

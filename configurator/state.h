@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configurator's one program-wide record. The main program owns it and
 // every configurator command works on it directly.
 #pragma once

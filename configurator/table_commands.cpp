@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-table commands: clear to 0 or to the identity, invert, and the
 // invertibility report in the work box. They change the table and the
 // document's names; the grid shows the result when it next draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-table commands: clear to 0 (F1) or to the identity (F2), the
 // invertibility report (F9), and inversion (F10).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen and the grid editor. The editor works on grid positions:
 // entry e owns positions 4e .. 4e + 3, and k = position mod 4 names the
 // column within the entry's three screen columns (k = 0 is the blank column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen (name, flavour, description, the From and To blocks of 18
 // entries, key help, footer) and the grid editor that runs on it.
 #pragma once

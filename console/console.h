@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console the configurator talks to: a Screen to draw into, a keyboard
 // and a speaker. TerminalConsole shows the Screen in a real terminal whenever
 // input is awaited; ScriptedConsole feeds keys from a queue for tests.

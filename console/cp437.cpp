@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables of code page 437: bytes to glyphs, glyphs back to bytes, and
 // the ASCII stand-ins for a terminal without UTF-8.
 #include "console/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as the terminal shows it: each byte's glyph as a Unicode code
 // point, the same table read backwards for typed characters, UTF-8 encoding,
 // and for a terminal without UTF-8 an ASCII stand-in with line drawing.

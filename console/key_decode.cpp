@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoding tables (terminal keys to scan codes, typed characters to
 // code page 437 codes) and the parser for what the terminal library leaves
 // undecoded. Nothing here reads a terminal.

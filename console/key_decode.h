@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys as a terminal reports them, turned into the codes a DOS program reads:
 // an ordinary code, or kExtended followed by a BIOS scan code. The terminal
 // backend names each key its terminal library recognises as a TerminalKey and

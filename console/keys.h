@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key codes as the configurator reads them: an ordinary key is its code page
 // 437 code; an extended key is 0 followed, on the next read, by its BIOS scan
 // code. Just soft codes: the terminal backend maps real keys onto them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell model of the text console. Everything here is arithmetic on the
 // cell array and the cursor; nothing is shown. Addresses inside a window are
 // relative to it, the cells' own accessors use screen coordinates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console of a DOS program as a model of cells: one code per cell
 // (code page 437, or the display code page chosen), a current output window
 // to which addressing, clearing, wrapping and scrolling are relative, a cursor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted console: keystrokes from a queue, the Screen kept for reading,
 // tones recorded. A keystroke arrives only when the program reads a key, so
 // a dialog that throws away waiting keys before it reads keeps the script.

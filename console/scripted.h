@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for tests: keys come from a script, the Screen is kept for
 // reading, tones are recorded. Each Press is one keystroke that arrives when
 // the program next waits for a key; TypeAhead keys are already waiting. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's output and life: opening the terminal, showing the
 // Screen's cells as their code page 437 glyphs (never a raw byte), the cursor
 // and its shape, resize, and putting the terminal back at the end. A shadow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TerminalConsole: the Screen shown in a real terminal through ncursesw, the
 // keyboard read from it, the bell for the speaker. It knows nothing of what
 // the program draws; it copies cells that changed whenever input is awaited.

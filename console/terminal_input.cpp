@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's input: reading curses, one character or key at a
 // time, naming the keys curses recognises, and handing all of it to the
 // KeyParser, whose codes wait in a queue for ReadKey. Also where a pending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the three parts of the terminal backend share, private to
 // console/terminal*.cpp: the state that signal handlers reach (owned by
 // terminal_signals.cpp, which knows nothing of curses) and the two output

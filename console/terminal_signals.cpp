@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's signals: Ctrl-Break's stand-ins (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT), the resize signal and the crash signals. A handler only
 // sets a flag and wakes the key wait through a pipe, or, where the process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page tables come from iconv, one byte at a time, so that the C
 // library's tables are the only ones; nothing here keeps state between calls.
 #include "core/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS code pages and the host's text. A code page gives the character that each
 // byte stands for, taken from the C library's iconv tables; the locale's
 // multibyte text (a file name, an argument) is turned into characters and back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file-name rules. One fold serves every comparison (the case-blind
 // lookup, the wildcard match, the transfer tool's arguments), so a name that
 // one of them finds the others find too. Text in the locale's encoding is

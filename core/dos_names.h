@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-name rules of a DOS program on a case-sensitive POSIX file system:
 // how names fold to small letters, when two names are the same name, what a
 // wildcard pattern matches, and the directory search that lists the matches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing and patching a filter image on bytes, and reading and writing it
 // around them. The header sits at the offset held in byte 3; all field offsets
 // in it count from the start of the file. The checks look at the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter image: a filter (VORN10) or resident driver (VORN11) COM program
 // as a block of bytes, its 12-byte header found through the byte at offset 3,
 // and the three fields the system edits: description, internal name, table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file services of a DOS program on a POSIX host. A DOS file system finds
 // a name whatever its case, so a name that does not exist as given is looked up
 // without regard to case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file services of a DOS program, on a POSIX host: names found without
 // regard to case when the exact name does not exist, whole-file reads with a
 // limit, and outputs replaced safely (a failed write leaves the old file).

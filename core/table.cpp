@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translation table and the small text helpers. Pure functions: no file,
 // no screen, no state.
 #include "core/table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translation table and the small text helpers both programs share.
 // Nothing here touches a file, the screen or any global state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table file: written as exactly 265 CR LF lines, read line by line with
 // the DOS text rules. The reader's limits: a line holds at most 255
 // characters (the rest of a longer line is skipped); character 26 ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table file: a DOS text file of V, D and T directives with comments after
 // ';'. The format lives in functions on bytes (ParseTableFile, FormatTableFile)
 // that know no file; ReadTableFile and WriteTableFile are a read and a safe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translation core: the table and its helpers, the filter image format and
 // the table file format. Knows no terminal and keeps no state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one check the fuzz targets share. The targets work on bytes in memory
 // and touch no file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter image parser on any bytes. An image it accepts is patched: with
 // the contents as parsed it must give the input again byte for byte, and with
 // new contents exactly the bytes that putting description, table and name in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table-file parser on any bytes, once with a handler that goes on and
 // once with one that stops, and once more fed in pieces. What it reads must
 // survive the formatter and a second parse unchanged.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the Debian package that `make package` made in BUILD_DIR: lintian
 # finds no error and no warning, the programs link the C library dynamically
 # and the C++ runtime not at all, and the unpacked programs and completion

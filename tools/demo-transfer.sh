@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Demonstrates vornship on the bundled samples in a scratch directory: writes
 # the table of GERMAN.COM as a table file, builds a new filter from GERMAN.COM
 # and UPPER.TBL with the table inverted, and shows what was written.

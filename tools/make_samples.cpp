@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_samples [DIR]: writes the bundled sample programs and table files into
 // DIR (samples/ by default).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample programs are laid out as the family's COM programs are: a near
 // jump over the data at offset 0, the header offset in byte 3, the 12-byte
 // header right behind it, then description, internal name and table, and the

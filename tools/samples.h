@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bundled samples: a filter and a resident driver that look like the real
 // COM programs of the family, and two table files. make_samples writes them
 // into samples/; a test checks that the committed files are these bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornship: the run prints into a buffer and gives the exit code; the banner
 // always comes last, after the usage text, a failure message, or alone;
 // only --help and --version print their text without it.

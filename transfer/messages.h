@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every word the transfer tool prints, in one table: the line it gives to
 // each result the core reports, the usage text and the banner. The run names
 // a text and never spells one out; nothing here prints or ends a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer run: command line, sources, inversion, output, and the exit
 // code of every way it can end. The core reads and writes the files and
 // messages.cpp holds the words; this layer only decides what to read, what to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer tool: one run builds a filter, resident driver or table file
 // out of a flavour COM image and a contents source (a second COM image, a
 // table file, or the flavour image itself), optionally inverting the table.

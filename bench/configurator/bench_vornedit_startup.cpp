@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of vornedit as a person meets it: the program is started on a
 // pseudo-terminal (80x25, xterm-256color, UTF-8) with samples/GERMAN.COM, and
 // the time runs until the terminal has received the whole first screen (the

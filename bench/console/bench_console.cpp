@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many bytes the terminal console sends to a terminal for the changes a
 // table editor makes: a cursor move, one accepted edit, a new page of
 // entries, the first full screen. The console runs in a child process on a

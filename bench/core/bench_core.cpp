@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the 265-line table file and a 4096-byte filter image,
 // in a private temporary directory. Writes include the fsync of the file and
 // of its directory, so they measure the disk as much as the code.

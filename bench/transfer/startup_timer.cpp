@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up timer: runs a baseline command and the commands to compare with it
 // in turn, many times, and reports each one's median wall time per run and its
 // ratio to the baseline's median. Alternating the runs spreads any drift of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user was shown, dialog by dialog, read back from the snapshots a
 // SnapshotConsole takes at every wait for a key: message boxes with their
 // text, input boxes with prompt, field contents and width, work-box pauses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogs on the scripted console: their cells while they wait, their
 // keys, and what they leave behind (cleared rows, whole-screen window, cursor
 // shape).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save and table-file commands on the scripted console, with real files
 // in a private directory: what each command asks and says, what it leaves in
 // the configurator's record, and the bytes it writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornedit's file names between the screen and the file system: a name typed
 // as code page text opens and creates the file under its name in the locale's
 // encoding (UTF-8 here), found names are listed as code page text, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configurator's words: the text it gives to each result of the core, and
 // a text for every key of its table.
 #include "configurator/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornedit's command line: options, file names, and the real binary's
 // --help, --version and refusals, which never need a terminal.
 #include "configurator/options.h"

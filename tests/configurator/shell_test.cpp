@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole configurator runs in-process on the scripted console: start-up, the
 // first load and its ways out, the COM load command on F5, the function keys
 // the shell answers itself, and the exit handler's banner.

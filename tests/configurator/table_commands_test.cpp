@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-table commands on the scripted console: clearing with the
 // unsaved-change question before it, inversion, and the invertibility report
 // page by page as the work box shows it at each pause.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen and the grid editor on the scripted console: the layout row
 // by row, the cells of an entry, the page moves, every key of the grid and
 // the edits of its three rows.

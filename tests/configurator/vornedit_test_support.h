@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the configurator's tests: a scripted console that keeps a copy
 // of the screen each time the program waits for a key (dialogs clear their
 // rows when they end, so their look is only seen while they wait) and keys as

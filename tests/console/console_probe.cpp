@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program for the real-terminal tests: it opens the terminal console,
 // shows all 256 glyphs as a 16 by 16 block (row = high digit, column = low
 // digit), and shows the codes of every key read, numbered, until F3, with

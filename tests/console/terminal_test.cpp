@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal console in a real terminal: the probe program runs in tmux,
 // and the tests read what a person would see.
 #include "console/terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS code pages as the C library's iconv gives them, and names carried
 // between the locale's encoding and a code page.
 #include "core/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS file-name rules: the fold, case-blind comparison, the wildcard match
 // and the directory search, on a real directory where the listing depends on
 // what the file system holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter image on bytes: the header checks at their boundaries, the
 // patch order of overlapping fields, the length and the untouched bytes. A
 // few tests of the file wrappers for what only files show: missing and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host file services: names found without regard to case, whole-file
 // reads, and safe replacement with its faults made to happen for real.
 #include "core/host_files.h"

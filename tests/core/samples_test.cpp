@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bundled samples load as what they claim to be, and the committed files
 // are exactly what the generator writes.
 #include "tools/samples.h"

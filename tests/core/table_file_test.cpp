@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table file on bytes: the reader's rules and problems with their
 // excerpts, the handler's go on and stop, the reader fed in pieces, the
 // writer's 265 lines and the round trip. A few tests of the file wrappers for

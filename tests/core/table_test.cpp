@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table helpers: hexadecimal digits, the token scanner, number tokens,
 // inversion and the internal name.
 #include "core/table.h"

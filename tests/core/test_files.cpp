@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/core/test_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the core's file tests on top of the shared temporary directory:
 // running a piece of code as an unprivileged user (root may write a mode 444
 // file, so such tests drop to "nobody") or under a file size limit, and a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tmux harness. Every tmux call is a fork and exec of the tmux client
 // against this session's private socket; nothing goes through a shell except
 // the command the test asks to run in the pane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program running in a real terminal for end-to-end tests: a private tmux
 // server (its own socket, no configuration file) with one 80x25 pane, keys
 // sent with send-keys, the screen read with capture-pane. Everything that

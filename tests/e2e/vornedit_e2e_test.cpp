@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real vornedit in a real terminal (tmux, 80x25, UTF-8): what a person
 // sees of the main screen, edits, paging, a failed load, saves that a
 // file-size limit fails, and every way out: exit codes, the banner on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two programs through their files: vornedit in a real terminal (tmux)
 // saves a table file and a COM image that vornship reads, and vornship
 // writes a COM image and a table file that vornedit loads and shows.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The bash completion of both programs: the file is sourced in bash, each
 # program's completion function is found through `complete -p` and called with
 # COMP_WORDS and COMP_CWORD set, in a directory of sample files, and what it

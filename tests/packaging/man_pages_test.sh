@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The manual pages lint clean: mandoc -Tlint reports nothing at warning level
 # or above, and groff with all warnings on says nothing. Exit status 77 (the
 # test is skipped) when mandoc or groff is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filter images built byte by byte for tests, so that a test states the
 // layout it reads and never depends on the reader to make its input. Every
 // byte outside the header and the three fields holds a pattern, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared temporary directory. Set-up failures throw, so that GoogleTest
 // reports them as the test's failure instead of the process ending.
 #include "tests/support/temp_dir.h"

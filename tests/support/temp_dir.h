@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every test folder needs to put files in front of the code under test:
 // a private temporary directory and whole-file reads and writes. Test code
 // only; a failure to set a file up throws, and the test fails with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer tool's words: the line it gives to each result of the core,
 // and a text for every key of its table.
 #include "transfer/messages.h"

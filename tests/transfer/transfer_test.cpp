@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process: the command line, the folding of names, description fitting,
 // the inversion mark, and the run giving its exit code.
 #include "transfer/transfer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built vornship, run in a fresh directory on fixture images and table
 // files: the exact lines it prints, its exit code and the bytes it writes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/transfer/vornship_test_support.h"
 
 #include <fcntl.h>

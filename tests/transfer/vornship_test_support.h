@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Support for running the built vornship in a fresh directory (the shared
 // temporary directory and image builder): tables and table files built in the
 // test, a child process with its output captured, and the texts vornship
