@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -132,25 +133,39 @@ TableFileParse StartTableFile(std::uint8_t descriptionLength) {
 }
 
 bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler) {
-  for (const char c : piece) {
-    if (parse.ended) break;
+  std::size_t at = 0;
+  while (at < piece.size() && !parse.ended) {
+    if (parse.afterCr) {
+      parse.afterCr = false;
+      if (piece[at] == '\n') {
+        ++at;
+        continue;
+      }
+    }
+    // The characters up to the next line end or character 26 join the line
+    // in one piece (a program that starts for one short run feels a loop
+    // over single characters).
+    std::size_t end = at;
+    while (end < piece.size() && piece[end] != '\r' && piece[end] != '\n' &&
+           piece[end] != kEndOfFile) {
+      ++end;
+    }
+    if (end > at) {
+      parse.lineStarted = true;
+      const std::size_t room = kMaxLineLength - std::min(parse.line.size(), kMaxLineLength);
+      parse.line.append(piece.substr(at, std::min(room, end - at)));
+    }
+    if (end == piece.size()) break;
+    const char c = piece[end];
+    at = end + 1;
     if (c == kEndOfFile) {
       // Nothing after it is read; the line it cuts is still a line.
       parse.ended = true;
       if (parse.lineStarted) EndLine(parse, handler);
       break;
     }
-    if (parse.afterCr) {
-      parse.afterCr = false;
-      if (c == '\n') continue;
-    }
-    if (c == '\r' || c == '\n') {
-      parse.afterCr = c == '\r';
-      EndLine(parse, handler);
-      continue;
-    }
-    parse.lineStarted = true;
-    if (parse.line.size() < kMaxLineLength) parse.line.push_back(c);
+    parse.afterCr = c == '\r';
+    EndLine(parse, handler);
   }
   return !parse.ended;
 }
