@@ -68,26 +68,15 @@ names() { echo "$1" | tr ',' '\n' | sed 's/(.*//; s/[[:space:]]//g' | sort | tr 
 echo "-- the installed programs"
 cp "$root/samples/GERMAN.COM" "$root/samples/UPPER.TBL" "$work/"
 
-# A program that knows --version must answer it with its version; until it
-# does, the run only shows that the program loads.
-check_version() {
-  program=$1
-  shift
+for program in vornship vornedit; do
   set +e
   output=$(cd "$work" && "$bin/$program" --version </dev/null 2>&1)
   status=$?
   set -e
-  if grep -q -- '"--version"' "$@" 2>/dev/null; then
-    [ "$status" -eq 0 ] || fail "$program --version ended with status $status: $output"
-    echo "$output" | grep -q "$version" || fail "$program --version does not name $version: $output"
-    echo "$program --version: $(echo "$output" | head -n 1)"
-  else
-    [ "$status" -lt 126 ] || fail "$program could not run (status $status): $output"
-    echo "$program knows no --version yet; it ran and ended with status $status"
-  fi
-}
-check_version vornship "$root"/transfer/*.cpp
-check_version vornedit "$root"/configurator/*.cpp
+  [ "$status" -eq 0 ] || fail "$program --version ended with status $status: $output"
+  echo "$output" | grep -q "$version" || fail "$program --version does not name $version: $output"
+  echo "$program --version: $(echo "$output" | head -n 1)"
+done
 
 set +e
 usage=$(cd "$work" && "$bin/vornship" 2>&1)
