@@ -365,6 +365,12 @@ FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
+    // A regular file read up to the size that fstat gave is at its end,
+    // unless it fills the limit (then one more read tells a longer file).
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && filled == static_cast<std::size_t>(st.st_size) &&
+        filled < most) {
+      break;
+    }
   }
   data.resize(filled);
   if (close(fd) != 0 && result == FileReadResult::Read) result = FileReadResult::ReadError;
@@ -396,11 +402,14 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
 
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
                           const ReplaceCalls& calls) {
-  const std::string target = ResolveExistingName(name);
-  if (target.empty()) return ReplaceResult::CannotOpen;
-
+  if (name.empty()) return ReplaceResult::CannotOpen;
+  // A regular file under the name as given, the usual case, needs no look-up
+  // without regard to case, no link followed and no second look at its name.
   struct stat old;
-  const bool exists = stat(target.c_str(), &old) == 0;
+  bool direct = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const std::string target = direct ? name : ResolveExistingName(name);
+  if (!direct && target != name) direct = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool exists = direct || stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return ReplaceResult::CannotOpen;
   if (exists && (S_ISDIR(old.st_mode) || WriteProtected(old))) return ReplaceResult::CannotOpen;
   if (!exists && target.back() == '/') return ReplaceResult::CannotOpen;
@@ -414,7 +423,7 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
 
   // The name that the temporary file will take: the target's, links followed.
   std::string path = target;
-  const bool followed = FollowLinks(path);
+  const bool followed = direct || FollowLinks(path);
   std::string temp;
   if (!exists) {
     if (!followed) return ReplaceResult::CannotOpen;
@@ -428,7 +437,7 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
   if (inPlace < 0) return ReplaceResult::CannotOpen;
   // Another name for the same file would keep the old bytes after a rename;
   // a file known only by an open descriptor has no name to rename over.
-  if (!followed || !Names(path, old) || old.st_nlink > 1) {
+  if (!followed || !(direct || Names(path, old)) || old.st_nlink > 1) {
     return RewriteInPlace(calls, inPlace, bytes);
   }
   const int fd = MakeTemporary(calls, path, temp);

@@ -197,6 +197,10 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
   TableFileParse parse = StartTableFile(descriptionLength);
   std::vector<char> block(kReadBlock);
   bool failed = false;
+  // A regular file read up to the size that fstat gave is at its end; asking
+  // once more would only confirm it.
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  off_t left = st.st_size;
   for (;;) {
     const ssize_t got = read(fd, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
@@ -206,6 +210,8 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
     }
     const std::string_view piece(block.data(), static_cast<std::size_t>(got));
     if (!FeedTableFile(parse, piece, handler)) break;
+    left -= got;
+    if (sized && left <= 0) break;
   }
   const bool closed = close(fd) == 0;
   if (!parse.stopped && (failed || !closed)) return Ended(TableFileProblem::NotFound);
