@@ -11,13 +11,14 @@ ASAN    := build/asan
 FUZZ    := build/fuzz
 PACKAGE := build/package
 FUZZ_SECONDS ?= 20
+FUZZ_FORK ?= $(JOBS)
 DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang \
                    dpkg-dev lintian mandoc groff-base
 
 # Whoever builds the package for a distribution: make package MAINTAINER="Name <address>"
 MAINTAINER ?=
 
-.PHONY: all build run test test-default test-asan test-package fuzz fuzz-smoke bench deps \
+.PHONY: all build run test test-default test-asan test-package fuzz fuzz-smoke fuzz-long bench deps \
         package package-check install clean
 
 all: build
@@ -56,17 +57,26 @@ fuzz:
 	  echo "clang++ not found: the fuzz targets need clang (Debian package clang); skipped."; \
 	fi
 
-fuzz-smoke: fuzz
-	@if command -v clang++ >/dev/null 2>&1; then \
-	  for target in $(FUZZ)/fuzz/fuzz_*; do \
+# Each target in turn, its corpus kept in build/fuzz/corpus and what it finds
+# in build/fuzz/findings. fuzz-smoke runs one process per target;
+# fuzz-long forks FUZZ_FORK processes (all cores by default).
+FUZZ_RUN = for target in $(FUZZ)/fuzz/fuzz_*; do \
 	    [ -x "$$target" ] || continue; \
 	    name=$$(basename $$target); \
-	    mkdir -p $(FUZZ)/corpus/$$name; \
+	    mkdir -p $(FUZZ)/corpus/$$name $(FUZZ)/findings; \
 	    echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	    $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -dict=fuzz/$$name.dict \
+	      -artifact_prefix=$(FUZZ)/findings/$$name- $(FUZZ_FLAGS) \
 	      $(FUZZ)/corpus/$$name fuzz/corpus/$$name || exit 1; \
-	  done; \
-	fi
+	  done
+
+fuzz-smoke: fuzz
+	@if command -v clang++ >/dev/null 2>&1; then $(FUZZ_RUN); fi
+
+fuzz-long: FUZZ_SECONDS = 600
+fuzz-long: FUZZ_FLAGS = -fork=$(FUZZ_FORK)
+fuzz-long: fuzz
+	@if command -v clang++ >/dev/null 2>&1; then $(FUZZ_RUN); fi
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do \

@@ -3,6 +3,7 @@
 // no screen, no state.
 #include "core/table.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace vorn {
@@ -13,20 +14,21 @@ constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
-}  // namespace
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-int HexDigitValue(char c) {
-  const std::size_t place = kHexDigits.find(c);
-  return place == std::string_view::npos ? -1 : static_cast<int>(place);
-}
-
-TranslationTable IdentityTable() {
+constexpr TranslationTable kIdentity = [] {
   TranslationTable table{};
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i);
   return table;
+}();
+
+}  // namespace
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
+
+TranslationTable IdentityTable() { return kIdentity; }
 
 std::string HexByte(std::uint8_t value) {
   std::string text(2, '0');
@@ -35,14 +37,19 @@ std::string HexByte(std::uint8_t value) {
   return text;
 }
 
-std::string NextToken(std::string_view line, std::size_t& position) {
+std::string_view NextTokenAsWritten(std::string_view line, std::size_t& position) {
   // position is 1-based; the character at position p is line[p - 1].
-  if (position < 1) position = 1;
-  if (position > line.size() + 1) position = line.size() + 1;
-  while (position <= line.size() && IsSeparator(line[position - 1])) ++position;
-  const std::size_t start = position;
-  while (position <= line.size() && !IsSeparator(line[position - 1])) ++position;
-  std::string token(line.substr(start - 1, position - start));
+  const char* at = line.data() + std::min(std::max(position, std::size_t{1}), line.size() + 1) - 1;
+  const char* const end = line.data() + line.size();
+  while (at < end && IsSeparator(*at)) ++at;
+  const char* const start = at;
+  while (at < end && !IsSeparator(*at)) ++at;
+  position = static_cast<std::size_t>(at - line.data()) + 1;
+  return std::string_view(start, static_cast<std::size_t>(at - start));
+}
+
+std::string NextToken(std::string_view line, std::size_t& position) {
+  std::string token(NextTokenAsWritten(line, position));
   for (char& c : token) c = UpperAscii(c);
   return token;
 }

@@ -20,8 +20,11 @@ TranslationTable IdentityTable();
 // Two uppercase hexadecimal digits, no prefix: 10 gives "0A".
 std::string HexByte(std::uint8_t value);
 
-// c with a to z made capitals; every other byte stays as it is.
-char UpperAscii(char c);
+// c with a to z made capitals; every other byte stays as it is. Inline: the
+// table-file reader calls it for every token character.
+constexpr char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The value of a capital hexadecimal digit (0-9, A-F), or -1.
 int HexDigitValue(char c);
@@ -30,6 +33,8 @@ int HexDigitValue(char c);
 // position is 1-based; it is left on the separator that ended the token, or at
 // line.size() + 1. The line itself is never changed.
 std::string NextToken(std::string_view line, std::size_t& position);
+// The same token as it stands in line, its case kept: a view into line.
+std::string_view NextTokenAsWritten(std::string_view line, std::size_t& position);
 
 struct ParsedValue {
   std::uint8_t value = 0;  // of no use when ok is false

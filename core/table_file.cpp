@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -28,6 +29,11 @@ constexpr char kEndOfFile = 26;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// The first count characters of text, or all of a shorter one.
+std::string_view Head(std::string_view text, std::size_t count) {
+  return std::string_view(text.data(), std::min(text.size(), count));
+}
+
 bool IsVersion(const std::string& token) { return token == "VORN10" || token == "VORN11"; }
 
 std::string TrimBlanksAndTabs(std::string_view text) {
@@ -38,9 +44,12 @@ std::string TrimBlanksAndTabs(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
-bool IsValueToken(const std::string& token, std::uint8_t& value) {
+// A value token of 1 to 3 characters that ParseValue accepts (in upper case).
+bool IsValueToken(std::string_view token, std::uint8_t& value) {
   if (token.empty() || token.size() > 3) return false;
-  const ParsedValue parsed = ParseValue(token);
+  char upper[3];
+  for (std::size_t i = 0; i < token.size(); ++i) upper[i] = UpperAscii(token[i]);
+  const ParsedValue parsed = ParseValue(std::string_view(upper, token.size()));
   value = parsed.value;
   return parsed.ok;
 }
@@ -69,7 +78,7 @@ bool Stop(TableFileParse& parse, TableFileProblem problem, std::string_view exce
 // Hands a bad line to the handler; false when it says stop.
 bool LineProblem(TableFileParse& parse, TableFileProblem problem, std::string_view line,
                  const ProblemHandler& handler) {
-  const std::string_view excerpt = line.substr(0, kExcerptLength);
+  const std::string_view excerpt = Head(line, kExcerptLength);
   if (Ask(handler, problem, excerpt) == ProblemAnswer::GoOn) return true;
   return Stop(parse, problem, excerpt);
 }
@@ -77,21 +86,26 @@ bool LineProblem(TableFileParse& parse, TableFileProblem problem, std::string_vi
 // Treats one whole line; false when it ended the read.
 bool TakeLine(TableFileParse& parse, std::string_view line, const ProblemHandler& handler) {
   if (const std::size_t semicolon = line.find(';'); semicolon != std::string_view::npos) {
-    line = line.substr(0, semicolon);
+    line.remove_suffix(line.size() - semicolon);
   }
   std::size_t lead = 0;
   while (lead < line.size() && IsBlankOrTab(line[lead])) ++lead;
   line.remove_prefix(lead);
 
-  std::size_t position = 1;
-  const std::string directive = NextToken(line, position);
-  if (directive.empty()) return true;
+  // The first token now starts the line. Only a token of one character is a
+  // directive, so the character after it tells enough: a long run of
+  // anything is not walked. Later tokens are looked at as they stand and
+  // compared in upper case.
+  if (line.empty()) return true;
+  const bool oneCharacter = line.size() == 1 || IsBlankOrTab(line[1]);
+  const char letter = oneCharacter ? UpperAscii(line[0]) : '\0';
+  std::size_t position = 2;  // on the separator behind the directive
 
   TableFileContents& contents = parse.contents;
-  if (directive == "V") {
+  if (letter == 'V') {
     return IsVersion(NextToken(line, position)) || Stop(parse, TableFileProblem::BadVersion);
   }
-  if (directive == "D") {
+  if (letter == 'D') {
     if (!contents.description.empty() &&
         Ask(handler, TableFileProblem::MultipleDescriptions, {}) == ProblemAnswer::Stop) {
       return Stop(parse, TableFileProblem::MultipleDescriptions);
@@ -103,11 +117,11 @@ bool TakeLine(TableFileParse& parse, std::string_view line, const ProblemHandler
     contents.hasDescription = true;
     return true;
   }
-  if (directive == "T") {
+  if (letter == 'T') {
     std::uint8_t entry = 0;
     std::uint8_t value = 0;
-    const std::string first = NextToken(line, position);
-    const std::string second = NextToken(line, position);
+    const std::string_view first = NextTokenAsWritten(line, position);
+    const std::string_view second = NextTokenAsWritten(line, position);
     if (IsValueToken(first, entry) && IsValueToken(second, value)) {
       contents.table[entry] = value;
       return true;
@@ -117,6 +131,14 @@ bool TakeLine(TableFileParse& parse, std::string_view line, const ProblemHandler
   return LineProblem(parse, TableFileProblem::IllegalDirective, line, handler);
 }
 
+// Adds a run of the line being read; the run may end in a later piece.
+void AddToLine(TableFileParse& parse, std::string_view run) {
+  if (run.empty()) return;
+  parse.lineStarted = true;
+  parse.line.append(Head(run, kMaxLineLength - parse.line.size()));
+}
+
+// Treats the line gathered so far.
 void EndLine(TableFileParse& parse, const ProblemHandler& handler) {
   TakeLine(parse, parse.line, handler);
   parse.line.clear();
@@ -133,39 +155,40 @@ TableFileParse StartTableFile(std::uint8_t descriptionLength) {
 }
 
 bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler) {
+  // Character 26 ends the text: nothing after it is looked at, and the line
+  // it cuts is still a line.
+  const std::size_t endOfFile = piece.find(kEndOfFile);
+  const std::string_view text = Head(piece, endOfFile);
+
   std::size_t at = 0;
-  while (at < piece.size() && !parse.ended) {
+  while (at < text.size() && !parse.ended) {
     if (parse.afterCr) {
       parse.afterCr = false;
-      if (piece[at] == '\n') {
+      if (text[at] == '\n') {
         ++at;
         continue;
       }
     }
-    // The characters up to the next line end or character 26 join the line
-    // in one piece (a program that starts for one short run feels a loop
-    // over single characters).
     std::size_t end = at;
-    while (end < piece.size() && piece[end] != '\r' && piece[end] != '\n' &&
-           piece[end] != kEndOfFile) {
-      ++end;
-    }
-    if (end > at) {
-      parse.lineStarted = true;
-      const std::size_t room = kMaxLineLength - std::min(parse.line.size(), kMaxLineLength);
-      parse.line.append(piece.substr(at, std::min(room, end - at)));
-    }
-    if (end == piece.size()) break;
-    const char c = piece[end];
-    at = end + 1;
-    if (c == kEndOfFile) {
-      // Nothing after it is read; the line it cuts is still a line.
-      parse.ended = true;
-      if (parse.lineStarted) EndLine(parse, handler);
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view run(text.data() + at, end - at);
+    if (end == text.size()) {
+      AddToLine(parse, run);  // the line goes on in the next piece
       break;
     }
-    parse.afterCr = c == '\r';
-    EndLine(parse, handler);
+    parse.afterCr = text[end] == '\r';
+    if (parse.lineStarted) {
+      AddToLine(parse, run);
+      EndLine(parse, handler);
+    } else {
+      // A line that lies whole in the piece is read where it stands.
+      TakeLine(parse, Head(run, kMaxLineLength), handler);
+    }
+    at = end + 1;
+  }
+  if (endOfFile != std::string_view::npos && !parse.ended) {
+    parse.ended = true;
+    if (parse.lineStarted) EndLine(parse, handler);
   }
   return !parse.ended;
 }
@@ -245,12 +268,19 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
   put("; Translation table follows.");
   put("; Start each row with a 'T'; first value is mapped to second value.");
   put("; Missing values will be mapped to themselves.");
+  // Each row is "T  xII xOO", put in whole.
+  static const std::array<std::string, 256> kHex = [] {
+    std::array<std::string, 256> hex;
+    for (std::size_t i = 0; i < hex.size(); ++i) hex[i] = HexByte(static_cast<std::uint8_t>(i));
+    return hex;
+  }();
+  char row[] = "T  x.. x..\r\n";
   for (std::size_t i = 0; i < table.size(); ++i) {
-    text += "T  x";
-    text += HexByte(static_cast<std::uint8_t>(i));
-    text += " x";
-    text += HexByte(table[i]);
-    text += "\r\n";
+    row[4] = kHex[i][0];
+    row[5] = kHex[i][1];
+    row[8] = kHex[table[i]][0];
+    row[9] = kHex[table[i]][1];
+    text.append(row, sizeof row - 1);
   }
   put("; End of translation table");
   return text;

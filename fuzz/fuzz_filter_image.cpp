@@ -3,7 +3,8 @@
 // the contents as parsed it must give the input again byte for byte, and with
 // new contents exactly the bytes that putting description, table and name in
 // that order gives; parsed again, the new name comes back. Its table and
-// description, formatted as a table file, parse back.
+// description, formatted as a table file, parse back (checked once for each
+// description met).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -38,11 +39,14 @@ std::string DescriptionAfterTableFile(std::string text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::uint8_t> input(data, data + size);
+  const auto isInput = [data, size](const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() == size && std::equal(bytes.begin(), bytes.end(), data);
+  };
   FilterImage image;
   ImageContents contents;
   std::string signature;
-  const ImageReadResult result = ParseFilterImage(input, image, contents, &signature);
+  const ImageReadResult result =
+      ParseFilterImage(std::vector<std::uint8_t>(data, data + size), image, contents, &signature);
   Check(result == ImageReadResult::ImageLoaded || result == ImageReadResult::UnknownVersion ||
             result == ImageReadResult::InvalidFormat,
         "the parser gives no file results");
@@ -52,13 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (result != ImageReadResult::ImageLoaded) return 0;
 
-  Check(image.length == size && image.bytes == input, "the whole input is kept");
+  Check(image.length == size && isInput(image.bytes), "the whole input is kept");
   Check(contents.description.size() == image.descriptionLength, "description of L bytes");
   Check(contents.internalName.size() == 8, "name of 8 bytes");
-
-  FilterImage same = image;
-  Check(PatchFilterImage(same, contents), "an image parsed can be patched");
-  Check(same.bytes == input, "unchanged contents give the input back");
+  Check(PatchFilterImage(image, contents), "an image parsed can be patched");
+  Check(isInput(image.bytes), "unchanged contents give the input back");
 
   ImageContents changed = contents;
   std::reverse(changed.description.begin(), changed.description.end());
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FilterImage patched = image;
   Check(PatchFilterImage(patched, changed), "an image parsed can be patched");
 
-  std::vector<std::uint8_t> expected = input;
+  std::vector<std::uint8_t> expected = image.bytes;
   std::copy(changed.description.begin(), changed.description.end(),
             expected.begin() + image.descriptionOffset);
   std::copy(changed.table.begin(), changed.table.end(), expected.begin() + image.tableOffset);
@@ -77,12 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Unless a field overlaps byte 3 or the header, the patched image parses
   // again with the same layout, and the name, put in last, comes back whole.
-  const auto header = input.begin() + image.headerOffset;
-  if (patched.bytes[3] == input[3] &&
-      std::equal(header, header + 12, patched.bytes.begin() + image.headerOffset)) {
+  const std::size_t h = image.headerOffset;
+  if (expected[3] == data[3] && std::equal(data + h, data + h + 12, expected.data() + h)) {
     FilterImage again;
     ImageContents reread;
-    Check(ParseFilterImage(patched.bytes, again, reread) == ImageReadResult::ImageLoaded,
+    Check(ParseFilterImage(std::move(patched.bytes), again, reread) == ImageReadResult::ImageLoaded,
           "the patched image parses");
     Check(again.tableOffset == image.tableOffset && again.nameOffset == image.nameOffset &&
               again.descriptionOffset == image.descriptionOffset &&
@@ -91,7 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reread.internalName == changed.internalName, "the name comes back");
   }
 
+  // Through a table file. What only this target gives the formatter is a
+  // description of any bytes (line ends, Ctrl-Z, ';', blanks at the ends);
+  // tables of any entries come through the table-file target's round trip
+  // as well. So the 265 lines are checked once for each description and
+  // length, with the table that comes with it.
   const std::uint8_t L = image.descriptionLength;
+  if (!fuzz::FirstTime({}, contents.description, L)) return 0;
   const TableFileRead read =
       ParseTableFile(FormatTableFile(contents.table, contents.description, L), L,
                      [](TableFileProblem, std::string_view) { return ProblemAnswer::Stop; });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The table-file parser on any bytes, once with a handler that goes on and
-// once with one that stops, and once more fed in pieces. What it reads must
-// survive the formatter and a second parse unchanged.
+// The table-file parser on any bytes, whole with a handler that goes on, and
+// again fed in pieces, with a handler that goes on or one that stops. What it reads must
+// survive the formatter and a second parse unchanged (checked once for each
+// distinct value read).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,11 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t L = size > 0 ? data[0] : 40;
 
   int calls = 0;
-  const ProblemHandler goOn = [&calls](TableFileProblem problem, std::string_view excerpt) {
-    ++calls;
+  TableFileProblem firstProblem = TableFileProblem::NotFound;
+  std::string firstExcerpt;
+  const ProblemHandler goOn = [&](TableFileProblem problem, std::string_view excerpt) {
     Check(problem != TableFileProblem::NotFound && problem != TableFileProblem::BadVersion,
           "only line problems reach the handler");
     Check(excerpt.size() <= 20, "excerpt of at most 20 characters");
+    if (calls++ == 0) {
+      firstProblem = problem;
+      firstExcerpt = excerpt;
+    }
     return ProblemAnswer::GoOn;
   };
   const TableFileRead read = ParseTableFile(text, L, goOn);
@@ -46,34 +52,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(read.problem == TableFileProblem::BadVersion, "going on ends only at a bad version");
   }
 
-  const ProblemHandler stop = [](TableFileProblem, std::string_view) {
-    return ProblemAnswer::Stop;
-  };
-  const TableFileRead stopped = ParseTableFile(text, L, stop);
-  Check(stopped.contents.has_value() == (read.contents.has_value() && calls == 0),
-        "stop gives contents exactly when no problem was met");
-  if (stopped.contents) Check(stopped.contents->table == read.contents->table, "same table");
-
   // Fed in pieces whose lengths come from the input itself, the parser must
-  // give the same read and meet the same problems.
-  const int callsWhole = calls;
-  calls = 0;
+  // give what it gave for the whole. With a handler that goes on (inputs of
+  // even length): the same read and the same problems. With one that stops
+  // (odd length): contents exactly when no problem was met, else the end at
+  // the first problem, with its excerpt.
+  const bool stop = size % 2 == 1;
+  int pieceCalls = 0;
+  const ProblemHandler inPieces = [&](TableFileProblem, std::string_view) {
+    ++pieceCalls;
+    return stop ? ProblemAnswer::Stop : ProblemAnswer::GoOn;
+  };
   TableFileParse parse = StartTableFile(L);
   for (std::size_t at = 0, i = 0; at < size; ++i) {
     const std::size_t piece = 1 + data[i % size] % 64;
-    if (!FeedTableFile(parse, text.substr(at, piece), goOn)) break;
+    if (!FeedTableFile(parse, text.substr(at, piece), inPieces)) break;
     at += piece;
   }
-  Check(SameRead(FinishTableFile(parse, goOn), read), "pieces give the read of the whole");
-  Check(calls == callsWhole, "pieces meet the same problems");
+  const TableFileRead pieces = FinishTableFile(parse, inPieces);
+  if (!stop || calls == 0) {
+    Check(SameRead(pieces, read), "pieces give the read of the whole");
+    Check(pieceCalls == calls, "pieces meet the same problems");
+  } else {
+    Check(!pieces.contents && pieces.problem == firstProblem && pieces.excerpt == firstExcerpt,
+          "stop ends the read at the first problem");
+    Check(pieceCalls == 1, "nothing is read after a stop");
+  }
 
   // Formatted and parsed again, the contents come back; descriptions of more
   // than 253 characters do not fit in a line of 255.
-  if (read.contents && L <= 253) {
+  if (read.contents && L <= 253 &&
+      fuzz::FirstTime(fuzz::Bytes(read.contents->table), read.contents->description, L)) {
     std::string description = read.contents->description;
     description.resize(L, ' ');
     const TableFileRead again =
-        ParseTableFile(FormatTableFile(read.contents->table, description, L), L, stop);
+        ParseTableFile(FormatTableFile(read.contents->table, description, L), L,
+                       nullptr);  // no handler: any problem stops
     Check(again.contents.has_value(), "the formatted text parses without problems");
     Check(again.contents->table == read.contents->table, "table survives the round trip");
     Check(again.contents->hasDescription, "the formatted text holds a description");

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Reading and writing the 265-line table file and a 4096-byte filter image,
-// in a private temporary directory. Writes include the fsync of the file and
-// of its directory, so they measure the disk as much as the code.
+// The two formats on bytes in memory (parse, format, patch), then the same
+// through real files in a private temporary directory: the 265-line table
+// file and a 4096-byte filter image. File writes include the fsync of the file
+// and of its directory, so they measure the disk as much as the code.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/filter_image.h"
 #include "core/table_file.h"
@@ -43,6 +45,27 @@ TranslationTable SomeTable() {
 
 const std::string kDescription = "Benchmark table" + std::string(25, ' ');
 
+const ProblemHandler kGoOn = [](TableFileProblem, std::string_view) { return ProblemAnswer::GoOn; };
+
+void BM_FormatTableFile(benchmark::State& state) {
+  const TranslationTable table = SomeTable();
+  for (auto _ : state) {
+    std::string text = FormatTableFile(table, kDescription, 40);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_FormatTableFile);
+
+void BM_ParseTableFile(benchmark::State& state) {
+  const std::string text = FormatTableFile(SomeTable(), kDescription, 40);
+  for (auto _ : state) {
+    TableFileRead read = ParseTableFile(text, 40, kGoOn);
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseTableFile);
+
 void BM_WriteTableFile(benchmark::State& state) {
   const std::string name = TheScratch().dir + "/WRITE.TBL";
   const TranslationTable table = SomeTable();
@@ -61,11 +84,8 @@ void BM_ReadTableFile(benchmark::State& state) {
     state.SkipWithError("setup failed");
     return;
   }
-  const ProblemHandler goOn = [](TableFileProblem, std::string_view) {
-    return ProblemAnswer::GoOn;
-  };
   for (auto _ : state) {
-    TableFileRead read = ReadTableFile(name, 40, goOn);
+    TableFileRead read = ReadTableFile(name, 40, kGoOn);
     benchmark::DoNotOptimize(read);
     if (!read.contents) {
       state.SkipWithError("read failed");
@@ -89,6 +109,40 @@ std::string MakeImage() {
   bytes[15] = 0x0F;
   return bytes;
 }
+
+std::vector<std::uint8_t> ImageBytes() {
+  const std::string image = MakeImage();
+  return std::vector<std::uint8_t>(image.begin(), image.end());
+}
+
+void BM_ParseFilterImage(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ImageBytes();
+  for (auto _ : state) {
+    FilterImage image;
+    ImageContents contents;
+    if (ParseFilterImage(bytes, image, contents) != ImageReadResult::ImageLoaded) {
+      state.SkipWithError("parse failed");
+      break;
+    }
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_ParseFilterImage);
+
+void BM_PatchFilterImage(benchmark::State& state) {
+  FilterImage image;
+  ImageContents contents;
+  if (ParseFilterImage(ImageBytes(), image, contents) != ImageReadResult::ImageLoaded) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  contents.table = SomeTable();
+  for (auto _ : state) {
+    PatchFilterImage(image, contents);
+    benchmark::DoNotOptimize(image.bytes.data());
+  }
+}
+BENCHMARK(BM_PatchFilterImage);
 
 void BM_ReadFilterImage(benchmark::State& state) {
   const std::string name = TheScratch().dir + "/READ.COM";
