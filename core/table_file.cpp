@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -269,17 +268,14 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
   put("; Start each row with a 'T'; first value is mapped to second value.");
   put("; Missing values will be mapped to themselves.");
   // Each row is "T  xII xOO", put in whole.
-  static const std::array<std::string, 256> kHex = [] {
-    std::array<std::string, 256> hex;
-    for (std::size_t i = 0; i < hex.size(); ++i) hex[i] = HexByte(static_cast<std::uint8_t>(i));
-    return hex;
-  }();
   char row[] = "T  x.. x..\r\n";
   for (std::size_t i = 0; i < table.size(); ++i) {
-    row[4] = kHex[i][0];
-    row[5] = kHex[i][1];
-    row[8] = kHex[table[i]][0];
-    row[9] = kHex[table[i]][1];
+    const std::string in = HexByte(static_cast<std::uint8_t>(i));
+    const std::string out = HexByte(table[i]);
+    row[4] = in[0];
+    row[5] = in[1];
+    row[8] = out[0];
+    row[9] = out[1];
     text.append(row, sizeof row - 1);
   }
   put("; End of translation table");

@@ -30,16 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The description length comes from the first byte, so all of 0..255 is tried.
   const std::uint8_t L = size > 0 ? data[0] : 40;
 
-  int calls = 0;
-  TableFileProblem firstProblem = TableFileProblem::NotFound;
-  std::string firstExcerpt;
-  const ProblemHandler goOn = [&](TableFileProblem problem, std::string_view excerpt) {
+  // What the handler that goes on saw (one record, so that the handler fits
+  // in the std::function without an allocation).
+  struct Seen {
+    int calls = 0;
+    TableFileProblem firstProblem = TableFileProblem::NotFound;
+    std::string firstExcerpt;
+  } seen;
+  const ProblemHandler goOn = [&seen](TableFileProblem problem, std::string_view excerpt) {
     Check(problem != TableFileProblem::NotFound && problem != TableFileProblem::BadVersion,
           "only line problems reach the handler");
     Check(excerpt.size() <= 20, "excerpt of at most 20 characters");
-    if (calls++ == 0) {
-      firstProblem = problem;
-      firstExcerpt = excerpt;
+    if (seen.calls++ == 0) {
+      seen.firstProblem = problem;
+      seen.firstExcerpt = excerpt;
     }
     return ProblemAnswer::GoOn;
   };
@@ -65,16 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   TableFileParse parse = StartTableFile(L);
   for (std::size_t at = 0, i = 0; at < size; ++i) {
-    const std::size_t piece = 1 + data[i % size] % 64;
+    const std::size_t piece = 1 + data[i % size];
     if (!FeedTableFile(parse, text.substr(at, piece), inPieces)) break;
     at += piece;
   }
   const TableFileRead pieces = FinishTableFile(parse, inPieces);
-  if (!stop || calls == 0) {
+  if (!stop || seen.calls == 0) {
     Check(SameRead(pieces, read), "pieces give the read of the whole");
-    Check(pieceCalls == calls, "pieces meet the same problems");
+    Check(pieceCalls == seen.calls, "pieces meet the same problems");
   } else {
-    Check(!pieces.contents && pieces.problem == firstProblem && pieces.excerpt == firstExcerpt,
+    Check(!pieces.contents && pieces.problem == seen.firstProblem &&
+              pieces.excerpt == seen.firstExcerpt,
           "stop ends the read at the first problem");
     Check(pieceCalls == 1, "nothing is read after a stop");
   }
