@@ -7,7 +7,10 @@ function(vorn_set_options target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    # Each function and datum in a section of its own, so that the programs'
+    # --gc-sections leaves out what they never call.
+    -ffunction-sections -fdata-sections)
   if(VORN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -9,11 +9,11 @@
 //   stat on that name, not lstat, tells whether it is a regular file.
 // - A regular file is replaced through a temporary file beside it
 //   (.vorn-XXXXXX): written whole, fsync'ed, closed, renamed over the target,
-//   then the directory fsync'ed. It takes the old file's owner, group and
-//   permission bits (a new file gets 0666 less the umask). A failure at any
-//   step up to the rename removes the temporary file and leaves the old file
-//   as it was; a failed sync of the directory is reported, the new file being
-//   in place by then.
+//   then the directory fsync'ed (on tmpfs or ramfs, where nothing outlives
+//   the machine and a sync does nothing, neither sync is made). It takes the old file's owner,
+//   group and permission bits (a new file gets 0666 less the umask). A failure at any step up to
+//   the rename removes the temporary file and leaves the old file as it was; a failed sync of the
+//   directory is reported, the new file being in place by then.
 // - A regular file is rewritten in place where a rename would lose something:
 //   it has more than one hard link, a new file cannot be given its owner or
 //   group, no temporary file can be made in its directory, or it is reached
@@ -37,6 +37,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,6 +218,16 @@ ReplaceResult RewriteInPlace(const ReplaceCalls& calls, int fd, std::string_view
   return ok ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }
 
+// Whether fd lies on tmpfs or ramfs.
+bool InMemory(const ReplaceCalls& calls, int fd) {
+  constexpr unsigned long kTmpfs = 0x01021994;  // TMPFS_MAGIC
+  constexpr unsigned long kRamfs = 0x858458f6;  // RAMFS_MAGIC
+  struct statfs info {};
+  if (calls.fstatfs(fd, &info) != 0) return false;
+  const auto type = static_cast<unsigned long>(info.f_type);
+  return type == kTmpfs || type == kRamfs;
+}
+
 // The mode a new file gets from open(2): the programs are single-threaded, so
 // reading the umask by setting it back at once is safe.
 mode_t CreationMode() {
@@ -230,9 +241,12 @@ mode_t CreationMode() {
 // removed on any failure before the rename.
 ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::string& temp,
                               const std::string& target, mode_t mode, std::string_view bytes) {
+  // A file system in memory has nothing to sync: neither the file nor the
+  // directory outlives the machine, and a sync there does nothing.
+  const bool inMemory = InMemory(calls, fd);
   bool ok = calls.fchmod(fd, mode) == 0;
   ok = ok && WriteAllWith(calls, fd, bytes);
-  ok = ok && calls.fsync(fd) == 0;
+  ok = ok && (inMemory || calls.fsync(fd) == 0);
   if (!CloseWith(calls, fd)) ok = false;
   ok = ok && calls.rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
@@ -244,6 +258,7 @@ ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::stri
   // is in place by now, so a directory that cannot be opened for the sync (one
   // that may be written but not listed) or that cannot be synced at all is no
   // failure of the write; a sync that fails on the device is.
+  if (inMemory) return ReplaceResult::Replaced;
   const int dirFd = OpenWith(calls, DirectoryOf(target), O_RDONLY | O_DIRECTORY);
   if (dirFd < 0) return ReplaceResult::Replaced;
   const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
@@ -381,6 +396,8 @@ FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
 const ReplaceCalls& SystemReplaceCalls() {
   static const ReplaceCalls calls{
       [](const char* path, int flags) { return ::open(path, flags); },
+      [](const char* path, int mode) { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); },
+      [](int fd, struct statfs* info) { return ::fstatfs(fd, info); },
       [](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); },
       ::fchown,
       ::fchmod,
@@ -433,15 +450,16 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
   }
 
   // A write-protected file stays protected: the rename below would not ask.
-  const int inPlace = OpenWith(calls, target, O_WRONLY);
-  if (inPlace < 0) return ReplaceResult::CannotOpen;
+  if (calls.access(target.c_str(), W_OK) != 0) return ReplaceResult::CannotOpen;
+  const auto inPlace = [&] {
+    const int written = OpenWith(calls, target, O_WRONLY);
+    return written < 0 ? ReplaceResult::CannotOpen : RewriteInPlace(calls, written, bytes);
+  };
   // Another name for the same file would keep the old bytes after a rename;
   // a file known only by an open descriptor has no name to rename over.
-  if (!followed || !(direct || Names(path, old)) || old.st_nlink > 1) {
-    return RewriteInPlace(calls, inPlace, bytes);
-  }
+  if (!followed || !(direct || Names(path, old)) || old.st_nlink > 1) return inPlace();
   const int fd = MakeTemporary(calls, path, temp);
-  if (fd < 0) return RewriteInPlace(calls, inPlace, bytes);
+  if (fd < 0) return inPlace();
 
   struct stat made;
   const bool sameOwner =
@@ -451,9 +469,8 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
     // write into it instead.
     CloseWith(calls, fd);
     calls.unlink(temp.c_str());
-    return RewriteInPlace(calls, inPlace, bytes);
+    return inPlace();
   }
-  CloseWith(calls, inPlace);
   return FinishTemporary(calls, fd, temp, path, old.st_mode & 07777, bytes);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -46,6 +47,8 @@ enum class ReplaceResult { Replaced, CannotOpen, WriteError };
 // SystemReplaceCalls() holds the real ones.
 struct ReplaceCalls {
   std::function<int(const char* path, int flags)> open;
+  std::function<int(const char* path, int mode)> access;  // effective IDs, as open checks
+  std::function<int(int fd, struct statfs* info)> fstatfs;
   std::function<int(char* pattern)> mkostemp;  // O_CLOEXEC added by the caller
   std::function<int(int fd, uid_t owner, gid_t group)> fchown;
   std::function<int(int fd, mode_t mode)> fchmod;

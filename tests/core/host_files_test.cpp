@@ -357,6 +357,10 @@ class CallLog {
  public:
   CallLog(std::string dir, std::string failAt = {}, int failWith = 0)
       : dir_(std::move(dir)), failAt_(std::move(failAt)), failWith_(failWith) {}
+
+  // The file system type the log reports: a disk unless told otherwise, so
+  // that the syncs show wherever the test directory lies.
+  void ReportFileSystem(long type) { fileSystem_ = type; }
   CallLog(const CallLog&) = delete;
   CallLog& operator=(const CallLog&) = delete;
 
@@ -368,6 +372,14 @@ class CallLog {
     calls.open = [this, &real](const char* path, int flags) {
       if (Fails("open " + Name(path))) return -1;
       return Opened(real.open(path, flags), path);
+    };
+    calls.access = [this, &real](const char* path, int mode) {
+      return Fails("access " + Name(path)) ? -1 : real.access(path, mode);
+    };
+    calls.fstatfs = [this](int, struct statfs* info) {
+      *info = {};
+      info->f_type = fileSystem_;
+      return 0;
     };
     calls.mkostemp = [this, &real](char* pattern) {
       if (Fails("mkostemp " + Name(pattern))) return -1;
@@ -448,6 +460,7 @@ class CallLog {
   int failWith_;
   std::vector<std::string> entries_;
   std::map<int, std::string> fds_;
+  long fileSystem_ = 0xEF53;  // ext4
 };
 
 // A file is in its place only once its bytes are on the disk, and the rename
@@ -457,9 +470,8 @@ TEST_F(HostFilesTest, ReplacesInTheOrderThatSurvivesACrash) {
   CallLog replacing(dir.path());
   EXPECT_EQ(ReplaceFile(dir / "OUT.COM", "new", replacing.Calls()), ReplaceResult::Replaced);
   EXPECT_EQ(replacing.entries(), (std::vector<std::string>{
-                                     "open OUT.COM",  // the old file may be written at all
+                                     "access OUT.COM",  // the old file may be written at all
                                      "mkostemp temp",
-                                     "close OUT.COM",
                                      "fchmod temp",
                                      "write temp",
                                      "fsync temp",
@@ -487,6 +499,22 @@ TEST_F(HostFilesTest, ReplacesInTheOrderThatSurvivesACrash) {
   EXPECT_EQ(ReadFile(dir / "NEW.COM"), "fresh");
 }
 
+// In memory (tmpfs, ramfs) there is nothing to sync: the same steps without
+// either fsync.
+TEST_F(HostFilesTest, MakesNoSyncOnAFileSystemInMemory) {
+  for (long type : {0x01021994L, 0x858458F6L}) {
+    SCOPED_TRACE(type);
+    WriteFile(dir / "OUT.COM", "old");
+    CallLog log(dir.path());
+    log.ReportFileSystem(type);
+    EXPECT_EQ(ReplaceFile(dir / "OUT.COM", "new", log.Calls()), ReplaceResult::Replaced);
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{"access OUT.COM", "mkostemp temp", "fchmod temp",
+                                        "write temp", "close temp", "rename temp OUT.COM"}));
+    EXPECT_EQ(ReadFile(dir / "OUT.COM"), "new");
+  }
+}
+
 // Each step that can fail, failing: the old file stays as it was and the
 // temporary file goes, up to the rename; a failed sync of the directory is
 // reported with the new file in place.
@@ -506,7 +534,7 @@ TEST_F(HostFilesTest, AFailedStepOfTheReplacementLeavesTheOldFile) {
       {"fsync dir", EIO, ReplaceResult::WriteError, "new"},
       {"open dir", EACCES, ReplaceResult::Replaced, "new"},
       {"fsync dir", EINVAL, ReplaceResult::Replaced, "new"},  // cannot be synced at all
-      {"open OUT.COM", EACCES, ReplaceResult::CannotOpen, "old"},
+      {"access OUT.COM", EACCES, ReplaceResult::CannotOpen, "old"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.failAt + std::string(" fails with ") + std::to_string(c.error));
@@ -635,6 +663,7 @@ TEST_F(HostFilesTest, AnInPlaceRewriteReservesTheSpaceFirst) {
     EXPECT_EQ(here.Names(), (std::vector<std::string>{"ONE", "TWO"}));
     if (c.failAt[0] == '\0') {
       EXPECT_EQ(log.entries(), (std::vector<std::string>{
+                                   "access ONE",
                                    "open ONE",
                                    "fallocate ONE 29",
                                    "pwrite ONE at 11",
@@ -651,9 +680,9 @@ TEST_F(HostFilesTest, AnInPlaceRewriteReservesTheSpaceFirst) {
   ASSERT_EQ(link((here / "ONE").c_str(), (here / "TWO").c_str()), 0);
   CallLog log(here.path());
   EXPECT_EQ(ReplaceFile(here / "ONE", "new", log.Calls()), ReplaceResult::Replaced);
-  EXPECT_EQ(log.entries(),
-            (std::vector<std::string>{"open ONE", "fallocate ONE 3", "pwrite ONE at 0",
-                                      "ftruncate ONE 3", "fsync ONE", "close ONE"}));
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"access ONE", "open ONE", "fallocate ONE 3",
+                                                     "pwrite ONE at 0", "ftruncate ONE 3",
+                                                     "fsync ONE", "close ONE"}));
   EXPECT_EQ(ReadFile(here / "TWO"), "new");
 }
 
@@ -672,8 +701,9 @@ TEST_F(HostFilesTest, FallsBackToAnInPlaceRewrite) {
     EXPECT_EQ(ReplaceFile(dir / "OUT.COM", "new", log.Calls()), ReplaceResult::Replaced);
     EXPECT_EQ(ReadFile(dir / "OUT.COM"), "new");
     EXPECT_EQ(log.entries(),
-              (std::vector<std::string>{"open OUT.COM", "mkostemp temp", "fallocate OUT.COM 3",
-                                        "pwrite OUT.COM at 0", "fsync OUT.COM", "close OUT.COM"}));
+              (std::vector<std::string>{"access OUT.COM", "mkostemp temp", "open OUT.COM",
+                                        "fallocate OUT.COM 3", "pwrite OUT.COM at 0",
+                                        "fsync OUT.COM", "close OUT.COM"}));
   }
 }
 
