@@ -73,6 +73,16 @@ class HostNames : public ::testing::Test {
     testing::WriteFile(hostName, testing::BuildImage(testing::ImageSpec{}));
   }
 
+  // An empty directory but for the image named source, loaded; a fresh
+  // console; the display code page page.
+  void Fresh(int page, const std::string& source) {
+    for (const std::string& name : DirectoryNames()) fs::remove(name);
+    console = SnapshotConsole();
+    state = ConfiguratorState();
+    state.codePage = Page(page);
+    Loaded(source, source);
+  }
+
   // The state after loading the image under hostName, as F5 leaves it.
   void Loaded(const std::string& hostName, const std::string& shownName) {
     WriteImage(hostName);
@@ -114,11 +124,7 @@ const NameCase kNames[] = {
 TEST_F(HostNames, ATypedNameOpensTheFileOfItsLocaleName) {
   for (const NameCase& c : kNames) {
     SCOPED_TRACE(c.what);
-    for (const std::string& name : DirectoryNames()) fs::remove(name);
-    console = SnapshotConsole();
-    state = ConfiguratorState();
-    state.codePage = Page(c.page);
-    Loaded("OTHER.COM", "OTHER.COM");
+    Fresh(c.page, "OTHER.COM");
     WriteImage(c.host);
     testing::Script(console, Answer(c.typed));
     LoadComCommand(state, console);
@@ -132,11 +138,7 @@ TEST_F(HostNames, ATypedNameOpensTheFileOfItsLocaleName) {
 TEST_F(HostNames, F6AndF8CreateTheLocaleNameNotTheCodes) {
   for (const NameCase& c : kNames) {
     SCOPED_TRACE(c.what);
-    for (const std::string& name : DirectoryNames()) fs::remove(name);
-    console = SnapshotConsole();
-    state = ConfiguratorState();
-    state.codePage = Page(c.page);
-    Loaded("SOURCE.COM", "SOURCE.COM");
+    Fresh(c.page, "SOURCE.COM");
     const std::string base = c.typed.substr(0, c.typed.find('.'));
     const std::string hostBase = c.host.substr(0, c.host.find('.'));
     // F6: the description as it is, then the name; F8 likewise.
