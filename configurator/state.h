@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/screen.h"
 #include "core/code_page.h"
 #include "core/filter_image.h"
@@ -17,6 +18,20 @@ namespace vorn {
 // invisible), end scan line in the low byte.
 inline constexpr std::uint16_t HiddenCursorShape = 0x2B0C;
 inline constexpr std::uint16_t InsertCursorShape = 0x010C;
+
+// Code page 437, the text screen's own, from the table the console shows it
+// with: the same characters as the C library's converter gives (a test holds
+// the two together), without loading that converter at every start.
+inline CodePage Cp437CodePage() {
+  constexpr int kUpperHalf = 0x80;
+  CodePage page;
+  page.number = 437;
+  for (int code = 0; code < 256; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    page.characters[c] = code < kUpperHalf ? static_cast<char32_t>(code) : Cp437ToUnicode(c);
+  }
+  return page;
+}
 
 // Entry e of the grid owns positions 4e .. 4e + 3.
 inline constexpr std::int16_t kLastGridPos = 1023;
@@ -48,7 +63,7 @@ struct ConfiguratorState {
   ConsoleSettings console;
   // The display code page: the glyphs of codes 128 to 255, the codes of typed
   // characters, and the conversion of file names to and from the locale.
-  CodePage codePage = LoadCodePage(437).value_or(CodePage{});
+  CodePage codePage = Cp437CodePage();
 };
 
 inline void RedrawAll(ConfiguratorState& state) { state.firstPos = kRedrawAll; }

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "configurator/table_screen.h"
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "core/code_page.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -551,14 +553,16 @@ TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
 }
 
 // The file-name conversion and the glyphs read the state's code page; a state
-// that main has not given another shows what the text screen shows.
+// that main has not given another has code page 437, just as the C library's
+// converter gives it.
 TEST(StartUp, TheDisplayCodePageIs437UntilMainChoosesAnother) {
   const ConfiguratorState state;
+  const std::optional<CodePage> converted = LoadCodePage(437);
+  ASSERT_TRUE(converted.has_value());
   EXPECT_EQ(state.codePage.number, 437);
-  for (int code = 0x80; code < 0x100; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(state.codePage.characters[static_cast<std::size_t>(code)],
-              Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    EXPECT_EQ(state.codePage.characters[code], converted->characters[code]);
   }
 }
 
