@@ -69,7 +69,11 @@ int main(int argc, char** argv) {
     }
     state.codePage = *codePage;
   }
-  console = vorn::TerminalConsole::Open(error, options.mouse);
+  vorn::TerminalSettings settings;
+  settings.mouse = options.mouse;
+  const vorn::GlyphTable glyphs = vorn::MakeGlyphTable(state.codePage.characters);
+  settings.glyphs = &glyphs;
+  console = vorn::TerminalConsole::Open(error, settings);
   if (!console) {
     std::fprintf(stderr, "vornedit: %s\n", error.c_str());
     return 1;

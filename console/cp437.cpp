@@ -196,4 +196,52 @@ constexpr std::array<AsciiGlyph, 256> kAsciiGlyphs = BuildAsciiGlyphs();
 
 AsciiGlyph Cp437ToAscii(std::uint8_t code) { return kAsciiGlyphs[code]; }
 
+AsciiGlyph GlyphToAscii(char32_t glyph) {
+  if (glyph == U' ' || glyph == 0) return Cp437ToAscii(0x20);
+  const std::optional<std::uint8_t> code = UnicodeToCp437(glyph);
+  return code ? Cp437ToAscii(*code) : AsciiGlyph{LineGlyph::None, '?'};
+}
+
+GlyphTable MakeGlyphTable(const std::array<char32_t, 256>& characters) {
+  constexpr int kUpperHalf = 128;
+  using Entry = std::pair<char32_t, std::uint8_t>;
+  const auto byCharacter = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  GlyphTable table;
+  for (int code = 0; code < 256; ++code) {
+    const auto c = static_cast<std::size_t>(code);
+    const char32_t own = code >= kUpperHalf ? characters[c] : 0;
+    table.glyphs[c] = own != 0 ? own : Cp437ToUnicode(static_cast<std::uint8_t>(code));
+    if (own != 0) table.reverse.emplace_back(own, static_cast<std::uint8_t>(code));
+  }
+  // The page's own codes first; below 128 only for the characters the upper
+  // half does not have (code page 850 has ¶ and § at 0xF4 and 0xF5, code
+  // page 437 only at 0x14 and 0x15). Code 0 is left out, so U+0020 finds 0x20.
+  std::stable_sort(table.reverse.begin(), table.reverse.end(), byCharacter);
+  const auto upper = static_cast<std::ptrdiff_t>(table.reverse.size());
+  for (int code = 1; code < kUpperHalf; ++code) {
+    const Entry entry{Cp437ToUnicode(static_cast<std::uint8_t>(code)),
+                      static_cast<std::uint8_t>(code)};
+    if (!std::binary_search(table.reverse.begin(), table.reverse.begin() + upper, entry,
+                            byCharacter))
+      table.reverse.push_back(entry);
+  }
+  std::sort(table.reverse.begin() + upper, table.reverse.end(), byCharacter);
+  std::inplace_merge(table.reverse.begin(), table.reverse.begin() + upper, table.reverse.end(),
+                     byCharacter);
+  return table;
+}
+
+const GlyphTable& Cp437Glyphs() {
+  static const GlyphTable kTable = MakeGlyphTable(kGlyphs);
+  return kTable;
+}
+
+std::optional<std::uint8_t> CodeOfGlyph(const GlyphTable& table, char32_t ch) {
+  const auto it = std::lower_bound(
+      table.reverse.begin(), table.reverse.end(), ch,
+      [](const std::pair<char32_t, std::uint8_t>& e, char32_t c) { return e.first < c; });
+  if (it == table.reverse.end() || it->first != ch) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace vorn

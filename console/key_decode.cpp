@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The key decoding tables (terminal keys to scan codes, typed characters to
-// code page 437 codes) and the parser for what the terminal library leaves
+// codes of the display code page) and the parser for what the terminal library leaves
 // undecoded. Nothing here reads a terminal.
 #include "console/key_decode.h"
 
@@ -80,13 +80,13 @@ KeyCodes DecodeTerminalKey(TerminalKey key) {
   return Extended(keys::kUnknown);
 }
 
-KeyCodes DecodeTypedCharacter(char32_t ch) {
+KeyCodes DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs) {
   // Ctrl-@ (NUL) would read as the start of an extended key.
   if (ch == 0) return Extended(keys::kUnknown);
   if (ch == kDelete) return Ordinary(keys::kBackspace);
   if (ch == kLineFeed) return Ordinary(static_cast<std::uint8_t>(kLineFeed));
   if (ch < kSpace) return Ordinary(static_cast<std::uint8_t>(ch));
-  if (auto code = UnicodeToCp437(ch)) return Ordinary(*code);
+  if (auto code = CodeOfGlyph(glyphs, ch)) return Ordinary(*code);
   return KeyCodes{};
 }
 
@@ -128,7 +128,9 @@ FeedResult KeyParser::Feed(const KeyEvent& event, DecodedInput& out) {
       if (event.ch == keys::kEsc) {
         state_ = State::Escape;
       } else {
-        Append(out.codes, DecodeTypedCharacter(event.ch));
+        const KeyCodes codes = DecodeTypedCharacter(event.ch, *glyphs_);
+        Append(out.codes, codes);
+        if (codes.count == 0) ++out.lacking;
       }
       break;
     case KeyEvent::Kind::Key:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace vorn {
 
@@ -68,8 +69,9 @@ struct KeyCodes {
 KeyCodes DecodeTerminalKey(TerminalKey key);
 
 // A typed character: control codes as they are (DEL is Backspace, LF is
-// Ctrl-J), anything else its CP437 code; a character CP437 lacks is ignored.
-KeyCodes DecodeTypedCharacter(char32_t ch);
+// Ctrl-J), anything else its code in the display code page; a character the
+// page lacks gives no code.
+KeyCodes DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs = Cp437Glyphs());
 
 // Function key n as a terminal numbers them: 1..10 are F1..F10, 13..22 are
 // Shift+F1..F10 (the xterm convention that tmux follows too).
@@ -118,9 +120,11 @@ struct KeyEvent {
 struct DecodedInput {
   std::vector<std::uint8_t> codes;
   std::vector<MouseEvent> mice;
+  int lacking = 0;  // typed characters that the display code page lacks (the backend beeps)
   void clear() {
     codes.clear();
     mice.clear();
+    lacking = 0;
   }
 };
 
@@ -144,6 +148,9 @@ enum class FeedResult : std::uint8_t {
 // their own; a report in the middle of an unknown sequence ends it.
 class KeyParser {
  public:
+  // Typed characters become their codes in glyphs, which must outlive the parser.
+  explicit KeyParser(const GlyphTable& glyphs = Cp437Glyphs()) : glyphs_(&glyphs) {}
+
   // Appends the codes (and mouse events) of every keystroke that the event
   // completes.
   FeedResult Feed(const KeyEvent& event, DecodedInput& out);
@@ -158,6 +165,7 @@ class KeyParser {
   FeedResult FeedEscape(const KeyEvent& event, DecodedInput& out);
   FeedResult FeedSequence(const KeyEvent& event, DecodedInput& out);
 
+  const GlyphTable* glyphs_;
   State state_ = State::Ground;
   int sequenceLength_ = 0;  // characters of the open sequence after Esc [
 };

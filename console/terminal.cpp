@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The terminal backend's output and life: opening the terminal, showing the
-// Screen's cells as their code page 437 glyphs (never a raw byte), the cursor
-// and its shape, resize, and putting the terminal back at the end. A shadow
-// of what each terminal cell shows lets only changed cells reach curses, and
-// curses' refresh finds the shortest output. Keys are read in
+// Screen's cells as the glyphs of the display code page (frames in code page
+// 437; never a raw byte), the cursor and its shape, resize, and putting the
+// terminal back at the end. A shadow of what each terminal cell shows lets
+// only changed cells reach curses, and curses' refresh finds the shortest
+// output. Keys are read in
 // terminal_input.cpp, signals are caught in terminal_signals.cpp.
 #define NCURSES_WIDECHAR 1
 #include "console/terminal.h"
@@ -55,7 +56,11 @@ void WriteSequence(const std::string& sequence) {
 namespace {
 
 constexpr int kMaxCells = 255;
+constexpr int kTextScreenRows = 25;
 constexpr int kEscDelayMs = 25;
+constexpr std::uint32_t kLastCodePoint = 0x10FFFF;  // a larger look is a curses character
+constexpr std::uint32_t kBlankLook = U' ';
+constexpr std::size_t kFrameLooks = 256;  // where the frame cells' looks begin
 
 TerminalConsole* gOpen = nullptr;
 
@@ -90,9 +95,32 @@ chtype LineDrawing(LineGlyph line) {
   return 0;
 }
 
+// The words of text as rows of at most width characters, broken at blanks
+// (a word longer than a row is cut).
+std::vector<std::string> WrapWords(std::string_view text, int width) {
+  std::vector<std::string> rows;
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::string row;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    std::string_view word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!row.empty() && row.size() + 1 + word.size() > limit) {
+      rows.push_back(row);
+      row.clear();
+    }
+    if (!row.empty()) row += ' ';
+    row += word.substr(0, limit - row.size());
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
+}
+
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error, bool mouse) {
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
+                                                       const TerminalSettings& settings) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
     return nullptr;
@@ -134,15 +162,20 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error, bool 
   intrflush(stdscr, FALSE);
   meta(stdscr, TRUE);
   set_escdelay(kEscDelayMs);
+  // A terminal too small at start gets the whole text screen, all of which
+  // shows once it has grown to 80x25; the layout of 24 rows is for one that
+  // has exactly 24.
+  const bool tooSmall = COLS < kSmallestTerminalCols || LINES < kSmallestTerminalRows;
   const int cols = std::clamp(COLS, kSmallestTerminalCols, kMaxCells);
-  const int rows = std::clamp(LINES, kSmallestTerminalRows, kMaxCells);
+  const int rows = std::clamp(LINES, tooSmall ? kTextScreenRows : kSmallestTerminalRows, kMaxCells);
 
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle));
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle, settings));
   console->SetUpKeys();
-  const std::string mouseOff = mouse ? console->SetUpMouse() : std::string();
+  const std::string mouseOff = settings.mouse ? console->SetUpMouse() : std::string();
   // A terminal flagged as UTF-8 (U8) ignores the line-drawing character set,
   // so there the stand-ins stay plain ASCII.
   console->lineDrawing_ = tigetnum("U8") <= 0;
+  console->ChooseLooks();
   const std::string setShape = terminal::Capability("Ss");
   if (!setShape.empty()) {
     // A steady block; back with shape 0, the user's own default. (Se would do
@@ -168,8 +201,14 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error, bool 
   return console;
 }
 
-TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle)
-    : screen_(cols, rows), utf8_(utf8), handle_(handle) {
+TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
+                                 const TerminalSettings& settings)
+    : screen_(cols, rows),
+      glyphs_(settings.glyphs != nullptr ? *settings.glyphs : Cp437Glyphs()),
+      program_(settings.program),
+      parser_(glyphs_),
+      utf8_(utf8),
+      handle_(handle) {
   Invalidate();
 }
 
@@ -189,9 +228,33 @@ void TerminalConsole::Shutdown() {
   if (gOpen == this) gOpen = nullptr;
 }
 
+// Called where curses' screen has just been cleared: every cell shows blank.
 void TerminalConsole::Invalidate() {
   shadow_.assign(
-      static_cast<std::size_t>(screen_.Cols()) * static_cast<std::size_t>(screen_.Rows()), -1);
+      static_cast<std::size_t>(screen_.Cols()) * static_cast<std::size_t>(screen_.Rows()),
+      kBlankLook);
+}
+
+// Once at the start, so that showing a cell is a lookup: glyph widths and
+// stand-ins cost more than the rest of the drawing.
+void TerminalConsole::ChooseLooks() {
+  for (std::size_t i = 0; i < looks_.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
+    const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);
+    if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
+      looks_[i] = glyph;
+      continue;
+    }
+    const AsciiGlyph stand = GlyphToAscii(glyph);
+    const chtype line = lineDrawing_ ? LineDrawing(stand.line) : 0;
+    looks_[i] = line != 0 ? static_cast<std::uint32_t>(line)
+                          : static_cast<std::uint32_t>(static_cast<unsigned char>(stand.ascii));
+  }
+}
+
+std::uint32_t TerminalConsole::Look(int col, int row) const {
+  const std::size_t frame = screen_.FrameCell(col, row) ? kFrameLooks : 0;
+  return looks_[frame + screen_.Cell(col, row)];
 }
 
 bool TerminalConsole::TooSmall() const {
@@ -212,14 +275,34 @@ void TerminalConsole::Present() {
   }
   const int cols = std::min(screen_.Cols(), COLS);
   const int rows = std::min(screen_.Rows(), LINES);
+  // Changed cells go to curses a run at a time; a stand-in one by one.
+  cchar_t run[kMaxCells];
   for (int row = 1; row <= rows; ++row) {
+    int runStart = 0;
+    int runLength = 0;
+    const auto flush = [&] {
+      if (runLength > 0) mvadd_wchnstr(row - 1, runStart - 1, run, runLength);
+      runLength = 0;
+    };
     for (int col = 1; col <= cols; ++col) {
-      const std::uint8_t code = screen_.Cell(col, row);
-      int& shown = shadow_[static_cast<std::size_t>((row - 1) * screen_.Cols() + (col - 1))];
-      if (shown == code) continue;
-      DrawCell(col, row, code);
-      shown = code;
+      const std::uint32_t look = Look(col, row);
+      std::uint32_t& shown =
+          shadow_[static_cast<std::size_t>((row - 1) * screen_.Cols() + (col - 1))];
+      if (shown == look) {
+        flush();
+        continue;
+      }
+      shown = look;
+      if (utf8_ && look <= kLastCodePoint) {
+        if (runLength == 0) runStart = col;
+        const wchar_t text[2] = {static_cast<wchar_t>(look), L'\0'};
+        setcchar(&run[runLength++], text, A_NORMAL, 0, nullptr);
+        continue;
+      }
+      flush();
+      mvaddch(row - 1, col - 1, static_cast<chtype>(look));
     }
+    flush();
   }
   if (screen_.TakeBells() > 0) beep();
   ApplyCursorMode();
@@ -227,29 +310,16 @@ void TerminalConsole::Present() {
   refresh();
 }
 
-void TerminalConsole::DrawCell(int col, int row, std::uint8_t code) {
-  if (utf8_) {
-    const char32_t glyph = Cp437ToUnicode(code);
-    if (wcwidth(static_cast<wchar_t>(glyph)) == 1) {
-      wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-      cchar_t cell;
-      setcchar(&cell, text, A_NORMAL, 0, nullptr);
-      mvadd_wch(row - 1, col - 1, &cell);
-      return;
-    }
-  }
-  const AsciiGlyph stand = Cp437ToAscii(code);
-  const chtype line = lineDrawing_ ? LineDrawing(stand.line) : 0;
-  mvaddch(row - 1, col - 1,
-          line != 0 ? line : static_cast<chtype>(static_cast<unsigned char>(stand.ascii)));
-}
-
+// The notice from the top-left, over as many rows as the width needs.
 void TerminalConsole::ShowNotice() {
   if (noticeShown_) return;
   noticeShown_ = true;
   erase();
   Invalidate();
-  mvaddnstr(0, 0, kTerminalTooSmallNotice, COLS);
+  const std::vector<std::string> notice =
+      WrapWords(TerminalTooSmallNotice(program_, COLS, LINES), COLS);
+  for (std::size_t i = 0; i < notice.size() && static_cast<int>(i) < LINES; ++i)
+    mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), COLS);
   refresh();
 }
 

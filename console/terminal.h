@@ -7,24 +7,44 @@
 // terminal itself, and only the first two curses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/key_decode.h"
 #include "console/screen.h"
 
 namespace vorn {
 
-// The smallest terminal the program's screen is laid out on. While the
-// terminal is smaller, it shows only the notice below.
+// The smallest terminal the program's screen is laid out on (the rows of the
+// text screen but its last, the footer). While the terminal is smaller, it
+// shows only the notice of TerminalTooSmallNotice, and Ctrl-C or F3 end the
+// program as Ctrl-Break does.
 inline constexpr int kSmallestTerminalCols = 80;
-inline constexpr int kSmallestTerminalRows = 25;
-inline constexpr const char* kTerminalTooSmallNotice =
-    "Please make the terminal at least 80 columns by 25 rows";
+inline constexpr int kSmallestTerminalRows = 24;
+
+// "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit."
+inline std::string TerminalTooSmallNotice(std::string_view program, int cols, int rows) {
+  return "Terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; " +
+         std::string(program) + " needs " + std::to_string(kSmallestTerminalCols) + "x" +
+         std::to_string(kSmallestTerminalRows) + ". Resize, or press Ctrl-C to quit.";
+}
+
+struct TerminalSettings {
+  // Clicks and the wheel are reported where the terminal can (the terminal's
+  // own selection then needs Shift); without, the mouse stays the terminal's.
+  bool mouse = true;
+  // What each code shows, and the codes of typed characters; null: code page
+  // 437. Copied at Open.
+  const GlyphTable* glyphs = nullptr;
+  std::string program = "vornedit";   // named in the too-small notice
+};
 
 class TerminalConsole : public Console {
  public:
@@ -33,10 +53,8 @@ class TerminalConsole : public Console {
   // Ctrl-Break and that restore the terminal after a crash. Fails with a
   // message, the terminal untouched, when standard input or output is not a
   // terminal, the terminal type is unknown, or another console is open.
-  // With mouse, clicks and the wheel are reported where the terminal can
-  // (and the terminal's own selection then needs Shift); without, the mouse
-  // stays the terminal's.
-  static std::unique_ptr<TerminalConsole> Open(std::string& error, bool mouse = true);
+  static std::unique_ptr<TerminalConsole> Open(std::string& error,
+                                               const TerminalSettings& settings = {});
 
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -58,7 +76,7 @@ class TerminalConsole : public Console {
   bool Utf8() const { return utf8_; }
 
  private:
-  TerminalConsole(int cols, int rows, bool utf8, void* handle);
+  TerminalConsole(int cols, int rows, bool utf8, void* handle, const TerminalSettings& settings);
 
   enum class CursorMode : std::uint8_t { Unknown, Hidden, Normal, Block };
 
@@ -70,22 +88,30 @@ class TerminalConsole : public Console {
   void TakeInput(int result, unsigned key);
   TerminalKey NameKey(int cursesCode) const;
   FeedResult Take(const KeyEvent& event);
+  void QuitKeysWhileTooSmall();
   void TakeMouse();
 
   // terminal.cpp
   void ApplyResize();
   bool TooSmall() const;
   void ShowNotice();
-  void DrawCell(int col, int row, std::uint8_t code);
+  void ChooseLooks();
+  std::uint32_t Look(int col, int row) const;
   void ApplyCursorMode();
   void Invalidate();
 
   Screen screen_;
-  std::vector<int> shadow_;           // the code each terminal cell shows, -1 unknown
-  std::deque<std::uint8_t> pending_;  // codes decoded and not yet read
-  std::deque<MouseEvent> mice_;       // the event of each kMouse in pending_, in order
-  bool afterExtended_ = false;        // the code read last was kExtended
-  MouseEvent lastMouse_;              // the event of the kMouse read last
+  GlyphTable glyphs_;
+  std::string program_;
+  // How each code is shown: the glyph's code point, or (a terminal without
+  // UTF-8, a glyph that is not one column wide) the curses character of its
+  // stand-in; the second half for frame cells, in code page 437.
+  std::array<std::uint32_t, 512> looks_{};
+  std::vector<std::uint32_t> shadow_;  // the look each terminal cell has (blank after a clear)
+  std::deque<std::uint8_t> pending_;   // codes decoded and not yet read
+  std::deque<MouseEvent> mice_;        // the event of each kMouse in pending_, in order
+  bool afterExtended_ = false;         // the code read last was kExtended
+  MouseEvent lastMouse_;               // the event of the kMouse read last
   KeyParser parser_;
   DecodedInput decoded_;  // what one event gave, before it joins pending_
   bool utf8_;

@@ -240,12 +240,32 @@ TerminalKey TerminalConsole::NameKey(int code) const {
 FeedResult TerminalConsole::Take(const KeyEvent& event) {
   decoded_.clear();
   const FeedResult result = parser_.Feed(event, decoded_);
-  // Keys typed while the screen cannot be seen are dropped.
-  if (!TooSmall()) {
-    pending_.insert(pending_.end(), decoded_.codes.begin(), decoded_.codes.end());
-    mice_.insert(mice_.end(), decoded_.mice.begin(), decoded_.mice.end());
+  // Keys typed while the screen cannot be seen are dropped, but for the two
+  // that the notice offers as a way out.
+  if (TooSmall()) {
+    QuitKeysWhileTooSmall();
+    return result;
   }
+  pending_.insert(pending_.end(), decoded_.codes.begin(), decoded_.codes.end());
+  mice_.insert(mice_.end(), decoded_.mice.begin(), decoded_.mice.end());
+  // A character with no code in the display code page, as a key with no
+  // meaning does.
+  if (decoded_.lacking > 0) beep();
   return result;
+}
+
+// Ctrl-C or F3 among what was just decoded: they end the program as
+// Ctrl-Break does, for a user who cannot make the terminal larger.
+void TerminalConsole::QuitKeysWhileTooSmall() {
+  const std::vector<std::uint8_t>& codes = decoded_.codes;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const bool extended = codes[i] == keys::kExtended && i + 1 < codes.size();
+    if ((!extended && codes[i] == keys::kCtrlC) || (extended && codes[i + 1] == keys::kF3)) {
+      terminal::SetBreakPending();
+      return;
+    }
+    if (extended) ++i;
+  }
 }
 
 }  // namespace vorn

@@ -40,7 +40,7 @@ void DisarmCrashRestore();
 void RestoreSignalHandlers();
 
 bool BreakPending();
-void SetBreakPending();  // the terminal hung up
+void SetBreakPending();  // the terminal hung up, or a way out of the too-small notice
 void ClearBreakPending();
 
 // terminal.cpp.

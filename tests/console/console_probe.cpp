@@ -3,11 +3,14 @@
 // shows all 256 glyphs as a 16 by 16 block (row = high digit, column = low
 // digit), and shows the codes of every key read, numbered, until F3, with
 // the kind and cell of each mouse event. --no-mouse leaves the mouse off.
-// Ins toggles the block cursor, H hides the cursor, B rings the bell, W
-// waits outside the key wait for good, as a file open that never returns
-// does (each signal interrupts the wait, and it is taken up again).
+// --cyrillic shows the upper half in a made-up display code page: code
+// 0x80 + i is U+0410 + i (А, Б, ...), 0xF0 to 0xFF left undefined. Row 20
+// shows codes 0xB0 to 0xBF as frame cells, whatever the page. Ins toggles the block cursor, H hides
+// the cursor, B rings the bell, W waits outside the key wait for good, as a file open that never
+// returns does (each signal interrupts the wait, and it is taken up again).
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int kBlockLeft = 5;
 constexpr int kBlockTop = 3;
+constexpr int kFrameRow = 20;
 constexpr int kKeyRow = 21;
 constexpr std::uint16_t kBlockShape = 0x010C;
 constexpr std::uint16_t kHiddenShape = 0x2000;
@@ -39,9 +43,22 @@ std::string MouseText(const vorn::MouseEvent& event) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool mouse = !(argc > 1 && std::string(argv[1]) == "--no-mouse");
+  vorn::TerminalSettings settings;
+  vorn::GlyphTable cyrillic;
+  settings.program = "console_probe";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--no-mouse") settings.mouse = false;
+    if (arg == "--cyrillic") {
+      std::array<char32_t, 256> characters{};
+      for (int code = 0x80; code < 0xF0; ++code)
+        characters[static_cast<std::size_t>(code)] = U'\u0410' + static_cast<char32_t>(code - 0x80);
+      cyrillic = vorn::MakeGlyphTable(characters);
+      settings.glyphs = &cyrillic;
+    }
+  }
   std::string error;
-  auto console = vorn::TerminalConsole::Open(error, mouse);
+  auto console = vorn::TerminalConsole::Open(error, settings);
   if (!console) {
     std::fprintf(stderr, "console_probe: %s\n", error.c_str());
     return 1;
@@ -56,6 +73,8 @@ int main(int argc, char** argv) {
     s.GotoXY(kBlockLeft + code % 16, kBlockTop + code / 16);
     s.PutGlyph(static_cast<std::uint8_t>(code));
   }
+  for (int code = 0xB0; code <= 0xBF; ++code)
+    s.PutFrameGlyphAt(kBlockLeft + code - 0xB0, kFrameRow, static_cast<std::uint8_t>(code));
   s.GotoXY(1, 24);
   s.Write("pid ");
   s.WriteNumber(static_cast<long>(getpid()));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,32 @@ Parsed Parse(const std::vector<KeyEvent>& events) {
   out.mice = decoded.mice;
   out.open = parser.Open();
   return out;
+}
+
+// With another display code page, typed characters are codes of that page:
+// the control keys as ever, a character the page lacks none, and the
+// parser counts those so that the backend can beep.
+TEST(KeyParserTest, TypedCharactersInAnotherDisplayCodePage) {
+  std::array<char32_t, 256> characters{};
+  for (std::size_t code = 0x80; code < 0xA0; ++code)
+    characters[code] = U'\u0410' + static_cast<char32_t>(code - 0x80);  // А .. Я
+  const GlyphTable glyphs = MakeGlyphTable(characters);
+  EXPECT_EQ(DecodeTypedCharacter(U'Ж', glyphs), Ord(0x86));
+  EXPECT_EQ(DecodeTypedCharacter(U'Ç', glyphs), KeyCodes{}) << "code page 437's 0x80";
+  EXPECT_EQ(DecodeTypedCharacter(0x7F, glyphs), Ord(8));
+  EXPECT_EQ(DecodeTypedCharacter(U'q', glyphs), Ord('q'));
+
+  KeyParser parser(glyphs);
+  DecodedInput decoded;
+  for (char32_t ch : {U'Ж', U'Ç', U'\u20AC', U'A'}) parser.Feed(Ch(ch), decoded);
+  EXPECT_EQ(decoded.codes, (std::vector<std::uint8_t>{0x86, 'A'}));
+  EXPECT_EQ(decoded.lacking, 2);
+  // Esc and a character the page lacks is an Alt combination, not a lack.
+  decoded.clear();
+  parser.Feed(kEsc, decoded);
+  parser.Feed(Ch(U'Ç'), decoded);
+  EXPECT_EQ(decoded.codes, (std::vector<std::uint8_t>{keys::kExtended, keys::kUnknown}));
+  EXPECT_EQ(decoded.lacking, 0);
 }
 
 constexpr std::uint8_t kNoMeaning[] = {keys::kExtended, keys::kUnknown};

@@ -318,16 +318,26 @@ TEST_F(TerminalTest, WithoutTheMouseReportingStaysOff) {
 TEST_F(TerminalTest, TooSmallShowsNoticeAndGrowingRedraws) {
   StartProbe();
   ASSERT_TRUE(tmux_.Resize(60, 20));
-  ASSERT_TRUE(tmux_.WaitForRow(1, "Please make the terminal at least 80 columns by 25 rows"))
+  // Broken at a blank where the row is too narrow for it.
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Terminal is 60x20; console_probe needs 80x24. Resize, or"))
       << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(1), "Terminal is 60x20; console_probe needs 80x24. Resize, or");
+  EXPECT_EQ(tmux_.Row(2), "press Ctrl-C to quit.");
   EXPECT_EQ(tmux_.ScreenText().find("pid"), std::string::npos);
+  // Keys other than the two ways out are dropped while it shows.
+  ASSERT_TRUE(tmux_.SendKeys({"q", "F2", "Escape"}));
+  // A resize while small shows the new size.
+  ASSERT_TRUE(tmux_.Resize(40, 10));
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Terminal is 40x10; console_probe needs")) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(2), "80x24. Resize, or press Ctrl-C to quit.");
   ASSERT_TRUE(tmux_.Resize(80, 25));
   ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
   EXPECT_EQ(tmux_.Row(1), "console probe 80x25 utf8");
   EXPECT_EQ(tmux_.Row(14), GlyphRow(11));
+  EXPECT_EQ(tmux_.Row(kKeyRow), "") << "no key typed while small arrived";
   // Keys work again after the redraw.
   ASSERT_TRUE(tmux_.SendKeys({"F2"}));
-  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "00 waiting 3C"));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: 00 waiting 3C"));
 }
 
 TEST_F(TerminalTest, StartsSmallAndWaitsForSize) {
@@ -335,11 +345,50 @@ TEST_F(TerminalTest, StartsSmallAndWaitsForSize) {
   options.cols = 70;
   options.rows = 24;
   ASSERT_TRUE(tmux_.StartWithModeCheck(kProbe, options));
-  ASSERT_TRUE(tmux_.WaitForRow(1, "Please make the terminal")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Terminal is 70x24; console_probe needs 80x24."))
+      << tmux_.ScreenText();
   ASSERT_TRUE(tmux_.Resize(100, 30));
   ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
-  // The model took the minimum size at start.
+  // Too small at start, the model took the whole text screen.
   EXPECT_EQ(tmux_.Row(1), "console probe 80x25 utf8");
+}
+
+// While the notice shows, Ctrl-C and F3 end the program as Ctrl-Break does:
+// "^C", exit code 255, the terminal as it was; at start and after a resize.
+TEST_F(TerminalTest, CtrlCAndF3LeaveTheNotice) {
+  struct Case {
+    const char* name;
+    bool atStart;
+    const char* key;
+  };
+  constexpr Case kCases[] = {
+      {"Ctrl-C at start", true, "C-c"},
+      {"F3 at start", true, "F3"},
+      {"Ctrl-C after a resize", false, "C-c"},
+      {"F3 after a resize", false, "F3"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux;
+    TmuxSession::Options options;
+    if (c.atStart) {
+      options.cols = 78;
+      options.rows = 22;
+    }
+    ASSERT_TRUE(tmux.StartWithModeCheck("echo shell-before; " + kProbe, options));
+    if (!c.atStart) {
+      ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
+      ASSERT_TRUE(tmux.Resize(78, 22));
+    }
+    const std::string notice = TerminalTooSmallNotice("console_probe", 78, 22);
+    ASSERT_TRUE(tmux.WaitForRow(1, notice)) << tmux.ScreenText();
+    EXPECT_EQ(tmux.Row(1),
+              "Terminal is 78x22; console_probe needs 80x24. Resize, or press Ctrl-C to quit.");
+    ASSERT_TRUE(tmux.SendKeys({c.key}));
+    EXPECT_EQ(tmux.WaitForExit(), 255) << tmux.LastPaneState();
+    EXPECT_TRUE(tmux.ModesRestored());
+    ExpectShellScreenBack(tmux);
+  }
 }
 
 // The notice comes exactly when the terminal is one column or one row short
@@ -358,16 +407,16 @@ TEST_F(TerminalTest, TooSmallNoticeAtTheExactBoundaries) {
       {"one row short", kSmallestTerminalCols, kSmallestTerminalRows - 1, true},
       kSmallest,
   };
-  const std::string screenTitle = "console probe " + std::to_string(kSmallestTerminalCols) + "x" +
-                                  std::to_string(kSmallestTerminalRows) + " utf8";
-  const auto expectShows = [&screenTitle](TmuxSession& tmux, const Case& c) {
+  static_assert(kSmallestTerminalCols == 80 && kSmallestTerminalRows == 24);
+  const auto expectShows = [](TmuxSession& tmux, const Case& c, const std::string& title) {
     if (c.notice) {
-      ASSERT_TRUE(tmux.WaitForRow(1, kTerminalTooSmallNotice)) << tmux.ScreenText();
-      EXPECT_EQ(tmux.Row(1), kTerminalTooSmallNotice);
+      const std::string notice = TerminalTooSmallNotice("console_probe", c.cols, c.rows);
+      ASSERT_TRUE(tmux.WaitForRow(1, notice)) << tmux.ScreenText();
+      EXPECT_EQ(tmux.Row(1), notice);
       EXPECT_EQ(tmux.ScreenText().find("pid"), std::string::npos) << tmux.ScreenText();
     } else {
       ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
-      EXPECT_EQ(tmux.Row(1), screenTitle);
+      EXPECT_EQ(tmux.Row(1), title);
     }
   };
   for (const Case& c : kCases) {
@@ -377,18 +426,50 @@ TEST_F(TerminalTest, TooSmallNoticeAtTheExactBoundaries) {
     options.cols = c.cols;
     options.rows = c.rows;
     ASSERT_TRUE(tmux.StartWithModeCheck(kProbe, options));
-    expectShows(tmux, c);
+    expectShows(tmux, c, "console probe 80x24 utf8");
   }
-  // One session through every boundary, back to the smallest size each time
-  // so that each notice is a new one.
+  // One session (started at 80x25) through every boundary, back to the
+  // smallest size each time so that each notice is a new one.
   StartProbe();
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string("after a resize: ") + c.name);
     ASSERT_TRUE(tmux_.Resize(c.cols, c.rows));
-    expectShows(tmux_, c);
+    expectShows(tmux_, c, "console probe 80x25 utf8");
     ASSERT_TRUE(tmux_.Resize(kSmallestTerminalCols, kSmallestTerminalRows));
-    expectShows(tmux_, kSmallest);
+    expectShows(tmux_, kSmallest, "console probe 80x25 utf8");
   }
+}
+
+// A display code page other than 437: the upper half in its glyphs (a code
+// it leaves undefined in code page 437's), the lower half and the frames as
+// in code page 437, typed characters as their codes in the page.
+TEST_F(TerminalTest, AnotherDisplayCodePage) {
+  StartProbe({}, kProbe + " --cyrillic");
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(rows[2], GlyphRow(0)) << "the PC's glyphs below 0x20";
+  EXPECT_EQ(rows[9], GlyphRow(7)) << "ASCII and the house";
+  EXPECT_EQ(rows[10], "    АБВГДЕЖЗИЙКЛМНОП");
+  EXPECT_EQ(rows[12], "    абвгдежзийклмноп");
+  EXPECT_EQ(rows[13], "    рстуфхцчшщъыьэюя") << "where code page 437 has box lines";
+  EXPECT_EQ(rows[17], GlyphRow(15)) << "undefined codes show their code page 437 glyphs";
+  EXPECT_EQ(rows[19], "    ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐") << "frame cells";
+  struct Case {
+    const char* text;
+    const char* codes;
+  };
+  constexpr Case kCases[] = {{"Ж", "86"}, {"я", "BF"}, {"q", "71"}, {"☺", "01"}};
+  int count = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(tmux_.SendText(c.text));
+    const std::string expected = "key " + std::to_string(++count) + ": " + c.codes;
+    EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, expected, 3s)) << tmux_.Row(kKeyRow);
+  }
+  // Characters of code page 437 that this page lacks give no key, nor does
+  // one shown only in place of an undefined code (0xF0 is ≡ in 437).
+  ASSERT_TRUE(tmux_.SendText("Ç╡≡z"));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(++count) + ": 7A", 3s))
+      << tmux_.Row(kKeyRow);
 }
 
 TEST_F(TerminalTest, LargerTerminalGivesLargerScreen) {
@@ -497,7 +578,7 @@ class PtyProbe {
 };
 
 // Sequences of the xterm-256color description.
-TEST(TerminalPtyTest, CursorShapesBellAndReset) {
+TEST(TerminalPtyTest, CursorShapesBellsAndReset) {
   PtyProbe probe;
   ASSERT_TRUE(probe.Start("xterm-256color"));
   ASSERT_TRUE(probe.WaitFor("pid "));
@@ -511,6 +592,7 @@ TEST(TerminalPtyTest, CursorShapesBellAndReset) {
       {"Ins again: the terminal's own cursor", "\x1b[2~", "\x1b[0 q"},
       {"Ins: block again", "\x1b[2~", "\x1b[2 q"},
       {"a bell written to the screen rings", "B", "\a"},
+      {"a character the code page lacks rings", "\xE2\x82\xAC", "\a"},
       {"hidden shape hides the cursor", "H", "\x1b[?25l"},
   };
   for (const Step& step : kSteps) {

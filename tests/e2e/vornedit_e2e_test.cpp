@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -112,6 +113,8 @@ class Vornedit : public ::testing::Test {
              const std::string& environment = "") {
     TmuxSession::Options options;
     options.workingDirectory = dir_.string();
+    options.cols = cols_;
+    options.rows = rows_;
     const std::string statusFile = (dir_ / "exit-status").string();
     const std::string run = environment + " '" + kVornedit + "' " + arguments;
     ASSERT_TRUE(
@@ -244,39 +247,205 @@ class Vornedit : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  int cols_ = 80;  // the terminal's size at start
+  int rows_ = 25;
   TmuxSession tmux_;
 };
+
+// Rows 1 to 24 of the main screen on GERMAN with the page at entry 0.
+std::vector<std::string> MainScreenRows() {
+  const std::string v = "║";
+  const std::string glyphs = v + std::string(12, ' ') +
+                             "☺   ☻   ♥   ♦   ♣   ♠   •   ◘   ○   ◙   ♂   ♀   ♪   ♫   ☼   ►   ◄ " +
+                             v;
+  const std::string decimal = v + std::string(6, ' ') + DecimalRow(0) + " " + v;
+  std::vector<std::string> rows = {
+      "  Internal name: GERMAN    (filter)" + std::string(26, ' ') + "German characters",
+      "╓" + Repeat("─", 78) + "╖",
+      decimal,
+      v + "From: x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v,
+      glyphs,
+      "╟" + Repeat("─", 78) + "╢",
+      glyphs,  // the identity page: To mirrors From
+      v + "To:   x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v,
+      decimal,
+      "╙" + Repeat("─", 78) + "╜",
+  };
+  rows.resize(20);  // rows 11 to 20 empty
+  rows.push_back("╔" + Repeat("═", 78) + "╗");
+  rows.push_back(
+      "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
+  rows.push_back(
+      "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
+  rows.push_back("╚" + Repeat("═", 78) + "╝");
+  return rows;
+}
 
 TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
   StartOnGerman();
   const std::vector<std::string> rows = tmux_.Rows();
-  const std::string v = "║";
-  EXPECT_EQ(rows[0],
-            "  Internal name: GERMAN    (filter)" + std::string(26, ' ') + "German characters");
-  EXPECT_EQ(rows[1], "╓" + Repeat("─", 78) + "╖");
-  EXPECT_EQ(rows[2], v + std::string(6, ' ') + DecimalRow(0) + " " + v);
-  EXPECT_EQ(
-      rows[3],
-      v + "From: x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
-  EXPECT_EQ(rows[4], v + std::string(12, ' ') +
-                         "☺   ☻   ♥   ♦   ♣   ♠   •   ◘   ○   ◙   ♂   ♀   ♪   ♫   ☼   ►   ◄ " + v);
-  EXPECT_EQ(rows[5], "╟" + Repeat("─", 78) + "╢");
-  EXPECT_EQ(rows[6], rows[4]) << "the identity page: To mirrors From";
-  EXPECT_EQ(
-      rows[7],
-      v + "To:   x00 x01 x02 x03 x04 x05 x06 x07 x08 x09 x0A x0B x0C x0D x0E x0F x10 x11 " + v);
-  EXPECT_EQ(rows[8], rows[2]);
-  EXPECT_EQ(rows[9], "╙" + Repeat("─", 78) + "╜");
-  for (int row = 11; row <= 20; ++row)
-    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row;
-  EXPECT_EQ(rows[20], "╔" + Repeat("═", 78) + "╗");
-  EXPECT_EQ(rows[21],
-            "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
-  EXPECT_EQ(rows[22],
-            "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
-  EXPECT_EQ(rows[23], "╚" + Repeat("═", 78) + "╝");
+  const std::vector<std::string> expected = MainScreenRows();
+  ASSERT_EQ(rows.size(), 25u);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
   EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
+}
+
+// The default size of xterm: rows 1 to 24 as on the text screen, without the
+// footer; the report keeps to rows 11 to 20.
+TEST_F(Vornedit, On80x24TheScreenIsRows1To24) {
+  rows_ = 24;
+  StartOnGerman();
+  const std::vector<std::string> rows = tmux_.Rows();
+  const std::vector<std::string> expected = MainScreenRows();
+  ASSERT_EQ(rows.size(), 24u);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
+  EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
+  tmux_.SendKeys({"F9"});
+  ASSERT_TRUE(tmux_.WaitForRow(19, "Hit space bar...")) << tmux_.ScreenText();
+  const std::vector<std::string> report = tmux_.Rows();
+  for (std::size_t i : {0u, 1u, 9u, 20u, 21u, 22u, 23u})
+    EXPECT_EQ(report[i], expected[i]) << "row " << i + 1;
+  EXPECT_NE(report[10].find("┌"), std::string::npos) << "the box from row 11";
+  EXPECT_NE(report[19].find("└"), std::string::npos) << "to row 20";
+  ASSERT_TRUE(WaitUntilWaitingForKey());
+  tmux_.SendText(" ");
+  ASSERT_TRUE(tmux_.WaitForRow(18, " │ No images:")) << tmux_.ScreenText();
+  ASSERT_TRUE(WaitUntilWaitingForKey());
+  tmux_.SendText(" ");
+  ASSERT_TRUE(tmux_.WaitUntil([](const std::vector<std::string>& shown) {
+    return shown[10].empty() && shown[19].empty();
+  })) << tmux_.ScreenText();
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+// Below 80x24 only the notice shows, with the terminal's size; Ctrl-C there
+// ends the run as Ctrl-Break does: exit code 255, the terminal as it was and
+// the banner on it.
+TEST_F(Vornedit, TooSmallAtStartCtrlCQuits) {
+  cols_ = 78;
+  rows_ = 22;
+  Start("GERMAN");
+  const std::string notice =
+      "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit.";
+  ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Rows()[1], "");
+  ASSERT_TRUE(WaitUntilWaitingForKey());
+  tmux_.SendKeys({"C-c"});
+  ExpectEndedWith(255);
+}
+
+// The notice follows the size when the terminal shrinks while the editor
+// runs; F3 there is a way out too, even with a change unsaved.
+TEST_F(Vornedit, TooSmallAfterAResizeF3Quits) {
+  StartOnGerman();
+  tmux_.SendText("A");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x01")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(79, 30));
+  ASSERT_TRUE(tmux_.WaitForRow(
+      1, "Terminal is 79x30; vornedit needs 80x24. Resize, or press Ctrl-C to quit."))
+      << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(2), "");
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(255);
+}
+
+// Exactly at the boundaries: one column or one row short shows the notice,
+// 80x24 lays out.
+TEST_F(Vornedit, TooSmallNoticeAtTheExactBoundaries) {
+  struct Case {
+    int cols, rows;
+    bool notice;
+  };
+  constexpr Case kCases[] = {{79, 24, true}, {80, 23, true}, {80, 24, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    TmuxSession tmux;
+    TmuxSession::Options options;
+    options.workingDirectory = dir_.string();
+    options.cols = c.cols;
+    options.rows = c.rows;
+    ASSERT_TRUE(tmux.Start("'" + kVornedit + "' GERMAN", options));
+    if (c.notice) {
+      const std::string notice = "Terminal is " + std::to_string(c.cols) + "x" +
+                                 std::to_string(c.rows) +
+                                 "; vornedit needs 80x24. Resize, or press Ctrl-C to quit.";
+      ASSERT_TRUE(tmux.WaitForRow(1, notice)) << tmux.ScreenText();
+      EXPECT_EQ(tmux.ScreenText().find("Internal name"), std::string::npos);
+    } else {
+      ASSERT_TRUE(tmux.WaitForRow(23, "F10 invert table")) << tmux.ScreenText();
+      EXPECT_EQ(tmux.Rows().back(), "╚" + Repeat("═", 78) + "╝");
+    }
+    // Ctrl-C in the grid would be an edit; F3 quits there.
+    tmux.SendKeys({c.notice ? "C-c" : "F3"});
+    EXPECT_EQ(tmux.WaitForExit(), std::optional<int>(c.notice ? 255 : 0)) << tmux.LastPaneState();
+  }
+}
+
+// --codepage 866: the upper half in Cyrillic, typed Cyrillic letters as
+// their codes in that page; the frames, labels and the glyphs below 128 as
+// ever.
+TEST_F(Vornedit, CodePage866ShowsAndTypesItsLetters) {
+  Start("--codepage 866 GERMAN");
+  ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+  const std::vector<std::string> expected = MainScreenRows();
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(tmux_.Rows()[i], expected[i]) << "row " << i + 1;
+  // Entry 0's character cell: Ж is 0x86 in code page 866.
+  tmux_.SendText("Ж");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "║To:   x86 x01")) << tmux_.ScreenText();
+  EXPECT_TRUE(StartsWith(tmux_.Row(7), "║" + std::string(8, ' ') + "Ж   ☺")) << tmux_.Row(7);
+  EXPECT_TRUE(StartsWith(tmux_.Row(9), "║" + std::string(6, ' ') + "134   1")) << tmux_.Row(9);
+  // The last page: codes 238 to 255 in code page 866.
+  tmux_.SendKeys({"End"});
+  const std::vector<std::string> last = {"ю", "я", "Ё", "ё", "Є", "є", "Ї", "ї", "Ў",
+                                         "ў", "°", "∙", "·", "√", "№", "¤", "■", "\u00A0"};
+  std::string glyphs = "║" + std::string(8, ' ');
+  for (const std::string& glyph : last) glyphs += glyph + "   ";
+  glyphs.replace(glyphs.size() - 3, 3, " ║");
+  ASSERT_TRUE(tmux_.WaitForRow(3, DecimalRow(238))) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(5), glyphs);
+  tmux_.SendKeys({"F3"});
+  ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+  tmux_.SendText("N");
+  ExpectEndedWith(0);
+}
+
+// --codepage 850: ø is 0x9B; the main screen's corners keep their glyphs,
+// though their codes are letters in code page 850 (0xD6 is Í there).
+TEST_F(Vornedit, CodePage850KeepsTheFramesAndTypesItsLetters) {
+  Start("--codepage 850 GERMAN");
+  ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+  const std::vector<std::string> expected = MainScreenRows();
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(tmux_.Rows()[i], expected[i]) << "row " << i + 1;
+  tmux_.SendText("ø");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "║To:   x9B x01")) << tmux_.ScreenText();
+  EXPECT_TRUE(StartsWith(tmux_.Row(7), "║" + std::string(8, ' ') + "ø   ☺")) << tmux_.Row(7);
+  // A letter code page 850 lacks is refused: entry 1 stays as it is.
+  tmux_.SendText("Ж");
+  tmux_.SendText("b");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "║To:   x9B x62 x02")) << tmux_.ScreenText();
+  // A dialog's frame in code page 437 glyphs too, with a typed name in 850.
+  tmux_.SendKeys({"F5"});
+  ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+  tmux_.SendText("N");
+  ASSERT_TRUE(tmux_.WaitForRow(15, "│ Name of COM file:")) << tmux_.ScreenText();
+  tmux_.SendKeys({"C-End"});
+  tmux_.SendText("ÆØÅ");
+  ASSERT_TRUE(tmux_.WaitForText("ÆØÅ")) << tmux_.ScreenText();
+  EXPECT_NE(tmux_.Row(14).find("┌"), std::string::npos) << tmux_.Row(14);
+  tmux_.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux_.WaitForText("Load COM operation cancelled")) << tmux_.ScreenText();
+  ASSERT_TRUE(WaitUntilWaitingForKey());
+  tmux_.SendText(" ");
+  tmux_.SendKeys({"F3"});
+  ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+  tmux_.SendText("N");
+  ExpectEndedWith(0);
 }
 
 TEST_F(Vornedit, BundledSampleOpensAsMakeRunOpensIt) {
