@@ -368,7 +368,11 @@ TEST_F(Vornedit, TooSmallNoticeAtTheExactBoundaries) {
     options.workingDirectory = dir_.string();
     options.cols = c.cols;
     options.rows = c.rows;
-    ASSERT_TRUE(tmux.Start("'" + kVornedit + "' GERMAN", options));
+    // The status goes to a file: tmux does not always collect the shell's.
+    const std::filesystem::path statusFile =
+        dir_ / ("status-" + std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    ASSERT_TRUE(
+        tmux.Start("'" + kVornedit + "' GERMAN; echo $? > '" + statusFile.string() + "'", options));
     if (c.notice) {
       const std::string notice = "Terminal is " + std::to_string(c.cols) + "x" +
                                  std::to_string(c.rows) +
@@ -381,7 +385,13 @@ TEST_F(Vornedit, TooSmallNoticeAtTheExactBoundaries) {
     }
     // Ctrl-C in the grid would be an edit; F3 quits there.
     tmux.SendKeys({c.notice ? "C-c" : "F3"});
-    EXPECT_EQ(tmux.WaitForExit(), std::optional<int>(c.notice ? 255 : 0)) << tmux.LastPaneState();
+    ASSERT_TRUE(tmux.WaitUntil([&](const std::vector<std::string>&) {
+      return std::filesystem::exists(statusFile) && std::filesystem::file_size(statusFile) > 0;
+    })) << tmux.ScreenText();
+    std::ifstream status(statusFile);
+    int recorded = -1;
+    EXPECT_TRUE(status >> recorded);
+    EXPECT_EQ(recorded, c.notice ? 255 : 0);
   }
 }
 
