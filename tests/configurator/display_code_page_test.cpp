@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display tables vornedit builds at start from the C library's code
 // pages: what the grid shows for a code, and the code a typed character
 // enters, in each DOS code page it offers.
