@@ -13,7 +13,7 @@ PACKAGE := build/package
 FUZZ_SECONDS ?= 20
 FUZZ_FORK ?= $(JOBS)
 DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang \
-                   dpkg-dev lintian mandoc groff-base
+                   dpkg-dev lintian mandoc groff-base hexedit
 
 # Whoever builds the package for a distribution: make package MAINTAINER="Name <address>"
 MAINTAINER ?=
