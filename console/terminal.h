@@ -43,7 +43,7 @@ struct TerminalSettings {
   // What each code shows, and the codes of typed characters; null: code page
   // 437. Copied at Open.
   const GlyphTable* glyphs = nullptr;
-  std::string program = "vornedit";   // named in the too-small notice
+  std::string program = "vornedit";  // named in the too-small notice
 };
 
 class TerminalConsole : public Console {
