@@ -217,7 +217,11 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
   // Read in blocks, so that a file of any size needs no more memory than one
   // block, and nothing is read after character 26 or a stop.
   TableFileParse parse = StartTableFile(descriptionLength);
-  std::vector<char> block(kReadBlock);
+  // A small regular file, the usual table file, is read whole in one block of
+  // its size.
+  const bool small = S_ISREG(st.st_mode) && st.st_size > 0 &&
+                     static_cast<std::size_t>(st.st_size) < kReadBlock;
+  std::vector<char> block(small ? static_cast<std::size_t>(st.st_size) : kReadBlock);
   bool failed = false;
   // A regular file read up to the size that fstat gave is at its end; asking
   // once more would only confirm it.
