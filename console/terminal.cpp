@@ -235,14 +235,22 @@ void TerminalConsole::Invalidate() {
       kBlankLook);
 }
 
-// Once at the start, so that showing a cell is a lookup: glyph widths and
-// stand-ins cost more than the rest of the drawing.
+struct TerminalConsole::GlyphCells {
+  std::array<cchar_t, 512> cells;
+};
+
+// Once at the start, so that showing a cell is a lookup: glyph widths,
+// stand-ins and the making of curses cells cost more than the rest of the
+// drawing.
 void TerminalConsole::ChooseLooks() {
+  glyphCells_ = std::make_unique<GlyphCells>();
   for (std::size_t i = 0; i < looks_.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
     const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
       looks_[i] = glyph;
+      const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+      setcchar(&glyphCells_->cells[i], text, A_NORMAL, 0, nullptr);
       continue;
     }
     const AsciiGlyph stand = GlyphToAscii(glyph);
@@ -252,9 +260,9 @@ void TerminalConsole::ChooseLooks() {
   }
 }
 
-std::uint32_t TerminalConsole::Look(int col, int row) const {
+std::size_t TerminalConsole::LookIndex(int col, int row) const {
   const std::size_t frame = screen_.FrameCell(col, row) ? kFrameLooks : 0;
-  return looks_[frame + screen_.Cell(col, row)];
+  return frame + screen_.Cell(col, row);
 }
 
 bool TerminalConsole::TooSmall() const {
@@ -285,7 +293,8 @@ void TerminalConsole::Present() {
       runLength = 0;
     };
     for (int col = 1; col <= cols; ++col) {
-      const std::uint32_t look = Look(col, row);
+      const std::size_t index = LookIndex(col, row);
+      const std::uint32_t look = looks_[index];
       std::uint32_t& shown =
           shadow_[static_cast<std::size_t>((row - 1) * screen_.Cols() + (col - 1))];
       if (shown == look) {
@@ -295,8 +304,7 @@ void TerminalConsole::Present() {
       shown = look;
       if (utf8_ && look <= kLastCodePoint) {
         if (runLength == 0) runStart = col;
-        const wchar_t text[2] = {static_cast<wchar_t>(look), L'\0'};
-        setcchar(&run[runLength++], text, A_NORMAL, 0, nullptr);
+        run[runLength++] = glyphCells_->cells[index];
         continue;
       }
       flush();

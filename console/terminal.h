@@ -96,7 +96,7 @@ class TerminalConsole : public Console {
   bool TooSmall() const;
   void ShowNotice();
   void ChooseLooks();
-  std::uint32_t Look(int col, int row) const;
+  std::size_t LookIndex(int col, int row) const;
   void ApplyCursorMode();
   void Invalidate();
 
@@ -107,6 +107,8 @@ class TerminalConsole : public Console {
   // UTF-8, a glyph that is not one column wide) the curses character of its
   // stand-in; the second half for frame cells, in code page 437.
   std::array<std::uint32_t, 512> looks_{};
+  struct GlyphCells;                    // the curses cell of each look that is a glyph
+  std::unique_ptr<GlyphCells> glyphCells_;
   std::vector<std::uint32_t> shadow_;  // the look each terminal cell has (blank after a clear)
   std::deque<std::uint8_t> pending_;   // codes decoded and not yet read
   std::deque<MouseEvent> mice_;        // the event of each kMouse in pending_, in order

@@ -118,8 +118,12 @@ Run RunOnce(const Program& program, const std::string& dir) {
   }
   int status = 0;
   rusage usage{};
-  if (waitpid(pid, &status, WNOHANG) == 0) kill(pid, SIGKILL);
-  wait4(pid, &status, 0, &usage);
+  // The first look may already reap it; only one that is still running is
+  // killed and waited for.
+  if (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &usage);
+  }
   close(master);
   run.maxRssKiB = usage.ru_maxrss;
   run.ok = drawn && (!program.mustExitZero || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
