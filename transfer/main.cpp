@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // vornship: the run prints into a buffer and gives the exit code; the banner
 // always comes last, after the usage text, a failure message, or alone;
-// only --help and --version print their text without it.
+// only --help and --version print their text without it. All of it goes to
+// standard output, except where the run's own output is standard output.
 // Standard output that refuses the text (closed, full, a pipe nobody reads)
 // changes nothing: the exit code stays that of the transfer.
 #include <unistd.h>
@@ -48,8 +49,12 @@ int main(int argc, char** argv) {
                                    : vorn::transfer::Message::Version);
     return vorn::WriteAll(STDOUT_FILENO, out) ? 0 : 1;
   }
+  // A table file or image sent to standard output itself leaves that
+  // stream to the data: the messages and the banner go to standard error.
+  const int texts =
+      vorn::WritesToDescriptor(arguments, STDOUT_FILENO) ? STDERR_FILENO : STDOUT_FILENO;
   const int code = vorn::RunTransfer(arguments, out);
   vorn::PrintExitBanner(out);
-  vorn::WriteAll(STDOUT_FILENO, out);
+  vorn::WriteAll(texts, out);
   return code;
 }

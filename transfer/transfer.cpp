@@ -155,6 +155,18 @@ void MarkInverted(std::string& description, std::uint8_t descriptionLength) {
   if (length >= 2) description[length - 2] = '/';
 }
 
+bool WritesToDescriptor(const std::vector<std::string>& arguments, int fd) {
+  const std::optional<TransferRequest> request = ParseTransferArguments(arguments);
+  if (!request) return false;
+  const std::string output = request->transferType == TransferType::ComToTable
+                                 ? request->outputName
+                                 : ComOutputName(*request);
+  struct stat target {};
+  struct stat open {};
+  return ::stat(output.c_str(), &target) == 0 && ::fstat(fd, &open) == 0 &&
+         target.st_dev == open.st_dev && target.st_ino == open.st_ino;
+}
+
 int ExitWithUsage(std::string& out) {
   out += Text(Message::Usage);
   return kExitUsage;

@@ -71,6 +71,12 @@ void MarkInverted(std::string& description, std::uint8_t descriptionLength);
 enum class InformationOption { None, Help, Version };
 InformationOption FindInformationOption(const std::vector<std::string>& arguments);
 
+// True when the run would write its table file or image into the very file
+// that descriptor fd is open on: /dev/stdout, /dev/fd/1, or the file or pipe
+// that standard output was sent to. Its texts then go elsewhere, so that
+// what comes down the stream is the data alone.
+bool WritesToDescriptor(const std::vector<std::string>& arguments, int fd);
+
 // Appends the seventeen usage lines and gives kExitUsage.
 int ExitWithUsage(std::string& out);
 

@@ -684,7 +684,9 @@ TEST(VornshipCli, FailedWriteKeepsTheOldOutput) {
 
 // An output path that the shell hands over for a pipe (/dev/stdout,
 // /dev/fd/N as a process substitution gives it, a link to one) gets the
-// table file or image down the pipe, and no file is made.
+// table file or image down the pipe, and no file is made. Where that pipe is
+// standard output itself, the banner goes to standard error, so that what
+// comes down the pipe is the data alone.
 TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
   const std::string table = ExpectedTableFile(kFilterTable, kFilterDescription);
   const Bytes imageBytes =
@@ -699,28 +701,39 @@ TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
     const char* name;
     std::vector<std::string> arguments;
     std::string output;  // what comes down the pipe
+    std::string errors;  // what standard error gets
     bool viaShell;       // arguments are a command for /bin/sh
+    int code = 0;
   };
   const std::string shipping = "exec '" + kBinary + "' f ";
   const Case kCases[] = {
-      {"/dev/stdout", {"f", "/dev/stdout"}, table + SuccessOutput(), false},
-      {"/dev/fd/1", {"f", "/dev/fd/1"}, table + SuccessOutput(), false},
-      {"/proc/self/fd/1", {"f", "/proc/self/fd/1"}, table + SuccessOutput(), false},
-      {"a link to /dev/stdout", {"f", "out.tbl"}, table + SuccessOutput(), false},
-      {"a COM image through a link", {"f", "t.tbl", "pipe"}, image + SuccessOutput(), false},
+      {"/dev/stdout", {"f", "/dev/stdout"}, table, SuccessOutput(), false},
+      {"/dev/fd/1", {"f", "/dev/fd/1"}, table, SuccessOutput(), false},
+      {"/proc/self/fd/1", {"f", "/proc/self/fd/1"}, table, SuccessOutput(), false},
+      {"a link to /dev/stdout", {"f", "out.tbl"}, table, SuccessOutput(), false},
+      {"a COM image through a link", {"f", "t.tbl", "pipe"}, image, SuccessOutput(), false},
       // ".com" is not appended to a name that is a pipe or device already.
       {"a COM image to /dev/stdout",
        {"f", "t.tbl", "/dev/stdout"},
-       stdoutImage + SuccessOutput(),
+       stdoutImage,
+       SuccessOutput(),
        false},
       {"a COM image to another descriptor",
        {"-c", shipping + "t.tbl /dev/fd/3 3>&1 >/dev/null"},
        std::string(fdBytes.begin(), fdBytes.end()),
+       "",
        true},
-      {"another descriptor, the banner elsewhere",
-       {"-c", shipping + "/dev/fd/3 3>&1 >/dev/null"},
+      {"another descriptor, the banner on standard output",
+       {"-c", shipping + "/dev/fd/3 3>&1 >&2"},
        table,
+       SuccessOutput(),
        true},
+      {"a failure sent down the pipe's way",
+       {"-c", "exec '" + kBinary + "' missing /dev/stdout"},
+       "",
+       FailureOutput("File missing.com not found"),
+       true,
+       2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -730,13 +743,27 @@ TEST(VornshipCli, WritesDownThePipeThatTheShellHandsOver) {
     ASSERT_EQ(::symlink("/dev/stdout", (dir / "pipe.com").c_str()), 0);
     const std::vector<std::string> names = dir.Names();
     const RunResult result = RunProgram(c.viaShell ? "/bin/sh" : kBinary, c.arguments, dir.path());
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.code);
     EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, c.errors);
     EXPECT_EQ(dir.Names(), names);
     struct stat info;
     ASSERT_EQ(::lstat((dir / "out.tbl").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
   }
+}
+
+// Standard output sent into the very file that the run writes: the file
+// holds the table alone, and the banner is not lost in it.
+TEST(VornshipCli, StandardOutputSentIntoTheOutputFileGetsNoText) {
+  TempDir dir;
+  WriteSources(dir);
+  const RunResult result =
+      RunProgram("/bin/sh", {"-c", "exec '" + kBinary + "' f o.tbl > o.tbl"}, dir.path());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, SuccessOutput());
+  EXPECT_EQ(dir.ReadText("o.tbl"), ExpectedTableFile(kFilterTable, kFilterDescription));
 }
 
 TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {

@@ -2,6 +2,7 @@
 #include "tests/transfer/vornship_test_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +64,8 @@ std::string ExpectedTableFile(const Table& table, const std::string& description
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, std::optional<std::size_t> fileSizeLimit) {
   int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) std::abort();
+  int errorEnds[2];
+  if (::pipe(pipeEnds) != 0 || ::pipe(errorEnds) != 0) std::abort();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -73,8 +75,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (child < 0) std::abort();
   if (child == 0) {
     ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
+    ::dup2(errorEnds[1], STDERR_FILENO);
+    for (const int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) ::close(end);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     UseTestLocale();
     if (fileSizeLimit) {
@@ -86,15 +88,31 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::_exit(127);
   }
   ::close(pipeEnds[1]);
+  ::close(errorEnds[1]);
   RunResult result;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(got));
+  // Both streams at once, so that neither can fill up while the other is read.
+  pollfd ends[2] = {{pipeEnds[0], POLLIN, 0}, {errorEnds[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.output, &result.errors};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(ends, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::abort();
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ::close(ends[i].fd);
+        ends[i].fd = -1;
+        --open;
+        continue;
+      }
+      texts[i]->append(buffer, static_cast<std::size_t>(got));
+    }
   }
-  ::close(pipeEnds[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

@@ -23,10 +23,11 @@ std::string ExpectedTableFile(const Table& table, const std::string& description
 
 struct RunResult {
   int exitCode = -1;
-  std::string output;
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
-// Runs program with arguments in directory dir, standard output captured, in
+// Runs program with arguments in directory dir, both output streams captured, in
 // the locale C.UTF-8 (LC_ALL) whatever the tests' own environment holds.
 // With fileSizeLimit, the program cannot make a file longer than that many
 // bytes; SIGXFSZ is left at its default, which ends a program that does not
