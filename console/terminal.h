@@ -107,7 +107,7 @@ class TerminalConsole : public Console {
   // UTF-8, a glyph that is not one column wide) the curses character of its
   // stand-in; the second half for frame cells, in code page 437.
   std::array<std::uint32_t, 512> looks_{};
-  struct GlyphCells;                    // the curses cell of each look that is a glyph
+  struct GlyphCells;  // the curses cell of each look that is a glyph
   std::unique_ptr<GlyphCells> glyphCells_;
   std::vector<std::uint32_t> shadow_;  // the look each terminal cell has (blank after a clear)
   std::deque<std::uint8_t> pending_;   // codes decoded and not yet read
