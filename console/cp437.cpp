@@ -194,6 +194,28 @@ constexpr std::array<AsciiGlyph, 256> kAsciiGlyphs = BuildAsciiGlyphs();
 
 }  // namespace
 
+char AlternateCharsetLetter(LineGlyph line) {
+  struct Entry {
+    LineGlyph line;
+    char letter;
+  };
+  constexpr Entry kLetters[] = {
+      {LineGlyph::Horizontal, 'q'}, {LineGlyph::Vertical, 'x'},  {LineGlyph::UpperLeft, 'l'},
+      {LineGlyph::UpperRight, 'k'}, {LineGlyph::LowerLeft, 'm'}, {LineGlyph::LowerRight, 'j'},
+      {LineGlyph::TeeRight, 't'},   {LineGlyph::TeeLeft, 'u'},   {LineGlyph::TeeDown, 'w'},
+      {LineGlyph::TeeUp, 'v'},      {LineGlyph::Cross, 'n'},     {LineGlyph::Block, '0'},
+      {LineGlyph::Shade, 'a'},      {LineGlyph::Bullet, '~'},    {LineGlyph::Degree, 'f'},
+      {LineGlyph::PlusMinus, 'g'},  {LineGlyph::LessEqual, 'y'}, {LineGlyph::GreaterEqual, 'z'},
+      {LineGlyph::Pi, '{'},         {LineGlyph::NotEqual, '|'},  {LineGlyph::Pound, '}'},
+      {LineGlyph::Diamond, '`'},    {LineGlyph::ArrowLeft, ','}, {LineGlyph::ArrowRight, '+'},
+      {LineGlyph::ArrowUp, '-'},    {LineGlyph::ArrowDown, '.'},
+  };
+  for (const Entry& e : kLetters) {
+    if (e.line == line) return e.letter;
+  }
+  return 0;
+}
+
 AsciiGlyph Cp437ToAscii(std::uint8_t code) { return kAsciiGlyphs[code]; }
 
 AsciiGlyph GlyphToAscii(char32_t glyph) {

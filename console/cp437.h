@@ -68,6 +68,10 @@ enum class LineGlyph : std::uint8_t {
   ArrowDown,
 };
 
+// The letter that stands for a line glyph in the VT100 alternate character
+// set (terminfo's acsc names the terminal's characters by these); 0 for None.
+char AlternateCharsetLetter(LineGlyph line);
+
 struct AsciiGlyph {
   LineGlyph line = LineGlyph::None;  // when not None, the terminal's line drawing
   char ascii = ' ';                  // otherwise, or where the terminal lacks it

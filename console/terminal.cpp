@@ -37,20 +37,6 @@ std::string Capability(const char* name) {
   return value;
 }
 
-// curses' own output buffer is not reachable from outside, and the shape
-// does not depend on where curses has left things.
-void WriteSequence(const std::string& sequence) {
-  std::size_t done = 0;
-  while (done < sequence.size()) {
-    const ssize_t n = write(TerminalFd(), sequence.data() + done, sequence.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      return;  // the terminal is gone
-    }
-  }
-}
-
 }  // namespace terminal
 
 namespace {
@@ -68,31 +54,10 @@ void ShutdownAtExit() {
   if (gOpen != nullptr) gOpen->Shutdown();
 }
 
-// The terminal's line drawing for the glyphs that have it, by the letter that
-// stands for each in the VT100 alternate character set (terminfo's acsc).
-struct LineDrawingEntry {
-  LineGlyph line;
-  char acs;
-};
-
-constexpr LineDrawingEntry kLineDrawing[] = {
-    {LineGlyph::Horizontal, 'q'}, {LineGlyph::Vertical, 'x'},  {LineGlyph::UpperLeft, 'l'},
-    {LineGlyph::UpperRight, 'k'}, {LineGlyph::LowerLeft, 'm'}, {LineGlyph::LowerRight, 'j'},
-    {LineGlyph::TeeRight, 't'},   {LineGlyph::TeeLeft, 'u'},   {LineGlyph::TeeDown, 'w'},
-    {LineGlyph::TeeUp, 'v'},      {LineGlyph::Cross, 'n'},     {LineGlyph::Block, '0'},
-    {LineGlyph::Shade, 'a'},      {LineGlyph::Bullet, '~'},    {LineGlyph::Degree, 'f'},
-    {LineGlyph::PlusMinus, 'g'},  {LineGlyph::LessEqual, 'y'}, {LineGlyph::GreaterEqual, 'z'},
-    {LineGlyph::Pi, '{'},         {LineGlyph::NotEqual, '|'},  {LineGlyph::Pound, '}'},
-    {LineGlyph::Diamond, '`'},    {LineGlyph::ArrowLeft, ','}, {LineGlyph::ArrowRight, '+'},
-    {LineGlyph::ArrowUp, '-'},    {LineGlyph::ArrowDown, '.'},
-};
-
 // The terminal's character for a line glyph, 0 for none.
 chtype LineDrawing(LineGlyph line) {
-  for (const LineDrawingEntry& e : kLineDrawing) {
-    if (e.line == line) return NCURSES_ACS(e.acs);
-  }
-  return 0;
+  const char letter = AlternateCharsetLetter(line);
+  return letter != 0 ? NCURSES_ACS(letter) : 0;
 }
 
 // The words of text as rows of at most width characters, broken at blanks

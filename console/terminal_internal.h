@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the three parts of the terminal backend share, private to
 // console/terminal*.cpp: the state that signal handlers reach (owned by
-// terminal_signals.cpp, which knows nothing of curses) and the two output
-// helpers of terminal.cpp. Seen by no other file.
+// terminal_signals.cpp, which knows nothing of curses), the raw write to the
+// terminal, and terminal.cpp's look-up of capabilities. Seen by no other file.
 #pragma once
 
 #include <string>
@@ -43,11 +43,12 @@ bool BreakPending();
 void SetBreakPending();  // the terminal hung up, or a way out of the too-small notice
 void ClearBreakPending();
 
+// Straight to the terminal, past curses.
+void WriteSequence(const std::string& sequence);
+
 // terminal.cpp.
 
 // A string capability of the terminal, or empty where it has none.
 std::string Capability(const char* name);
-// Straight to the terminal, past curses.
-void WriteSequence(const std::string& sequence);
 
 }  // namespace vorn::terminal

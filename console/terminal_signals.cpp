@@ -3,7 +3,8 @@
 // SIGHUP, SIGQUIT), the resize signal and the crash signals. A handler only
 // sets a flag and wakes the key wait through a pipe, or, where the process
 // must end at once, puts the terminal back with async-signal-safe calls. It
-// knows nothing of curses or of what the program shows.
+// knows nothing of curses or of what the program shows. Here too is the one
+// write that goes to the terminal past curses.
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -169,5 +170,19 @@ bool BreakPending() { return gBreakPending != 0; }
 void SetBreakPending() { gBreakPending = 1; }
 
 void ClearBreakPending() { gBreakPending = 0; }
+
+// The cursor shape goes past curses, whose output buffer is not reachable
+// from outside: the shape does not depend on where curses has left things.
+void WriteSequence(const std::string& sequence) {
+  std::size_t done = 0;
+  while (done < sequence.size()) {
+    const ssize_t n = write(gTerminalFd, sequence.data() + done, sequence.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return;  // the terminal is gone
+    }
+  }
+}
 
 }  // namespace vorn::terminal
