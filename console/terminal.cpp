@@ -214,14 +214,18 @@ void TerminalConsole::ChooseLooks() {
     const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
       looks_[i] = glyph;
-      const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-      setcchar(&glyphCells_->cells[i], text, A_NORMAL, 0, nullptr);
-      continue;
+    } else {
+      const AsciiGlyph stand = GlyphToAscii(glyph);
+      const chtype line = lineDrawing_ ? LineDrawing(stand.line) : 0;
+      looks_[i] = line != 0 ? static_cast<std::uint32_t>(line)
+                            : static_cast<std::uint32_t>(static_cast<unsigned char>(stand.ascii));
     }
-    const AsciiGlyph stand = GlyphToAscii(glyph);
-    const chtype line = lineDrawing_ ? LineDrawing(stand.line) : 0;
-    looks_[i] = line != 0 ? static_cast<std::uint32_t>(line)
-                          : static_cast<std::uint32_t>(static_cast<unsigned char>(stand.ascii));
+    // What Present puts as a curses cell: a glyph, or on a UTF-8 terminal an
+    // ASCII stand-in too.
+    if (utf8_ && looks_[i] <= kLastCodePoint) {
+      const wchar_t text[2] = {static_cast<wchar_t>(looks_[i]), L'\0'};
+      setcchar(&glyphCells_->cells[i], text, A_NORMAL, 0, nullptr);
+    }
   }
 }
 
