@@ -35,11 +35,13 @@ std::string WithComExtension(std::string name) {
   return name;
 }
 
-// A COM image can go down a pipe or to a device as well: when the name as
-// given, before ".com" was appended, is an existing file that is not a
-// regular one (/dev/stdout, /dev/fd/N, a FIFO), that file is the output.
-std::string ComOutputName(const TransferRequest& request) {
-  if (!request.outputExtended) return request.outputName;
+// The file the run writes. A COM image can go down a pipe or to a device as
+// well: when the name as given, before ".com" was appended, is an existing
+// file that is not a regular one (/dev/stdout, /dev/fd/N, a FIFO), that file
+// is the output.
+std::string OutputFileName(const TransferRequest& request) {
+  if (request.transferType == TransferType::ComToTable || !request.outputExtended)
+    return request.outputName;
   const std::string given =
       request.outputName.substr(0, request.outputName.size() - kComExtension.size());
   struct stat st {};
@@ -158,9 +160,7 @@ void MarkInverted(std::string& description, std::uint8_t descriptionLength) {
 bool WritesToDescriptor(const std::vector<std::string>& arguments, int fd) {
   const std::optional<TransferRequest> request = ParseTransferArguments(arguments);
   if (!request) return false;
-  const std::string output = request->transferType == TransferType::ComToTable
-                                 ? request->outputName
-                                 : ComOutputName(*request);
+  const std::string output = OutputFileName(*request);
   struct stat target {};
   struct stat open {};
   return ::stat(output.c_str(), &target) == 0 && ::fstat(fd, &open) == 0 &&
@@ -236,7 +236,7 @@ int RunTransfer(const std::vector<std::string>& arguments, std::string& out) {
   }
 
   // The name is the locale's text; the image holds code page 437.
-  const std::string output = ComOutputName(request);
+  const std::string output = OutputFileName(request);
   contents.internalName = InternalNameFromPath(CodePage437Name(request.outputName));
   const ImageWriteResult result = WriteFilterImage(image, contents, output);
   switch (result) {

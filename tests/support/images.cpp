@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The image builder: the 12-byte header through the byte at offset 3, the
-// three fields where the spec puts them, and a pattern everywhere else.
+// three fields at the offsets the header gives, and a pattern everywhere else.
 #include "tests/support/images.h"
 
 #include <algorithm>
