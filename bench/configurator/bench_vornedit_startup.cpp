@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Start-up of vornedit as a person meets it, side by side with hexedit (an
-// ncurses program with a similar full screen) when that is installed. Each
-// program is started on a pseudo-terminal of the same size, terminal type and
-// locale, on its own copy of samples/GERMAN.COM; the time runs from just
-// before the exec to the last byte the terminal receives before the output
-// has been quiet for 300 ms, the same rule for both. The program is then
-// ended with its quit key. Prints the medians of many alternating runs and
-// vornedit's peak memory; ends with status 1 when vornedit misses a limit or
-// is slower than the peer.
+// ncurses program with a similar full screen) when that is installed, and
+// with curses_floor, which only opens ncursesw with the locale set and shows
+// one screen: what any program with UTF-8 glyphs pays before its own work.
+// Each program is started on a pseudo-terminal of the same size, terminal
+// type and locale, on its own copy of samples/GERMAN.COM; the time runs from
+// just before the exec to the last byte the terminal receives before the
+// output has been quiet for 300 ms, the same rule for all. The program is
+// then ended with its quit key. Prints the medians of many alternating runs
+// and vornedit's peak memory; ends with status 1 when vornedit misses a
+// limit or is slower than the peer.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
   const Program vornedit{"vornedit", VORNEDIT_PATH, "F10 invert table", "\033OR", true};
   const Program hexedit{"hexedit", FindOnPath("hexedit"), "GERMAN.COM", "\030", false};
+  const Program floorProgram{"curses_floor", CURSES_FLOOR_PATH, "F10 invert table", "q", true};
   const bool withPeer = !hexedit.path.empty();
 
   char pattern[] = "/tmp/vornedit-bench.XXXXXX";
@@ -196,11 +199,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path base = pattern;
   const std::string vorneditDir = CopySample(base, "vornedit");
   const std::string hexeditDir = CopySample(base, "hexedit");
+  const std::string floorDir = CopySample(base, "curses_floor");
 
-  Tally own, peer;
+  Tally own, peer, least;
   bool ok = true;
   for (int i = 0; i < runs && ok; ++i) {
-    ok = Take(vornedit, vorneditDir, i, own) && (!withPeer || Take(hexedit, hexeditDir, i, peer));
+    ok = Take(vornedit, vorneditDir, i, own) && (!withPeer || Take(hexedit, hexeditDir, i, peer)) &&
+         Take(floorProgram, floorDir, i, least);
   }
   std::error_code ignored;
   std::filesystem::remove_all(base, ignored);
@@ -221,6 +226,11 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  hexedit is not installed (Debian package hexedit): no comparison\n");
   }
+  const double floorMedian = Median(least.times);
+  std::printf(
+      "  curses_floor %.2f ms (worst %.2f ms, %zu bytes): ncursesw, the locale and one screen\n",
+      floorMedian, *std::max_element(least.times.begin(), least.times.end()), least.bytes);
+  std::printf("vornedit's own work: %.2f ms\n", median - floorMedian);
   std::printf("vornedit peak memory: %ld KiB (limit %ld KiB)\n", own.maxRssKiB, kMemoryLimitKiB);
   const bool limitsMet = median < kTimeLimitMs && own.maxRssKiB < kMemoryLimitKiB && !slower;
   if (slower) {
