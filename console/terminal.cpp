@@ -208,7 +208,7 @@ struct TerminalConsole::GlyphCells {
 // stand-ins and the making of curses cells cost more than the rest of the
 // drawing.
 void TerminalConsole::ChooseLooks() {
-  glyphCells_ = std::make_unique<GlyphCells>();
+  glyphCells_ = std::make_unique_for_overwrite<GlyphCells>();
   for (std::size_t i = 0; i < looks_.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
     const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);

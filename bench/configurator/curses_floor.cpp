@@ -18,14 +18,20 @@ constexpr int kFrameRows = 10;
 
 void Row(int row, const wchar_t* text) { mvaddwstr(row, 0, text); }
 
-// A row of the frame: its two corners and the line between them.
-void Edge(int row, wchar_t left, wchar_t fill, wchar_t right) {
+// A row between two frame characters, inside(col) for each column between.
+template <typename Inside>
+void Framed(int row, wchar_t left, Inside inside, wchar_t right) {
   wchar_t line[kCols + 1];
   line[0] = left;
-  for (int col = 1; col < kCols - 1; ++col) line[col] = fill;
+  for (int col = 1; col < kCols - 1; ++col) line[col] = inside(col);
   line[kCols - 1] = right;
   line[kCols] = L'\0';
   Row(row, line);
+}
+
+void Edge(int row, wchar_t left, wchar_t fill, wchar_t right) {
+  Framed(
+      row, left, [fill](int) { return fill; }, right);
 }
 
 }  // namespace
@@ -40,13 +46,10 @@ int main() {
   Row(0, L"  Internal name: GERMAN    (filter)        German umlauts and accents to ASCII");
   Edge(1, L'\u2553', L'\u2500', L'\u2556');
   for (int row = 2; row < kFrameRows; ++row) {
-    wchar_t line[kCols + 1];
-    line[0] = L'\u2551';
-    for (int col = 1; col < kCols - 1; ++col)
-      line[col] = col % 4 == 0 ? static_cast<wchar_t>(L'\u263A' + (col + row) % 16) : L' ';
-    line[kCols - 1] = L'\u2551';
-    line[kCols] = L'\0';
-    Row(row, line);
+    const auto glyphs = [row](int col) {
+      return col % 4 == 0 ? static_cast<wchar_t>(L'\u263A' + (col + row) % 16) : L' ';
+    };
+    Framed(row, L'\u2551', glyphs, L'\u2551');
   }
   Edge(kFrameRows, L'\u2559', L'\u2500', L'\u255C');
   Edge(20, L'\u2554', L'\u2550', L'\u2557');
