@@ -14,6 +14,8 @@ FUZZ_SECONDS ?= 20
 FUZZ_FORK ?= $(JOBS)
 DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang \
                    dpkg-dev lintian mandoc groff-base hexedit
+# The sample programs are assembled with nasm; the DOS tests run them in DOSBox.
+DEBIAN_PACKAGES += nasm dosbox
 
 # Whoever builds the package for a distribution: make package MAINTAINER="Name <address>"
 MAINTAINER ?=
@@ -27,10 +29,10 @@ build:
 	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-# The samples are copied to build/run first, so that saving there never
-# changes the committed files.
+# The samples (built in $(BUILD)/samples) are copied to build/run first, so
+# that saving there never changes them.
 run: build
-	@mkdir -p build/run && cp -p samples/* build/run/
+	@mkdir -p build/run && cp -p $(BUILD)/samples/*.COM $(BUILD)/samples/*.TBL build/run/
 	@cd build/run && ../default/configurator/vornedit GERMAN.COM
 
 test: test-default test-asan test-package

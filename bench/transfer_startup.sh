@@ -24,8 +24,8 @@ for program in "$vornship" "$timer"; do
     exit 2
   fi
 done
-if [ ! -f "$root/samples/GERMAN.COM" ]; then
-  echo "$root/samples/GERMAN.COM is missing" >&2
+if [ ! -f "$build/samples/GERMAN.COM" ]; then
+  echo "$build/samples/GERMAN.COM is missing: build the samples first (make build; needs nasm)" >&2
   exit 2
 fi
 
@@ -37,7 +37,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; fi
 work=$(mktemp -d "$base/vornship-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
-cp "$root/samples/GERMAN.COM" "$work/german.com"
+cp "$build/samples/GERMAN.COM" "$work/german.com"
 if [ -f "$root/samples/UPPER.TBL" ]; then
   cp "$root/samples/UPPER.TBL" "$work/upper.tbl"
 else

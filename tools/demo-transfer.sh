@@ -11,22 +11,23 @@ if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
-vornship=$(cd "$1" && pwd)/transfer/vornship
+build=$(cd "$1" && pwd)
+vornship=$build/transfer/vornship
 if [ ! -x "$vornship" ]; then
   echo "$vornship is missing: build the project first (make build)" >&2
   exit 2
 fi
+# The samples as the build leaves them, the tables beside the programs.
 for sample in GERMAN.COM UPPER.TBL; do
-  if [ ! -f "$root/samples/$sample" ]; then
-    echo "$root/samples/$sample is missing" >&2
+  if [ ! -f "$build/samples/$sample" ]; then
+    echo "$build/samples/$sample is missing: build the project first (make build; needs nasm)" >&2
     exit 2
   fi
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornship-demo.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
-cp "$root/samples/GERMAN.COM" "$root/samples/UPPER.TBL" "$work/"
+cp "$build/samples/GERMAN.COM" "$build/samples/UPPER.TBL" "$work/"
 cd "$work"
 
 # byte N of FILE as a decimal number; WORD gives the little-endian pair at N.

@@ -1,9 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The licence line at the top of every source file: C++, CMake, shell and
-# Makefile sources, manual pages and the completion file. Without --check it
-# adds the line, in the comment form of each file, to those that lack it (after
-# a #! line where there is one); with --check it lists them and fails.
+# The licence line at the top of every source file: C++, CMake, shell,
+# Makefile and assembly sources, manual pages and the completion file.
+# Without --check it adds the line, in the comment form of each file, to
+# those that lack it (after a #! line where there is one); with --check it
+# lists them and fails.
 #
 #   sh tools/spdx.sh [--check] [SOURCE_DIR]
 set -eu
@@ -28,6 +29,7 @@ sources() {
     case $file in
       *.cpp|*.h|*.cmake|*/CMakeLists.txt|CMakeLists.txt|Makefile|*/Makefile) echo "$file" ;;
       *.sh|*.bash|.ci/run|*.[1-9]) echo "$file" ;;
+      *.asm|*.inc) echo "$file" ;;
     esac
   done
 }
@@ -37,6 +39,7 @@ comment() {
   case $1 in
     *.cpp|*.h) echo "// $line" ;;
     *.[1-9]) echo ".\\\" $line" ;;
+    *.asm|*.inc) echo "; $line" ;;
     *) echo "# $line" ;;
   esac
 }

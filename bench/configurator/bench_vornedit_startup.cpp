@@ -4,7 +4,7 @@
 // with curses_floor, which only opens ncursesw with the locale set and shows
 // one screen: what any program with UTF-8 glyphs pays before its own work.
 // Each program is started on a pseudo-terminal of the same size, terminal
-// type and locale, on its own copy of samples/GERMAN.COM; the time runs from
+// type and locale, on its own copy of the sample GERMAN.COM; the time runs from
 // just before the exec to the last byte the terminal receives before the
 // output has been quiet for 300 ms, the same rule for all. The program is
 // then ended with its quit key. Prints the medians of many alternating runs
@@ -173,11 +173,11 @@ bool Take(const Program& program, const std::string& dir, int index, Tally& tall
 }
 
 // Each program gets its own copy of the sample, so no run can change the
-// committed file or the other's.
+// built sample or the other's.
 std::string CopySample(const std::filesystem::path& base, const char* name) {
   const std::filesystem::path dir = base / name;
   std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(std::filesystem::path(VORN_SOURCE_DIR) / "samples" / "GERMAN.COM",
+  std::filesystem::copy_file(std::filesystem::path(VORN_SAMPLES_DIR) / "GERMAN.COM",
                              dir / "GERMAN.COM", std::filesystem::copy_options::overwrite_existing);
   return dir.string();
 }

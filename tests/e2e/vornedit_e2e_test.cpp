@@ -460,7 +460,7 @@ TEST_F(Vornedit, CodePage850KeepsTheFramesAndTypesItsLetters) {
 
 TEST_F(Vornedit, BundledSampleOpensAsMakeRunOpensIt) {
   const std::filesystem::path sample =
-      std::filesystem::path(VORN_SOURCE_DIR) / "samples" / "GERMAN.COM";
+      std::filesystem::path(VORN_BINARY_DIR) / "samples" / "GERMAN.COM";
   if (!std::filesystem::exists(sample)) GTEST_SKIP() << sample << " is not there";
   std::filesystem::copy_file(sample, dir_ / "GERMAN.COM",
                              std::filesystem::copy_options::overwrite_existing);

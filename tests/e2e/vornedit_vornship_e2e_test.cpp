@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
 const std::string kVornship = std::string(VORN_BINARY_DIR) + "/transfer/vornship";
 
-const std::string kSample = std::string(VORN_SOURCE_DIR) + "/samples/GERMAN.COM";
+const std::string kSample = std::string(VORN_BINARY_DIR) + "/samples/GERMAN.COM";
 
 // Where the bundled filter keeps its fields, from the header that the byte
 // at offset 3 points to.
