@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The Debian package of the Vorn tools: vornedit and vornship with their man
-# pages, changelog and copyright file, as the install rules of their folders
-# place them (GNUInstallDirs). `make package` runs cpack -G DEB in a build
+# pages, the examples, changelog and copyright file, as the install rules of
+# their folders place them (GNUInstallDirs). `make package` runs cpack -G DEB in a build
 # made with the flags of dpkg-buildflags.
 include_guard(GLOBAL)
 
@@ -21,7 +21,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "vornedit is a full-screen terminal editor for the 256-entry character\n"
     "translation table inside a Vorn filter or resident driver (a small DOS\n"
     "COM program). vornship moves a table and its description between such\n"
-    "COM images and plain-text table files, optionally inverting it.")
+    "COM images and plain-text table files, optionally inverting it.\n"
+    "A sample filter and resident driver, with their nasm sources and table\n"
+    "files, are installed as examples.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
@@ -31,6 +33,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # vorn_1.1_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VORN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# Completion needs bash-completion; the example programs run in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, dosbox")
 
 # The run-time libraries are found from the binaries when dpkg-shlibdeps is
 # there to look. Without it, these are what the programs link dynamically:

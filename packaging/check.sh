@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Checks the Debian package that `make package` made in BUILD_DIR: lintian
 # finds no error and no warning, the programs link the C library dynamically
-# and the C++ runtime not at all, and the unpacked programs and completion
+# and the C++ runtime not at all, the examples are there and their sources
+# assemble to the example programs, and the unpacked programs and completion
 # files work. Fails with the first problem it finds.
 #
 #   sh packaging/check.sh BUILD_DIR
@@ -12,7 +13,6 @@ if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 
 fail() {
@@ -65,8 +65,28 @@ names() { echo "$1" | tr ',' '\n' | sed 's/(.*//; s/[[:space:]]//g' | sort | tr 
 [ "$depends" = "$fallback" ] ||
   echo "note: the fallback Depends ($fallback) has other versions than this build needs"
 
+echo "-- examples and suggestions"
+examples=$work/root/usr/share/doc/vorn/examples
+for file in GERMAN.COM GERMDRV.COM GERMAN.TBL UPPER.TBL filter.asm driver.asm german.inc; do
+  [ -f "$examples/$file" ] || fail "the package holds no examples/$file"
+done
+echo "examples: $(cd "$examples" && ls | tr '\n' ' ')"
+# What a user does in the examples folder gives the programs it holds.
+if command -v nasm >/dev/null 2>&1; then
+  for pair in filter.asm:GERMAN.COM driver.asm:GERMDRV.COM; do
+    (cd "$examples" && nasm -f bin -o "$work/${pair#*:}" "${pair%%:*}") ||
+      fail "examples/${pair%%:*} does not assemble"
+    cmp -s "$work/${pair#*:}" "$examples/${pair#*:}" ||
+      fail "examples/${pair%%:*} does not assemble to examples/${pair#*:}"
+  done
+  echo "nasm: filter.asm and driver.asm assemble to GERMAN.COM and GERMDRV.COM"
+fi
+suggests=$(dpkg-deb -f "$deb" Suggests)
+echo "Suggests: $suggests"
+[ "$suggests" = "bash-completion, dosbox" ] || fail "the package suggests \"$suggests\", not bash-completion and dosbox"
+
 echo "-- the installed programs"
-cp "$root/samples/GERMAN.COM" "$root/samples/UPPER.TBL" "$work/"
+cp "$examples/GERMAN.COM" "$examples/UPPER.TBL" "$work/"
 
 for program in vornship vornedit; do
   set +e
