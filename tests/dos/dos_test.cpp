@@ -126,7 +126,11 @@ class Dos : public ::testing::Test {
   // core's reader takes in, beside the description and name of the image.
   std::optional<ImageContents> ReadBack(const std::string& com) {
     const std::string tableFile = com.substr(0, com.find('.')) + ".back.tbl";
-    if (!Ship({com, tableFile})) return std::nullopt;
+    const ::testing::AssertionResult shipped = Ship({com, tableFile});
+    if (!shipped) {
+      ADD_FAILURE() << shipped.message();
+      return std::nullopt;
+    }
     FilterImage image;
     ImageContents contents;
     if (ReadFilterImage(Host(com), image, contents) != ImageReadResult::ImageLoaded) {
