@@ -216,21 +216,11 @@ TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
 
 // Łódź.com and Żódź.com both show as ■ód■.com in code page 437; a third file
 // really is named ■ód■.com.
-const std::string kLodz =
-    "\xC5\x81\xC3\xB3"
-    "d\xC5\xBA.com";
-const std::string kZodz =
-    "\xC5\xBB\xC3\xB3"
-    "d\xC5\xBA.com";
-const std::string kSquares =
-    "\xE2\x96\xA0\xC3\xB3"
-    "d\xE2\x96\xA0.com";
-const std::string kLodzShown =
-    "\xFE\xA2"
-    "d\xFE.com";
-const std::string kControl =
-    "a\x01"
-    "b.com";
+const std::string kLodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA.com";
+const std::string kZodz = "\xC5\xBB\xC3\xB3\x64\xC5\xBA.com";
+const std::string kSquares = "\xE2\x96\xA0\xC3\xB3\x64\xE2\x96\xA0.com";
+const std::string kLodzShown = "\xFE\xA2\x64\xFE.com";
+const std::string kControl = "a\001b.com";
 
 class StandIn : public HostNames {
  protected:
@@ -263,9 +253,7 @@ TEST_F(StandIn, TheCommandLineNameOpensByItsBytes) {
       {kLodz, "Lodz", kLodzShown},
       {kZodz, "Zodz", kLodzShown},
       {kSquares, "Squares", kLodzShown},
-      {kLodz.substr(0, kLodz.find('.')), "Lodz",
-       "\xFE\xA2"
-       "d\xFE.COM"},
+      {kLodz.substr(0, kLodz.find('.')), "Lodz", "\xFE\xA2\x64\xFE.COM"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.description);
@@ -294,10 +282,7 @@ TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
   FilterImage image;
   ImageContents contents;
   ASSERT_EQ(ReadFilterImage(kLodz, image, contents), ImageReadResult::ImageLoaded);
-  EXPECT_EQ(contents.internalName,
-            "\xFE\xA2"
-            "d\xFE    ")
-      << "written by F6";
+  EXPECT_EQ(contents.internalName, "\xFE\xA2\x64\xFE    ") << "written by F6";
   for (const std::string& other : {kZodz, kSquares, kControl})
     EXPECT_EQ(testing::ReadFile(other), images_[other]) << other;
 }
@@ -311,9 +296,7 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   for (const std::string& row : console.shots[0].rows)
     EXPECT_EQ(row.find_first_of("?*"), std::string::npos) << row;
   EXPECT_TRUE(ShownAnywhere(console, kLodzShown));
-  EXPECT_TRUE(ShownAnywhere(console,
-                            "a\xFE"
-                            "b.com"));
+  EXPECT_TRUE(ShownAnywhere(console, "a\xFE\x62.com"));
 
   struct Case {
     const char* what;
@@ -322,14 +305,8 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   };
   const Case kCases[] = {
       {"the real name first", kLodzShown, "Squares"},
-      {"without regard to case",
-       "A\xFE"
-       "B.COM",
-       "Control"},
-      {"a control code",
-       "a\xFE"
-       "b.com",
-       "Control"},
+      {"without regard to case", "A\xFE\x42.COM", "Control"},
+      {"a control code", "a\xFE\x62.com", "Control"},
       {"nothing shows so", "\xFE\xFE.com", ""},
   };
   for (const Case& c : kCases) {
@@ -361,18 +338,9 @@ TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
   const std::string lodz = kLodz.substr(0, kLodz.find('.'));
   const Case kCases[] = {
       {"the given name as shown", kLodzShown, kLodz, kLodz},
-      {"its base and another extension",
-       "\xFE\xA2"
-       "d\xFE.TBL",
-       kLodz, lodz + ".TBL"},
-      {"its base alone",
-       "\xFE\xA2"
-       "d\xFE",
-       kLodz, lodz},
-      {"the given name with an extension added",
-       "\xFE\xA2"
-       "d\xFE.COM",
-       lodz, lodz + ".COM"},
+      {"its base and another extension", "\xFE\xA2\x64\xFE.TBL", kLodz, lodz + ".TBL"},
+      {"its base alone", "\xFE\xA2\x64\xFE", kLodz, lodz},
+      {"the given name with an extension added", "\xFE\xA2\x64\xFE.COM", lodz, lodz + ".COM"},
       {"a stand-in where the given name shows one", "\xFEX.COM", kLodz, "\xC5\x81X.COM"},
       {"a stand-in where it shows none", "X\xFE.COM", kLodz, "X\xE2\x96\xA0.COM"},
       {"no given name", kLodzShown, "", kSquares},
