@@ -48,6 +48,9 @@ _vorn_words()
     return 0
 }
 
+# The code pages that vornedit --codepage takes (its --help lists them).
+_vorn_code_pages=(437 737 775 850 852 855 857 860 861 862 863 865 866 869)
+
 _vornedit()
 {
     COMPREPLY=()
@@ -58,14 +61,24 @@ _vornedit()
         if ((options)) && [[ $word == -- ]]; then
             options=0
         elif ((options)) && [[ $word == --codepage ]]; then
+            # readline splits --codepage=N at the "=".
+            [[ ${COMP_WORDS[i+1]-} == = ]] && ((i++))
             ((i++))
         elif ! ((options)) || [[ $word != --* ]]; then
             ((files += 1))
         fi
     done
-    # The number after --codepage is not a file name.
-    if ((options)) && ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD-1]} == --codepage ]]; then
-        return 0
+    # After --codepage (or --codepage=) its number, not a file name.
+    local prev=${COMP_WORDS[COMP_CWORD-1]-} before=${COMP_WORDS[COMP_CWORD-2]-}
+    if ((options)) && ((COMP_CWORD > 1)); then
+        if [[ $prev == --codepage && $cur == = ]]; then
+            _vorn_words "" "${_vorn_code_pages[@]}"
+            return 0
+        fi
+        if [[ $prev == --codepage ]] || [[ $prev == = && $before == --codepage ]]; then
+            _vorn_words "$cur" "${_vorn_code_pages[@]}"
+            return 0
+        fi
     fi
     if ((options)) && [[ $cur == -* ]]; then
         _vorn_words "$cur" --codepage --no-mouse --help --version --

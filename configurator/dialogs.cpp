@@ -98,11 +98,11 @@ std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
 }
 
 // Names in the file listing go out as ordinary text; a control code would
-// act on the window, so it shows as '?'.
+// act on the window, so it shows as the stand-in, which is no wildcard.
 std::string Printable(std::string_view text) {
   std::string shown(text);
   for (char& c : shown) {
-    if (static_cast<std::uint8_t>(c) < kFirstPrintable) c = '?';
+    if (static_cast<std::uint8_t>(c) < kFirstPrintable) c = kNameStandIn;
   }
   return shown;
 }

@@ -32,7 +32,8 @@ void PauseForKey(Console& console, const ConsoleSettings& settings);
 // false at once when pattern holds neither '?' nor '*'; otherwise lists the
 // matching files in the work box, waits for the user, and gives true. The
 // pattern is text of page, turned into the locale's encoding for the search;
-// the names found are shown as text of page ('?' for a character it lacks).
+// the names found are shown as text of page (the stand-in for a character it
+// lacks, and for a control code).
 bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern,
                        const CodePage& page);
 // The same in code page 437.

@@ -107,7 +107,7 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
 
   // Only a file that could be opened for writing is asked about; one that
   // cannot (write-protected) fails below with the cannot-open message.
-  const std::string hostName = HostFileName(state.codePage, state.fileName);
+  const std::string hostName = HostFileName(state.codePage, state.fileName, state.givenName);
   if (CanOpenForReadingAndWriting(hostName) && !AskOverwrite(state, console, state.fileName)) {
     Show(state, console, Message::SaveComCancelled);
     return;
@@ -147,8 +147,8 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, Text(problem, name, excerpt));
     return ProblemAnswer::GoOn;
   };
-  TableFileRead read =
-      ReadTableFile(HostFileName(state.codePage, name), state.image.descriptionLength, handler);
+  TableFileRead read = ReadTableFile(HostFileName(state.codePage, name, state.givenName),
+                                     state.image.descriptionLength, handler);
   if (!read.contents) {
     Show(state, console, Text(read.problem, name, read.excerpt));
     return;
@@ -176,7 +176,7 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
   const std::string name = WithDefaultExtension(answer, ".TBL");
   state.internalName = InternalNameFromPath(name);
 
-  const std::string hostName = HostFileName(state.codePage, name);
+  const std::string hostName = HostFileName(state.codePage, name, state.givenName);
   if (CanOpenForReading(hostName) && !AskOverwrite(state, console, name)) {
     Show(state, console, Message::SaveTableCancelled);
     return;

@@ -1,34 +1,95 @@
 // SPDX-License-Identifier: MIT
-// The conversion itself is the C library's (core/code_page); here is only the
-// rule for names that exist under their bytes rather than their text.
+// The conversion itself is the C library's (core/code_page); here are only
+// the rules for names that exist under their bytes rather than their text,
+// and for names shown with a stand-in.
 #include "configurator/host_names.h"
 
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
+#include "core/dos_names.h"
 #include "core/host_files.h"
 
 namespace vorn {
 
 namespace {
 
+constexpr unsigned char kFirstPrintable = 0x20;
+
 bool Exists(const std::string& name) {
   return ::access(ResolveExistingName(name).c_str(), F_OK) == 0;
 }
 
+// The given name's own characters for the typed name's part up to its last
+// stand-in, when that part is what shows for them; the rest as typed.
+std::optional<std::string> FromGivenName(const CodePage& page, std::string_view typed,
+                                         std::string_view given) {
+  const std::size_t last = typed.rfind(kNameStandIn);
+  if (given.empty() || last == std::string_view::npos) return std::nullopt;
+  const std::optional<std::u32string> characters = DecodeLocaleText(given);
+  if (!characters || characters->size() <= last) return std::nullopt;
+  // A name that is valid text shows one code for each of its characters.
+  const std::size_t head = last + 1;
+  if (ShownFileName(page, given).compare(0, head, typed.substr(0, head)) != 0) return std::nullopt;
+  const std::optional<std::string> bytes =
+      EncodeLocaleText(std::u32string_view(*characters).substr(0, head));
+  if (!bytes) return std::nullopt;
+  return *bytes + CodePageNameToLocale(page, typed.substr(head));
+}
+
+// A name as the file listing shows it: a control code, which would act on
+// the window, as the stand-in too.
+std::string ListedFileName(const CodePage& page, std::string_view hostName) {
+  std::string shown = ShownFileName(page, hostName);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < kFirstPrintable) c = kNameStandIn;
+  }
+  return shown;
+}
+
+// The file of the typed name's folder that shows as its last part.
+std::optional<std::string> FromFolder(const CodePage& page, std::string_view typed) {
+  const std::size_t slash = typed.rfind('/');
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string folder = CodePageNameToLocale(page, typed.substr(0, start));
+  const std::string_view base = typed.substr(start);
+  const std::vector<std::string> names = SearchDirectory(folder + "*");
+  for (const std::string& name : names) {
+    if (ListedFileName(page, name) == base) return folder + name;
+  }
+  const std::string baseText = CodePageNameToLocale(page, base);
+  for (const std::string& name : names) {
+    if (SameNameIgnoringCase(CodePageNameToLocale(page, ListedFileName(page, name)), baseText)) {
+      return folder + name;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::string HostFileName(const CodePage& page, std::string_view typed) {
+std::string HostFileName(const CodePage& page, std::string_view typed, std::string_view given) {
   std::string converted = CodePageNameToLocale(page, typed);
   if (converted == typed) return converted;
+  const bool standIn = typed.find(kNameStandIn) != std::string_view::npos;
+  if (standIn) {
+    if (std::optional<std::string> name = FromGivenName(page, typed, given)) return *name;
+  }
   // A file whose name is no text of the locale (made under another encoding)
   // shows as its bytes, and is opened again under them.
   const std::string bytes(typed);
-  if (!Exists(converted) && Exists(bytes)) return bytes;
+  if (Exists(converted)) return converted;
+  if (Exists(bytes)) return bytes;
+  if (standIn) {
+    if (std::optional<std::string> name = FromFolder(page, typed)) return *name;
+  }
   return converted;
 }
 
 std::string ShownFileName(const CodePage& page, std::string_view hostName) {
-  return LocaleNameToCodePage(page, hostName, '?');
+  return LocaleNameToCodePage(page, hostName, kNameStandIn);
 }
 
 }  // namespace vorn

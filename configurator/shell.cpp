@@ -80,9 +80,11 @@ int RunConfigurator(ConfiguratorState& state, Console& console,
   TakeScreenSize(state, console);
   ReadCursorShape(state, console);
   ClearWholeScreen(state, console);
-  // The name on the command line is the locale's text; the program holds
-  // and shows it as text of the display code page, as if it had been typed.
-  state.fileName = args.empty() ? std::string() : ShownFileName(state.codePage, args.front());
+  // The name on the command line is the file system's: the program holds
+  // and shows it as text of the display code page, as if it had been typed,
+  // and what shows for it opens it by its bytes.
+  state.givenName = args.empty() ? std::string() : args.front();
+  state.fileName = ShownFileName(state.codePage, state.givenName);
   state.fileLoaded = false;
   state.tableChanged = false;
 
@@ -122,8 +124,8 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   FilterImage image;
   ImageContents contents;
   std::string signature;
-  const ImageReadResult result =
-      ReadFilterImage(HostFileName(state.codePage, name), image, contents, &signature);
+  const ImageReadResult result = ReadFilterImage(
+      HostFileName(state.codePage, name, state.givenName), image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
     ShowMessage(console, state.console, Text(result, name, signature));
     return;

@@ -53,6 +53,7 @@ struct ConfiguratorState {
   std::string description;   // shown right-aligned on row 1
   std::string internalName;  // shown on row 1
   std::string fileName;      // default of file-name prompts; empty: none
+  std::string givenName;     // the command line's name as the file system has it
   Flavour flavour = Flavour::Filter;
   bool fileLoaded = false;             // a COM image was loaded at least once
   bool tableChanged = false;           // changes not yet saved

@@ -4,6 +4,8 @@
 // undecoded. Nothing here reads a terminal.
 #include "console/key_decode.h"
 
+#include <string_view>
+
 #include "console/cp437.h"
 #include "console/keys.h"
 
@@ -55,6 +57,41 @@ constexpr ScanEntry kScanCodes[] = {
     {TerminalKey::CtrlHome, keys::kCtrlHome},
     {TerminalKey::CtrlEnd, keys::kCtrlEnd},
 };
+
+// The sequences that terminals and multiplexers send for the editing keys
+// and the first function keys whatever their description lists: the VT220
+// forms (Esc [ n ~, as tmux and screen send Home and End), the xterm forms of
+// Home and End in both cursor modes, the VT100 keypad's PF1 to PF4, the rxvt
+// forms of F1 to F4 and the Linux console's F1 to F5. Each is written as it
+// follows the Esc. A terminal description's own strings never get here: the
+// terminal library decodes them first, so what they mean there stands.
+struct SequenceEntry {
+  std::u32string_view sequence;
+  TerminalKey key;
+};
+
+constexpr SequenceEntry kCommonSequences[] = {
+    {U"[1~", TerminalKey::Home}, {U"[7~", TerminalKey::Home}, {U"[H", TerminalKey::Home},
+    {U"OH", TerminalKey::Home},  {U"[4~", TerminalKey::End},  {U"[8~", TerminalKey::End},
+    {U"[F", TerminalKey::End},   {U"OF", TerminalKey::End},   {U"[2~", TerminalKey::Ins},
+    {U"[3~", TerminalKey::Del},  {U"[5~", TerminalKey::PgUp}, {U"[6~", TerminalKey::PgDn},
+    {U"[11~", TerminalKey::F1},  {U"[12~", TerminalKey::F2},  {U"[13~", TerminalKey::F3},
+    {U"[14~", TerminalKey::F4},  {U"OP", TerminalKey::F1},    {U"OQ", TerminalKey::F2},
+    {U"OR", TerminalKey::F3},    {U"OS", TerminalKey::F4},    {U"[[A", TerminalKey::F1},
+    {U"[[B", TerminalKey::F2},   {U"[[C", TerminalKey::F3},   {U"[[D", TerminalKey::F4},
+    {U"[[E", TerminalKey::F5},
+};
+
+// The Linux console's function keys put a second [ after Esc [, where any
+// other terminal would have ended the sequence.
+constexpr std::u32string_view kLinuxFunctionKeyPrefix = U"[[";
+
+TerminalKey CommonSequenceKey(std::u32string_view sequence) {
+  for (const SequenceEntry& e : kCommonSequences) {
+    if (e.sequence == sequence) return e.key;
+  }
+  return TerminalKey::Other;
+}
 
 constexpr char32_t kDelete = 0x7F;
 constexpr char32_t kLineFeed = 10;
@@ -156,6 +193,7 @@ FeedResult KeyParser::FeedEscape(const KeyEvent& event, DecodedInput& out) {
     if (OpensSequence(event.ch)) {
       state_ = State::Sequence;
       sequenceLength_ = 0;
+      sequence_.assign(1, event.ch);
       return FeedResult::Taken;
     }
     if (event.ch >= kSpace && event.ch != kDelete) {
@@ -169,12 +207,16 @@ FeedResult KeyParser::FeedEscape(const KeyEvent& event, DecodedInput& out) {
 }
 
 FeedResult KeyParser::FeedSequence(const KeyEvent& event, DecodedInput& out) {
-  if (event.kind == KeyEvent::Kind::Character && !IsFinalByte(event.ch) &&
+  const bool character = event.kind == KeyEvent::Kind::Character;
+  if (character) sequence_.push_back(event.ch);
+  if (character && (!IsFinalByte(event.ch) || sequence_ == kLinuxFunctionKeyPrefix) &&
       ++sequenceLength_ < kMaxSequenceLength) {
     return FeedResult::Taken;
   }
   state_ = State::Ground;
-  Append(out.codes, DecodeTerminalKey(TerminalKey::Other));
+  // Only a sequence that reached its final byte can be a key.
+  Append(out.codes,
+         DecodeTerminalKey(character ? CommonSequenceKey(sequence_) : TerminalKey::Other));
   // A key or mouse report the library recognised after a sequence cut short
   // is one of its own.
   if (event.kind != KeyEvent::Kind::Character) return Feed(event, out);

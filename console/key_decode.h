@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -141,7 +142,10 @@ enum class FeedResult : std::uint8_t {
 //   combination is on the PC keyboard;
 // - Esc and [ or O opens a control sequence the library did not know; it
 //   runs to its final byte (0x40..0x7E), or ends after 32 more characters or
-//   where input stops for now, and is one key with no meaning;
+//   where input stops for now; one that reached its final byte and is a
+//   common encoding of Home, End, Ins, Del, PgUp, PgDn or F1 to F5 (such as
+//   Esc [ 1 ~ from tmux, or the Linux console's Esc [ [ A, whose second [ is
+//   no final byte) is that key, any other is one key with no meaning;
 // - Esc and a control character, or a key or mouse report the library
 //   recognised, is Esc and then that character, key or report.
 // Keys the library recognised, mouse reports and other characters decode on
@@ -167,7 +171,8 @@ class KeyParser {
 
   const GlyphTable* glyphs_;
   State state_ = State::Ground;
-  int sequenceLength_ = 0;  // characters of the open sequence after Esc [
+  int sequenceLength_ = 0;   // characters of the open sequence after Esc [
+  std::u32string sequence_;  // the open sequence as far as it has come, after the Esc
 };
 
 }  // namespace vorn

@@ -112,6 +112,12 @@ echo "vornship without arguments: usage and banner, status 1"
 [ -s "$work/upper.com" ] && [ -s "$work/upper2.tbl" ] || fail "vornship wrote no output"
 echo "vornship: table file to COM file and back"
 
+echo "-- manual pages"
+for page in man1/vornedit.1 man1/vornship.1 man5/vorn-table.5; do
+  [ -f "$work/root/usr/share/man/$page.gz" ] || fail "the package holds no $page.gz"
+  echo "$page.gz"
+done
+
 echo "-- bash completion"
 for program in vornedit vornship; do
   file=$work/root/usr/share/bash-completion/completions/$program

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,8 @@ TEST_F(HostNames, TheListingShowsFoundNamesInTheCodePage) {
     std::vector<std::string> shown;
   };
   const Case kCases[] = {
-      {437, {"M\x81ller.COM", "???.COM", "\xFC.COM"}},
-      {866, {"M?ller.COM", "\xAF\xE0\xA8.COM", "\xFC.COM"}},
+      {437, {"M\x81ller.COM", "\xFE\xFE\xFE.COM", "\xFC.COM"}},
+      {866, {"M\xFEller.COM", "\xAF\xE0\xA8.COM", "\xFC.COM"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.page);
@@ -209,6 +210,146 @@ TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
   EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), kExitQuit);
   EXPECT_TRUE(state.fileLoaded);
   EXPECT_EQ(state.fileName, "M\x81ller.COM");
+}
+
+// --- Names with letters the code page lacks ---------------------------------
+
+// Łódź.com and Żódź.com both show as ■ód■.com in code page 437; a third file
+// really is named ■ód■.com.
+const std::string kLodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA.com";
+const std::string kZodz = "\xC5\xBB\xC3\xB3\x64\xC5\xBA.com";
+const std::string kSquares = "\xE2\x96\xA0\xC3\xB3\x64\xE2\x96\xA0.com";
+const std::string kLodzShown = "\xFE\xA2\x64\xFE.com";
+const std::string kControl = "a\001b.com";
+
+class StandIn : public HostNames {
+ protected:
+  void SetUp() override {
+    HostNames::SetUp();
+    for (const auto& [name, description] :
+         {std::pair{kLodz, "Lodz"}, std::pair{kZodz, "Zodz"}, std::pair{kSquares, "Squares"},
+          std::pair{kControl, "Control"}}) {
+      testing::ImageSpec spec;
+      spec.description = testing::PadTo(description, spec.description.size());
+      testing::WriteFile(name, testing::BuildImage(spec));
+      images_[name] = testing::ReadFile(name);
+    }
+  }
+  std::string DescriptionLoaded() const {
+    return state.description.substr(0, state.description.find(' '));
+  }
+  std::map<std::string, std::string> images_;  // what each file held at first
+};
+
+// The name given is opened by its bytes: neither listed as a pattern nor
+// taken for another file that shows the same; it shows with the stand-in.
+TEST_F(StandIn, TheCommandLineNameOpensByItsBytes) {
+  struct Case {
+    std::string given;
+    const char* description;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {kLodz, "Lodz", kLodzShown},
+      {kZodz, "Zodz", kLodzShown},
+      {kSquares, "Squares", kLodzShown},
+      {kLodz.substr(0, kLodz.find('.')), "Lodz", "\xFE\xA2\x64\xFE.COM"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.description);
+    console = SnapshotConsole();
+    state = ConfiguratorState();
+    testing::Script(console, {X(keys::kF3)});
+    EXPECT_EQ(RunConfigurator(state, console, {c.given}), kExitQuit);
+    EXPECT_TRUE(state.fileLoaded);
+    EXPECT_EQ(DescriptionLoaded(), c.description);
+    EXPECT_EQ(state.fileName, c.shown);
+    EXPECT_EQ(console.shots.size(), 1u) << "nothing listed, no message: only the grid waited";
+  }
+}
+
+// After a start on the name given, the defaults that show it save beside it
+// and over it, under its own letters.
+TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
+  const std::vector<Key> keys = {X(keys::kF8),    K(keys::kEnter), K(keys::kEnter), X(keys::kF6),
+                                 K(keys::kEnter), K(keys::kEnter), K('Y'),          X(keys::kF3)};
+  testing::Script(console, keys);
+  EXPECT_EQ(RunConfigurator(state, console, {kLodz}), kExitQuit);
+  const std::string table = kLodz.substr(0, kLodz.find('.')) + ".TBL";
+  std::vector<std::string> expected = {kLodz, kZodz, kSquares, kControl, table};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(DirectoryNames(), expected);
+  FilterImage image;
+  ImageContents contents;
+  ASSERT_EQ(ReadFilterImage(kLodz, image, contents), ImageReadResult::ImageLoaded);
+  EXPECT_EQ(contents.internalName, "\xFE\xA2\x64\xFE    ") << "written by F6";
+  for (const std::string& other : {kZodz, kSquares, kControl})
+    EXPECT_EQ(testing::ReadFile(other), images_[other]) << other;
+}
+
+// The listing shows no wildcard for what the page cannot show, and a name
+// typed as it is listed opens that file.
+TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
+  console.Press(' ');
+  EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "*.com", Page(437)));
+  ASSERT_EQ(console.shots.size(), 1u);
+  for (const std::string& row : console.shots[0].rows)
+    EXPECT_EQ(row.find_first_of("?*"), std::string::npos) << row;
+  EXPECT_TRUE(ShownAnywhere(console, kLodzShown));
+  EXPECT_TRUE(ShownAnywhere(console, "a\xFE\x62.com"));
+
+  struct Case {
+    const char* what;
+    std::string typed;
+    const char* description;  // empty: not found
+  };
+  const Case kCases[] = {
+      {"the real name first", kLodzShown, "Squares"},
+      {"without regard to case", "A\xFE\x42.COM", "Control"},
+      {"a control code", "a\xFE\x62.com", "Control"},
+      {"nothing shows so", "\xFE\xFE.com", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fresh(437, "OTHER.COM");
+    for (const std::string& name : {kLodz, kZodz, kSquares, kControl})
+      testing::WriteFile(name, images_[name]);
+    testing::Script(console, Answer(c.typed) + std::vector<Key>{K(' ')});
+    LoadComCommand(state, console);
+    if (*c.description == '\0') {
+      EXPECT_TRUE(ShownAnywhere(console, "not found"));
+    } else {
+      EXPECT_EQ(DescriptionLoaded(), c.description);
+      EXPECT_EQ(state.fileName, c.typed);
+    }
+  }
+  // Without the real ■ód■.com, the first in byte order that shows so.
+  fs::remove(kSquares);
+  EXPECT_EQ(HostFileName(Page(437), kLodzShown), kLodz);
+}
+
+TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string given;
+    std::string host;
+  };
+  const std::string lodz = kLodz.substr(0, kLodz.find('.'));
+  const Case kCases[] = {
+      {"the given name as shown", kLodzShown, kLodz, kLodz},
+      {"its base and another extension", "\xFE\xA2\x64\xFE.TBL", kLodz, lodz + ".TBL"},
+      {"its base alone", "\xFE\xA2\x64\xFE", kLodz, lodz},
+      {"the given name with an extension added", "\xFE\xA2\x64\xFE.COM", lodz, lodz + ".COM"},
+      {"a stand-in where the given name shows one", "\xFEX.COM", kLodz, "\xC5\x81X.COM"},
+      {"a stand-in where it shows none", "X\xFE.COM", kLodz, "X\xE2\x96\xA0.COM"},
+      {"no given name", kLodzShown, "", kSquares},
+      {"no stand-in: the letters typed", "\xA2.COM", kLodz, "\xC3\xB3.COM"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HostFileName(Page(437), c.typed, c.given), c.host);
+  }
 }
 
 }  // namespace

@@ -253,6 +253,75 @@ TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
   EXPECT_EQ(codes, std::vector<std::uint8_t>{keys::kEsc});
 }
 
+// What terminals and multiplexers send for the editing keys and F1 to F5
+// where the terminal description does not list it (tmux under
+// TERM=xterm-256color, screen, the Linux console, rxvt): the key, whatever
+// comes next; anything near them that is no such key stays one key with no
+// meaning.
+TEST(KeyParserTest, CommonSequencesOfTheEditingAndFunctionKeys) {
+  struct Case {
+    const char* sequence;  // after the Esc
+    std::uint8_t scanCode;
+  };
+  constexpr Case kCases[] = {
+      {"[1~", keys::kHome},      {"[7~", keys::kHome},     {"[H", keys::kHome},
+      {"OH", keys::kHome},       {"[4~", keys::kEnd},      {"[8~", keys::kEnd},
+      {"[F", keys::kEnd},        {"OF", keys::kEnd},       {"[2~", keys::kIns},
+      {"[3~", keys::kDel},       {"[5~", keys::kPgUp},     {"[6~", keys::kPgDn},
+      {"[11~", keys::kF1},       {"[12~", keys::kF2},      {"[13~", keys::kF3},
+      {"[14~", keys::kF4},       {"OP", keys::kF1},        {"OQ", keys::kF2},
+      {"OR", keys::kF3},         {"OS", keys::kF4},        {"[[A", keys::kF1},
+      {"[[B", keys::kF2},        {"[[C", keys::kF3},       {"[[D", keys::kF4},
+      {"[[E", keys::kF5},        {"[9~", keys::kUnknown},  {"[15~", keys::kUnknown},
+      {"[1;5H", keys::kUnknown}, {"[0~", keys::kUnknown},  {"[[F", keys::kUnknown},
+      {"[[[", keys::kUnknown},   {"Oh", keys::kUnknown},   {"[h", keys::kUnknown},
+      {"OT", keys::kUnknown},    {"[ 1~", keys::kUnknown}, {"[01~", keys::kUnknown},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sequence);
+    const Parsed alone = Parse(Join({{kEsc}, Text(c.sequence)}));
+    EXPECT_EQ(alone.codes, (std::vector<std::uint8_t>{keys::kExtended, c.scanCode}));
+    EXPECT_FALSE(alone.open);
+    EXPECT_EQ(alone.readAgain, 0);
+    // Typing straight after it, and the same key twice, as a held key sends it.
+    const Parsed followed =
+        Parse(Join({{kEsc}, Text(c.sequence), {kEsc}, Text(c.sequence), Text("x")}));
+    EXPECT_EQ(followed.codes, (std::vector<std::uint8_t>{keys::kExtended, c.scanCode,
+                                                         keys::kExtended, c.scanCode, 'x'}));
+  }
+}
+
+// A sequence cut short is no key, even where what came would have begun
+// one: the Linux console's Esc [ [ waits for its letter, and what arrives
+// after input stopped is text.
+TEST(KeyParserTest, CommonSequencesCutShortAreNoKey) {
+  const std::vector<std::uint8_t> noMeaning(std::begin(kNoMeaning), std::end(kNoMeaning));
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> events;
+    std::vector<std::uint8_t> codes;
+  };
+  const Case kCases[] = {
+      {"Esc [ [ where input stops", Join({{kEsc}, Text("[["), {kNoMore}}), noMeaning},
+      {"Esc [ [ and, after a pause, A",
+       Join({{kEsc}, Text("[["), {kNoMore}, Text("A")}),
+       {0, keys::kUnknown, 'A'}},
+      {"Esc [ 1 and, after a pause, ~",
+       Join({{kEsc}, Text("[1"), {kNoMore}, Text("~")}),
+       {0, keys::kUnknown, '~'}},
+      {"Esc [ [ and a key the library knows",
+       Join({{kEsc}, Text("[["), {Key(TerminalKey::Up)}}),
+       {0, keys::kUnknown, 0, keys::kUp}},
+      {"Esc O and a pause", Join({{kEsc}, Text("O"), {kNoMore}}), noMeaning},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Parsed parsed = Parse(c.events);
+    EXPECT_EQ(parsed.codes, c.codes);
+    EXPECT_FALSE(parsed.open);
+  }
+}
+
 // --- Mouse reports ---------------------------------------------------------
 
 KeyEvent Mouse(MouseAction action, int x, int y) { return KeyEvent::Mouse({action, x, y}); }

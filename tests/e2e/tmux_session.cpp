@@ -48,6 +48,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Where the tmux client puts the socket of the server named name: in
+// tmux-UID under $TMUX_TMPDIR, else under /tmp.
+std::string SocketPathOf(const std::string& name) {
+  const char* base = std::getenv("TMUX_TMPDIR");
+  const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+  return folder + "/tmux-" + std::to_string(::getuid()) + "/" + name;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -108,16 +116,20 @@ bool TmuxAvailable() { return RunCommand({"tmux", "-V"}).status == 0; }
 TmuxSession::TmuxSession() {
   static std::atomic<int> counter{0};
   name_ = "vorn-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  socketPath_ = SocketPathOf(name_);
   std::string templ = (std::filesystem::temp_directory_path() / "vorn_tmux_XXXXXX").string();
   if (mkdtemp(templ.data()) != nullptr) tempDir_ = templ;
 }
 
+// Also after a failed test: the server, its socket (which a killed server
+// leaves behind) and the folder go.
 TmuxSession::~TmuxSession() {
   if (started_) Tmux({"kill-server"});
-  if (!tempDir_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(tempDir_, ignored);
+  std::error_code ignored;
+  if (std::filesystem::is_socket(std::filesystem::symlink_status(socketPath_, ignored))) {
+    std::filesystem::remove(socketPath_, ignored);
   }
+  if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
 }
 
 CommandResult TmuxSession::Tmux(const std::vector<std::string>& args) {

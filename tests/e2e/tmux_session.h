@@ -38,7 +38,7 @@ class TmuxSession {
   };
 
   TmuxSession();
-  ~TmuxSession();  // kills the server
+  ~TmuxSession();  // kills the server; removes its socket and the temporary folder
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -101,12 +101,14 @@ class TmuxSession {
   // Any tmux command on this session's server; its output.
   CommandResult Tmux(const std::vector<std::string>& args);
   const std::string& SocketName() const { return name_; }
+  const std::string& SocketPath() const { return socketPath_; }
   const std::string& TempDirectory() const { return tempDir_; }
   // What the last WaitForExit saw (dead:status:signal), for failure messages.
   const std::string& LastPaneState() const { return lastPaneState_; }
 
  private:
   std::string name_;
+  std::string socketPath_;
   std::string tempDir_;
   bool started_ = false;
   std::string lastPaneState_;

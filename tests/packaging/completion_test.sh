@@ -5,12 +5,20 @@
 # COMP_WORDS and COMP_CWORD set, in a directory of sample files, and what it
 # offers is compared with what a user should see.
 #
-#   bash completion_test.sh COMPLETION_FILE
+#   bash completion_test.sh COMPLETION_FILE [CODE_PAGE_HEADER]
+#
+# CODE_PAGE_HEADER is the source that lists the code pages vornedit takes;
+# the numbers offered after --codepage are compared with that list.
 set -u
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 COMPLETION_FILE" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 COMPLETION_FILE [CODE_PAGE_HEADER]" >&2
   exit 2
+fi
+code_pages="437 737 775 850 852 855 857 860 861 862 863 865 866 869"
+if [ $# -eq 2 ]; then
+  code_pages=$(sed -n '/kDosCodePages{/,/}/p' "$2" | sed 's/.*{//; s/}.*//' | tr -cs '0-9' ' ')
+  [ -n "${code_pages// /}" ] || { echo "no code pages found in $2" >&2; exit 1; }
 fi
 completion=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 # shellcheck source=/dev/null
@@ -69,7 +77,16 @@ check "vornedit: a backslash as typed" "$(offers two%words.com)" vornedit 'two\ 
 check "vornedit: only the first name counts" "" vornedit GERMAN.COM ""
 check "vornedit: options" "$(offers --codepage --no-mouse --help --version --)" vornedit -
 check "vornedit: one option" "$(offers --no-mouse)" vornedit --n
-check "vornedit: the code page number is no file" "" vornedit --codepage ""
+# shellcheck disable=SC2086 # one offer for each number
+pages=$(offers $code_pages)
+check "vornedit: the code pages after --codepage" "$pages" vornedit --codepage ""
+check "vornedit: the code pages that begin so" "$(echo "$pages" | grep '^8')" vornedit --codepage 8
+check "vornedit: one code page" "$(offers 737)" vornedit --codepage 73
+check "vornedit: no code page begins so" "" vornedit --codepage 9
+check "vornedit: --codepage=, split at the =" "$pages" vornedit --codepage =
+check "vornedit: --codepage=86" "$(echo "$pages" | grep '^86')" vornedit --codepage = 86
+check "vornedit: a file after --codepage=850" "$coms" vornedit --codepage = 850 ""
+check "vornedit: after --, --codepage is a name" "" vornedit -- --codepage ""
 check "vornedit: a file after an option" "$coms" vornedit --no-mouse ""
 check "vornedit: a file after the code page" "$coms" vornedit --codepage 850 ""
 check "vornedit: after --, a name that begins with -" "" vornedit -- GERMAN.COM ""
