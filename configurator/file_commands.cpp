@@ -69,15 +69,15 @@ std::string WithDefaultExtension(std::string name, const char* extension) {
 // when the user cancelled; nothing is changed then. An image without room
 // for a description (length 0) has nothing to ask.
 bool AskDescription(ConfiguratorState& state, Console& console) {
-  const std::uint8_t length = state.image.descriptionLength;
+  const std::uint8_t length = state.document.image.descriptionLength;
   if (length == 0) {
-    state.description.clear();
+    state.document.contents.description.clear();
     return true;
   }
   const std::string answer = InputLine(console, state.console, Text(Message::DescriptionPrompt),
-                                       length, state.description);
+                                       length, state.document.contents.description);
   if (answer.empty()) return false;
-  state.description = FitTo(answer, length);
+  state.document.contents.description = FitTo(answer, length);
   return true;
 }
 
@@ -97,34 +97,35 @@ void SaveComCommand(ConfiguratorState& state, Console& console) {
     return;
   }
   const std::string answer = InputLine(console, state.console, Text(Message::SaveComNamePrompt),
-                                       kNameWidth, state.fileName);
+                                       kNameWidth, state.document.fileName);
   if (answer.empty()) {
     Show(state, console, Message::SaveComCancelled);
     return;
   }
-  state.fileName = WithDefaultExtension(answer, ".COM");
-  state.internalName = InternalNameFromPath(state.fileName);
+  state.document.fileName = WithDefaultExtension(answer, ".COM");
+  state.document.contents.internalName = InternalNameFromPath(state.document.fileName);
 
   // Only a file that could be opened for writing is asked about; one that
   // cannot (write-protected) fails below with the cannot-open message.
-  const std::string hostName = HostFileName(state.codePage, state.fileName);
-  if (CanOpenForReadingAndWriting(hostName) && !AskOverwrite(state, console, state.fileName)) {
+  const std::string hostName = HostFileName(state.codePage, state.document.fileName);
+  if (CanOpenForReadingAndWriting(hostName) &&
+      !AskOverwrite(state, console, state.document.fileName)) {
     Show(state, console, Message::SaveComCancelled);
     return;
   }
 
   // The description has exactly the image's length by now (AskDescription),
   // the internal name at least 8 characters, of which the image keeps 8.
-  const ImageContents contents{state.description, state.internalName, state.table};
-  const ImageWriteResult result = WriteFilterImage(state.image, contents, hostName);
+  const ImageWriteResult result =
+      WriteFilterImage(state.document.image, state.document.contents, hostName);
   if (result != ImageWriteResult::ImageWritten) {
-    Show(state, console, Text(result, state.fileName));
+    Show(state, console, Text(result, state.document.fileName));
     if (result == ImageWriteResult::ImageCannotOpen) return;
   }
   // A failed write left the old file as it was, so the changes are still in
   // no file: they stay marked, and quitting asks again.
-  if (result == ImageWriteResult::ImageWritten) state.tableChanged = false;
-  state.fileName.clear();
+  if (result == ImageWriteResult::ImageWritten) state.document.tableChanged = false;
+  state.document.fileName.clear();
   RedrawAll(state);
 }
 
@@ -134,7 +135,7 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
   std::string name;
   do {
     const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
-                                         kNameWidth, BeforeFirstDot(state.fileName));
+                                         kNameWidth, BeforeFirstDot(state.document.fileName));
     if (answer.empty()) {
       Show(state, console, Message::LoadTableCancelled);
       return;
@@ -147,19 +148,19 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, Text(problem, name, excerpt));
     return ProblemAnswer::GoOn;
   };
-  TableFileRead read =
-      ReadTableFile(HostFileName(state.codePage, name), state.image.descriptionLength, handler);
+  TableFileRead read = ReadTableFile(HostFileName(state.codePage, name),
+                                     state.document.image.descriptionLength, handler);
   if (!read.contents) {
     Show(state, console, Text(read.problem, name, read.excerpt));
     return;
   }
 
-  state.fileName = BeforeFirstDot(name);
-  state.internalName = state.fileName;
-  state.description = std::move(read.contents->description);
-  state.table = read.contents->table;
+  state.document.fileName = BeforeFirstDot(name);
+  state.document.contents.internalName = state.document.fileName;
+  state.document.contents.description = std::move(read.contents->description);
+  state.document.contents.table = read.contents->table;
   RedrawAll(state);
-  state.tableChanged = false;
+  state.document.tableChanged = false;
 }
 
 void SaveTableCommand(ConfiguratorState& state, Console& console) {
@@ -168,13 +169,13 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
     return;
   }
   const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
-                                       kNameWidth, BeforeFirstDot(state.fileName));
+                                       kNameWidth, BeforeFirstDot(state.document.fileName));
   if (answer.empty()) {
     Show(state, console, Message::SaveTableCancelled);
     return;
   }
   const std::string name = WithDefaultExtension(answer, ".TBL");
-  state.internalName = InternalNameFromPath(name);
+  state.document.contents.internalName = InternalNameFromPath(name);
 
   const std::string hostName = HostFileName(state.codePage, name);
   if (CanOpenForReading(hostName) && !AskOverwrite(state, console, name)) {
@@ -183,19 +184,20 @@ void SaveTableCommand(ConfiguratorState& state, Console& console) {
   }
 
   const TableWriteResult result =
-      WriteTableFile(hostName, state.table, state.description, state.image.descriptionLength);
+      WriteTableFile(hostName, state.document.contents.table, state.document.contents.description,
+                     state.document.image.descriptionLength);
   if (result != TableWriteResult::Written) {
     Show(state, console, Text(result, name));
     if (result == TableWriteResult::CannotOpenForOutput) return;
   }
   // As for F6: after a failed write the changes are still unsaved.
-  if (result == TableWriteResult::Written) state.tableChanged = false;
-  state.fileName = state.internalName;
+  if (result == TableWriteResult::Written) state.document.tableChanged = false;
+  state.document.fileName = state.document.contents.internalName;
   RedrawAll(state);
 }
 
 void AskSaveChanges(ConfiguratorState& state, Console& console) {
-  if (!state.tableChanged) return;
+  if (!state.document.tableChanged) return;
   const std::uint8_t code =
       AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT");
   if (code == 'C') {

@@ -48,9 +48,9 @@ constexpr Command kCommands[] = {
     {keys::kF10, [](ConfiguratorState& s, Console&) { InvertCommand(s); }},
 };
 
-void RunCommand(ConfiguratorState& state, Console& console) {
+void RunCommand(ConfiguratorState& state, Console& console, std::uint8_t key) {
   for (const Command& command : kCommands) {
-    if (command.key == state.lastKey) {
+    if (command.key == key) {
       command.run(state, console);
       return;
     }
@@ -82,21 +82,22 @@ int RunConfigurator(ConfiguratorState& state, Console& console,
   ClearWholeScreen(state, console);
   // The name on the command line is the locale's text; the program holds
   // and shows it as text of the display code page, as if it had been typed.
-  state.fileName = args.empty() ? std::string() : ShownFileName(state.codePage, args.front());
-  state.fileLoaded = false;
-  state.tableChanged = false;
+  state.document.fileName =
+      args.empty() ? std::string() : ShownFileName(state.codePage, args.front());
+  state.document.fileLoaded = false;
+  state.document.tableChanged = false;
 
   do {
     LoadComCommand(state, console);
-    if (state.fileName.empty()) return kExitCancelled;
+    if (state.document.fileName.empty()) return kExitCancelled;
     // A failed first load asks next time, with an empty default.
-    if (!state.fileLoaded) state.fileName.clear();
-  } while (!state.fileLoaded);
+    if (!state.document.fileLoaded) state.document.fileName.clear();
+  } while (!state.document.fileLoaded);
 
-  do {
-    EditGrid(state, console);
-    RunCommand(state, console);
-  } while (state.lastKey != keys::kF3);
+  for (std::uint8_t key = EditGrid(state, console); key != keys::kF3;
+       key = EditGrid(state, console)) {
+    RunCommand(state, console, key);
+  }
 
   AskSaveChanges(state, console);
   return kExitQuit;
@@ -104,13 +105,14 @@ int RunConfigurator(ConfiguratorState& state, Console& console,
 
 void LoadComCommand(ConfiguratorState& state, Console& console) {
   AskSaveChanges(state, console);
-  bool ask = state.fileLoaded;
+  bool ask = state.document.fileLoaded;
   std::string name;
   do {
-    name = state.fileName;
+    name = state.document.fileName;
     if (ask || name.empty())
       name = InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
-    if (state.fileName.empty()) state.fileName = name;  // as typed, before an extension
+    if (state.document.fileName.empty())
+      state.document.fileName = name;  // as typed, before an extension
     if (name.empty()) {
       ShowMessage(console, state.console, Text(Message::LoadComCancelled));
       return;
@@ -128,14 +130,11 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
     ShowMessage(console, state.console, Text(result, name, signature));
     return;
   }
-  state.flavour = image.flavour;
-  state.image = std::move(image);
-  state.description = std::move(contents.description);
-  state.internalName = std::move(contents.internalName);
-  state.table = contents.table;
-  state.tableChanged = false;
-  state.fileLoaded = true;
-  state.fileName = name;
+  state.document.image = std::move(image);
+  state.document.contents = std::move(contents);
+  state.document.tableChanged = false;
+  state.document.fileLoaded = true;
+  state.document.fileName = name;
   RedrawAll(state);
 }
 

@@ -66,21 +66,21 @@ constexpr std::size_t kNoImageIndent = 11;
 void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
   AskSaveChanges(state, console);
   if (toZero) {
-    state.table.fill(0);
-    state.fileName = Text(Message::ZeroTableName);
-    state.description = Text(Message::ZeroTableDescription);
+    state.document.contents.table.fill(0);
+    state.document.fileName = Text(Message::ZeroTableName);
+    state.document.contents.description = Text(Message::ZeroTableDescription);
   } else {
-    state.table = IdentityTable();
-    state.fileName = Text(Message::IdentityTableName);
-    state.description = Text(Message::IdentityTableDescription);
+    state.document.contents.table = IdentityTable();
+    state.document.fileName = Text(Message::IdentityTableName);
+    state.document.contents.description = Text(Message::IdentityTableDescription);
   }
-  state.internalName = state.fileName;
+  state.document.contents.internalName = state.document.fileName;
   RedrawAll(state);
 }
 
 void InvertCommand(ConfiguratorState& state) {
-  InvertTable(state.table);
-  state.tableChanged = true;
+  InvertTable(state.document.contents.table);
+  state.document.tableChanged = true;
 }
 
 void InvertibilityReport(ConfiguratorState& state, Console& console) {
@@ -97,7 +97,7 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
     std::uint8_t smallest = 0;
     for (int i = 0; i < 256; ++i) {
       const auto input = static_cast<std::uint8_t>(i);
-      if (state.table[input] != value) continue;
+      if (state.document.contents.table[input] != value) continue;
       noPreimage[value] = false;
       if (count == 0) {
         smallest = input;

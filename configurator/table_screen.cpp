@@ -75,8 +75,8 @@ std::int16_t Clamp(int pos) {
   return static_cast<std::int16_t>(pos);
 }
 
-bool OffPage(const ConfiguratorState& state) {
-  return state.cursorPos < state.firstPos || state.cursorPos > state.firstPos + kPageSpan;
+bool OffPage(const View& view) {
+  return view.cursorPos < view.firstPos || view.cursorPos > view.firstPos + kPageSpan;
 }
 
 // Editing the value under the cursor; false when the key is refused.
@@ -122,53 +122,53 @@ int RightStep(std::uint8_t row, int k) {
   return k == 3 ? 2 : 1;
 }
 
-void KeyHome(ConfiguratorState& s) { s.cursorPos = 1; }
-void KeyEnd(ConfiguratorState& s) { s.cursorPos = kLastGridPos; }
-void KeyUp(ConfiguratorState& s) {
-  if (s.cursorRow > kCharacterRow) --s.cursorRow;
+void KeyHome(View& v) { v.cursorPos = 1; }
+void KeyEnd(View& v) { v.cursorPos = kLastGridPos; }
+void KeyUp(View& v) {
+  if (v.cursorRow > kCharacterRow) --v.cursorRow;
 }
-void KeyDown(ConfiguratorState& s) {
-  if (s.cursorRow < kDecimalRow) ++s.cursorRow;
+void KeyDown(View& v) {
+  if (v.cursorRow < kDecimalRow) ++v.cursorRow;
 }
-void KeyPgUp(ConfiguratorState& s) {
-  s.cursorPos = s.cursorPos >= kPageStep ? static_cast<std::int16_t>(s.cursorPos - kPageStep) : 1;
+void KeyPgUp(View& v) {
+  v.cursorPos = v.cursorPos >= kPageStep ? static_cast<std::int16_t>(v.cursorPos - kPageStep) : 1;
 }
-void KeyPgDn(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + kPageStep); }
-void KeyLeft(ConfiguratorState& s) {
-  s.cursorPos = Clamp(s.cursorPos - LeftStep(s.cursorRow, Column(s.cursorPos)));
+void KeyPgDn(View& v) { v.cursorPos = Clamp(v.cursorPos + kPageStep); }
+void KeyLeft(View& v) {
+  v.cursorPos = Clamp(v.cursorPos - LeftStep(v.cursorRow, Column(v.cursorPos)));
 }
-void KeyRight(ConfiguratorState& s) {
-  s.cursorPos = Clamp(s.cursorPos + RightStep(s.cursorRow, Column(s.cursorPos)));
+void KeyRight(View& v) {
+  v.cursorPos = Clamp(v.cursorPos + RightStep(v.cursorRow, Column(v.cursorPos)));
 }
 
 struct GridKey {
   std::uint8_t code;
-  void (*act)(ConfiguratorState&);
+  void (*act)(View&);
 };
 constexpr GridKey kGridKeys[] = {
     {keys::kHome, KeyHome},   {keys::kUp, KeyUp},   {keys::kPgUp, KeyPgUp}, {keys::kLeft, KeyLeft},
     {keys::kRight, KeyRight}, {keys::kEnd, KeyEnd}, {keys::kDown, KeyDown}, {keys::kPgDn, KeyPgDn},
 };
 
-constexpr std::uint8_t kNoKey = 0;  // lastKey after a refused edit or a mouse event done with
+constexpr std::uint8_t kNoKey = 0;  // a mouse event that leaves nothing to act on
 
 // A click on the page: in a To row the cursor goes to the cell clicked in
 // that row (the x of the hex row and the blanks of the character row lead to
 // the row's nearest cell, as Up and Down do); in the From block to the
 // entry's character cell. The blank column between two entries is no cell.
-bool ClickOnPage(ConfiguratorState& state, const MouseEvent& click) {
+bool ClickOnPage(View& view, const MouseEvent& click) {
   if (click.col < kFirstGridColumn || click.col > kFirstGridColumn + kPageSpan) return false;
-  const int pos = state.firstPos + click.col - kFirstGridColumn;
+  const int pos = view.firstPos + click.col - kFirstGridColumn;
   if (Column(static_cast<std::int16_t>(pos)) == 0) return false;
   const int toRow = click.row - kScreenRowOfCursorRow;
   if (toRow >= kCharacterRow && toRow <= kDecimalRow) {
-    state.cursorRow = static_cast<std::uint8_t>(toRow);
+    view.cursorRow = static_cast<std::uint8_t>(toRow);
   } else if (click.row >= kFromFirstRow && click.row <= kFromLastRow) {
-    state.cursorRow = kCharacterRow;
+    view.cursorRow = kCharacterRow;
   } else {
     return false;
   }
-  state.cursorPos = static_cast<std::int16_t>(pos);
+  view.cursorPos = static_cast<std::int16_t>(pos);
   return true;
 }
 
@@ -205,28 +205,24 @@ std::uint8_t ClickedLabel(const MouseEvent& click) {
   return LabelKey(Text(kKeyHelp[line]), static_cast<std::size_t>(click.col - kKeyHelpColumn));
 }
 
-// Turns the mouse event into lastKey: the wheel pages, a label is its
-// function key; a click on the page has moved the cursor and leaves no key.
-// A click anywhere else is dropped without a sound: it is no key pressed.
-void TakeMouse(ConfiguratorState& state, const MouseEvent& event) {
-  state.lastKey = kNoKey;
-  if (event.kind == MouseKind::WheelUp) {
-    state.lastKey = keys::kPgUp;
-  } else if (event.kind == MouseKind::WheelDown) {
-    state.lastKey = keys::kPgDn;
-  } else if (!ClickOnPage(state, event)) {
-    state.lastKey = ClickedLabel(event);
-  }
+// The key a mouse event stands for: the wheel pages, a label is its function
+// key; a click on the page has moved the cursor and leaves no key. A click
+// anywhere else is dropped without a sound: it is no key pressed.
+std::uint8_t TakeMouse(View& view, const MouseEvent& event) {
+  if (event.kind == MouseKind::WheelUp) return keys::kPgUp;
+  if (event.kind == MouseKind::WheelDown) return keys::kPgDn;
+  if (ClickOnPage(view, event)) return kNoKey;
+  return ClickedLabel(event);
 }
 
 bool IsFunctionKey(std::uint8_t code) { return code >= keys::kF1 && code <= keys::kF10; }
 
-// Acts on lastKey; keys without a meaning beep.
-void ActOnKey(ConfiguratorState& state, Console& console) {
-  if (state.lastKey == kNoKey || IsFunctionKey(state.lastKey)) return;
+// Acts on a cursor key; keys without a meaning beep.
+void ActOnKey(View& view, Console& console, std::uint8_t scanCode) {
+  if (scanCode == kNoKey) return;
   for (const GridKey& key : kGridKeys) {
-    if (key.code == state.lastKey) {
-      key.act(state);
+    if (key.code == scanCode) {
+      key.act(view);
       return;
     }
   }
@@ -234,35 +230,37 @@ void ActOnKey(ConfiguratorState& state, Console& console) {
 }
 
 // Step 1 of each key: the cursor onto a cell of its row.
-void SnapToRow(ConfiguratorState& state) {
-  const int k = Column(state.cursorPos);
-  if (state.cursorRow == kCharacterRow) {
-    state.cursorPos = static_cast<std::int16_t>(state.cursorPos + 3 - k);
-  } else if (state.cursorRow == kHexRow && k == 1) {
-    ++state.cursorPos;
+void SnapToRow(View& view) {
+  const int k = Column(view.cursorPos);
+  if (view.cursorRow == kCharacterRow) {
+    view.cursorPos = static_cast<std::int16_t>(view.cursorPos + 3 - k);
+  } else if (view.cursorRow == kHexRow && k == 1) {
+    ++view.cursorPos;
   }
 }
 
+// A typed character edits the value under the cursor, which then moves on
+// as Right moves it; a refused one beeps and leaves everything as it was.
 void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t key) {
-  const int e = Entry(state.cursorPos);
-  std::uint8_t& value = state.table[static_cast<std::size_t>(e)];
-  const EditFunction edit = kEditOfRow[state.cursorRow < kEditOfRow.size() ? state.cursorRow : 0];
-  if (edit == nullptr || !edit(value, key, Column(state.cursorPos))) {
+  View& view = state.view;
+  std::uint8_t& value =
+      state.document.contents.table[static_cast<std::size_t>(Entry(view.cursorPos))];
+  const EditFunction edit = kEditOfRow[view.cursorRow < kEditOfRow.size() ? view.cursorRow : 0];
+  if (edit == nullptr || !edit(value, key, Column(view.cursorPos))) {
     Beep(console);
-    state.lastKey = kNoKey;
     return;
   }
-  state.tableChanged = true;
-  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((state.cursorPos - state.firstPos) / 4)),
+  state.document.tableChanged = true;
+  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((view.cursorPos - view.firstPos) / 4)),
             Block::To);
-  state.lastKey = keys::kRight;
+  KeyRight(view);
 }
 
 }  // namespace
 
 void Beep(Console& console) { console.Sound(440, 100); }
 
-void DrawMainScreen(ConfiguratorState& state, Console& console) {
+void DrawMainScreen(const ConfiguratorState& state, Console& console) {
   Screen& screen = console.screen();
   const ConsoleSettings& settings = state.console;
   screen.SetWindow(1, 1, settings.screenCols, settings.screenRows);
@@ -270,12 +268,13 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
 
   // Row 1. Where name and description would meet, the description wins: it
   // is written last, and one too long for the row shows its last 78 characters.
+  const Document& document = state.document;
   const Message header =
-      state.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
-  PutTextAt(screen, 3, 1, Text(header, state.internalName), 80);
-  const std::size_t trimmed = state.description.find_last_not_of(' ');
-  state.description.erase(trimmed == std::string::npos ? 0 : trimmed + 1);
-  std::string_view description = state.description;
+      document.image.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
+  PutTextAt(screen, 3, 1, Text(header, document.contents.internalName), 80);
+  std::string_view description = document.contents.description;
+  const std::size_t trimmed = description.find_last_not_of(' ');
+  description = description.substr(0, trimmed == std::string_view::npos ? 0 : trimmed + 1);
   if (description.size() > kDescriptionEnd)
     description.remove_prefix(description.size() - kDescriptionEnd);
   PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), 1, description,
@@ -298,10 +297,6 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
   // nothing the user needs.
   if (settings.screenRows >= kFooterRow)
     PutTextAt(screen, 3, kFooterRow, Text(Message::Footer), 80);
-
-  state.firstPos = 1;
-  state.cursorPos = 3;
-  state.cursorRow = kCharacterRow;
 }
 
 void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, Block block) {
@@ -317,39 +312,48 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
 
 void DrawGridPage(ConfiguratorState& state, Console& console) {
   SetCursorShape(console, HiddenCursorShape);
-  const int e = Entry(state.cursorPos);
-  if (state.cursorPos < state.firstPos) {
-    state.firstPos = static_cast<std::int16_t>(4 * e + 1);
-  } else if (state.cursorPos > state.firstPos + kPageSpan) {
-    state.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
+  View& view = state.view;
+  const int e = Entry(view.cursorPos);
+  if (view.cursorPos < view.firstPos) {
+    view.firstPos = static_cast<std::int16_t>(4 * e + 1);
+  } else if (view.cursorPos > view.firstPos + kPageSpan) {
+    view.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
   }
-  const int first = (state.firstPos - 1) / 4;
+  const int first = (view.firstPos - 1) / 4;
   for (int s = 0; s < kEntriesShown; ++s) {
     const int i = first + s;
     const auto offset = static_cast<std::uint8_t>(4 * s);
     DrawEntry(console, static_cast<std::uint8_t>(i), offset, Block::From);
-    DrawEntry(console, state.table[static_cast<std::size_t>(i)], offset, Block::To);
+    DrawEntry(console, state.document.contents.table[static_cast<std::size_t>(i)], offset,
+              Block::To);
   }
   SetCursorShape(console, state.console.savedCursorShape);
 }
 
-void EditGrid(ConfiguratorState& state, Console& console) {
-  if (RedrawAllAsked(state)) DrawMainScreen(state, console);
+std::uint8_t EditGrid(ConfiguratorState& state, Console& console) {
+  View& view = state.view;
+  if (view.redraw) {
+    view = View{};
+    view.redraw = false;
+    DrawMainScreen(state, console);
+  }
   DrawGridPage(state, console);
   Screen& screen = console.screen();
-  do {
-    SnapToRow(state);
-    if (OffPage(state)) DrawGridPage(state, console);
-    screen.GotoXY(state.cursorPos - state.firstPos + kFirstGridColumn, state.cursorRow + 6);
-    state.lastKey = console.ReadKey();
-    if (state.lastKey != keys::kExtended) {
-      EditUnderCursor(state, console, state.lastKey);
-    } else {
-      state.lastKey = console.ReadKey();
-      if (state.lastKey == keys::kMouse) TakeMouse(state, console.LastMouse());
+  for (;;) {
+    SnapToRow(view);
+    if (OffPage(view)) DrawGridPage(state, console);
+    screen.GotoXY(view.cursorPos - view.firstPos + kFirstGridColumn,
+                  view.cursorRow + kScreenRowOfCursorRow);
+    std::uint8_t key = console.ReadKey();
+    if (key != keys::kExtended) {
+      EditUnderCursor(state, console, key);
+      continue;
     }
-    ActOnKey(state, console);
-  } while (!IsFunctionKey(state.lastKey));
+    key = console.ReadKey();
+    if (key == keys::kMouse) key = TakeMouse(view, console.LastMouse());
+    if (IsFunctionKey(key)) return key;
+    ActOnKey(view, console, key);
+  }
 }
 
 }  // namespace vorn

@@ -660,7 +660,7 @@ TEST(Dialogs, AMouseEventWhileADialogWaitsIsDropped) {
        [](Console& c) {
          ConfiguratorState state;
          state.console = Settings();
-         state.table.fill(0);
+         state.document.contents.table.fill(0);
          InvertibilityReport(state, c);
          return std::string();
        }},

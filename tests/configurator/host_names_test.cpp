@@ -87,12 +87,13 @@ class HostNames : public ::testing::Test {
   void Loaded(const std::string& hostName, const std::string& shownName) {
     WriteImage(hostName);
     ImageContents contents;
-    ASSERT_EQ(ReadFilterImage(hostName, state.image, contents), ImageReadResult::ImageLoaded);
-    state.description = contents.description;
-    state.internalName = contents.internalName;
-    state.table = contents.table;
-    state.fileName = shownName;
-    state.fileLoaded = true;
+    ASSERT_EQ(ReadFilterImage(hostName, state.document.image, contents),
+              ImageReadResult::ImageLoaded);
+    state.document.contents.description = contents.description;
+    state.document.contents.internalName = contents.internalName;
+    state.document.contents.table = contents.table;
+    state.document.fileName = shownName;
+    state.document.fileLoaded = true;
   }
 
   TempDir dir_;
@@ -128,9 +129,9 @@ TEST_F(HostNames, ATypedNameOpensTheFileOfItsLocaleName) {
     WriteImage(c.host);
     testing::Script(console, Answer(c.typed));
     LoadComCommand(state, console);
-    EXPECT_EQ(state.fileName, c.typed) << "the name is held as typed";
-    EXPECT_TRUE(state.fileLoaded);
-    EXPECT_EQ(state.firstPos, 9999) << "loaded";
+    EXPECT_EQ(state.document.fileName, c.typed) << "the name is held as typed";
+    EXPECT_TRUE(state.document.fileLoaded);
+    EXPECT_TRUE(state.view.redraw) << "loaded";
     EXPECT_FALSE(ShownAnywhere(console, "not found"));
   }
 }
@@ -197,7 +198,7 @@ TEST_F(HostNames, ANameThatIsNoTextOpensUnderItsBytes) {
   WriteImage("\xFC.COM");
   testing::Script(console, Answer("\xFC.COM"));
   LoadComCommand(state, console);
-  EXPECT_EQ(state.fileName, "\xFC.COM");
+  EXPECT_EQ(state.document.fileName, "\xFC.COM");
   EXPECT_FALSE(ShownAnywhere(console, "not found"));
   EXPECT_EQ(HostFileName(Page(437), "\xFC.COM"), "\xFC.COM");
   EXPECT_EQ(HostFileName(Page(437), "\xFCX.COM"), "\xE2\x81\xBFX.COM") << "new files: the text";
@@ -207,8 +208,8 @@ TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
   WriteImage("M\xC3\xBCller.COM");
   testing::Script(console, std::vector<Key>{X(keys::kF3)});
   EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), kExitQuit);
-  EXPECT_TRUE(state.fileLoaded);
-  EXPECT_EQ(state.fileName, "M\x81ller.COM");
+  EXPECT_TRUE(state.document.fileLoaded);
+  EXPECT_EQ(state.document.fileName, "M\x81ller.COM");
 }
 
 }  // namespace
