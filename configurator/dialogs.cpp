@@ -10,6 +10,7 @@
 //
 // A mouse event is no key to a dialog: it is dropped where a key is awaited,
 // so that a stray click neither dismisses a message nor answers a question.
+// The break ends every dialog as Esc does.
 #include "configurator/dialogs.h"
 
 #include <algorithm>
@@ -73,19 +74,11 @@ void DiscardWaitingKeys(Console& console) {
   while (console.KeyWaiting()) console.ReadKey();
 }
 
-// One keystroke that is not a mouse event: its code, and for an extended
-// key its scan code.
-struct Keystroke {
-  std::uint8_t code = 0;
-  std::uint8_t scanCode = 0;
-};
-
-Keystroke ReadKeystroke(Console& console) {
+// One keystroke that is not a mouse event.
+KeyValue ReadKeystroke(Console& console) {
   for (;;) {
-    const std::uint8_t code = console.ReadKey();
-    if (code != keys::kExtended) return {code, 0};
-    const std::uint8_t scanCode = console.ReadKey();
-    if (scanCode != keys::kMouse) return {code, scanCode};
+    const KeyValue key = console.ReadKey();
+    if (key.kind != KeyValue::Kind::Mouse) return key;
   }
 }
 
@@ -238,9 +231,7 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
 
 }  // namespace
 
-void SetCursorShape(Console& console, std::uint16_t shape) {
-  console.screen().SetCursorShape(shape);
-}
+void SetCursorShape(Console& console, CursorShape shape) { console.screen().SetCursorShape(shape); }
 
 void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text) {
   Screen& screen = console.screen();
@@ -323,18 +314,20 @@ std::string InputLine(Console& console, const ConsoleSettings& settings, std::st
   bool ended = false;
   do {
     screen.GotoXY(field.firstCol - 1 + field.pos, fieldRow);
-    const auto [key, scanCode] = ReadKeystroke(console);
-    if (key == keys::kExtended) {
-      cancelled = InputExtendedKey(console, settings, field, scanCode);
-      ended = cancelled;
-    } else if (key == keys::kEnter) {
-      ended = true;
-    } else if (key == keys::kEsc || key == keys::kCtrlC) {
+    const KeyValue key = ReadKeystroke(console);
+    if (key.kind == KeyValue::Kind::Break) {
       ended = cancelled = true;
-    } else if (key == keys::kBackspace) {
+    } else if (key.kind == KeyValue::Kind::Extended) {
+      cancelled = InputExtendedKey(console, settings, field, key.code);
+      ended = cancelled;
+    } else if (key.code == keys::kEnter) {
+      ended = true;
+    } else if (key.code == keys::kEsc || key.code == keys::kCtrlC) {
+      ended = cancelled = true;
+    } else if (key.code == keys::kBackspace) {
       field.Backspace();
-    } else if (key >= kFirstPrintable && key <= kLastPrintable) {
-      field.Type(static_cast<char>(key));
+    } else if (key.code >= kFirstPrintable && key.code <= kLastPrintable) {
+      field.Type(static_cast<char>(key.code));
     }
   } while (!ended && field.pos < field.width);
 

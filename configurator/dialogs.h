@@ -14,7 +14,7 @@
 
 namespace vorn {
 
-void SetCursorShape(Console& console, std::uint16_t shape);
+void SetCursorShape(Console& console, CursorShape shape);
 
 // A one-line message in a box on rows 11 to 13; returns after one key.
 void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text);

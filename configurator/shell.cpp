@@ -75,32 +75,37 @@ void ReadCursorShape(ConfiguratorState& state, Console& console) {
   state.console.savedCursorShape = console.screen().CursorShape();
 }
 
-int RunConfigurator(ConfiguratorState& state, Console& console,
-                    const std::vector<std::string>& args) {
+EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
+                               const std::vector<std::string>& args) {
   TakeScreenSize(state, console);
   ReadCursorShape(state, console);
   ClearWholeScreen(state, console);
+  Document& document = state.document;
   // The name on the command line is the locale's text; the program holds
   // and shows it as text of the display code page, as if it had been typed.
-  state.document.fileName =
-      args.empty() ? std::string() : ShownFileName(state.codePage, args.front());
-  state.document.fileLoaded = false;
-  state.document.tableChanged = false;
+  document.fileName = args.empty() ? std::string() : ShownFileName(state.codePage, args.front());
+  document.fileLoaded = false;
+  document.tableChanged = false;
 
+  // A break ends every dialog as Esc does, and the run as soon as the
+  // command it came in gives back control.
   do {
     LoadComCommand(state, console);
-    if (state.document.fileName.empty()) return kExitCancelled;
+    if (console.Broken()) return kExitBreak;
+    if (document.fileName.empty()) return kExitCancelled;
     // A failed first load asks next time, with an empty default.
-    if (!state.document.fileLoaded) state.document.fileName.clear();
-  } while (!state.document.fileLoaded);
+    if (!document.fileLoaded) document.fileName.clear();
+  } while (!document.fileLoaded);
 
-  for (std::uint8_t key = EditGrid(state, console); key != keys::kF3;
-       key = EditGrid(state, console)) {
-    RunCommand(state, console, key);
+  for (;;) {
+    const KeyValue key = EditGrid(state, console);
+    if (key.kind == KeyValue::Kind::Break) return kExitBreak;
+    if (key.IsExtended(keys::kF3)) break;
+    RunCommand(state, console, key.code);
+    if (console.Broken()) return kExitBreak;
   }
-
   AskSaveChanges(state, console);
-  return kExitQuit;
+  return console.Broken() ? kExitBreak : kExitQuit;
 }
 
 void LoadComCommand(ConfiguratorState& state, Console& console) {
@@ -138,28 +143,6 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   RedrawAll(state);
 }
 
-const std::vector<std::string>& BannerLines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> split;
-    const std::string banner = Text(Message::Banner);
-    for (std::size_t start = 0; start < banner.size();) {
-      const std::size_t end = banner.find('\n', start);
-      split.push_back(banner.substr(start, end - start));
-      start = end == std::string::npos ? banner.size() : end + 1;
-    }
-    return split;
-  }();
-  return lines;
-}
-
-void ExitHandler(ConfiguratorState& state, Console& console) {
-  SetCursorShape(console, state.console.savedCursorShape);
-  ClearWholeScreen(state, console);
-  Screen& screen = console.screen();
-  for (const std::string& line : BannerLines()) {
-    screen.Write(line);
-    screen.NewLine();
-  }
-}
+std::string EditorBanner() { return Text(Message::Banner); }
 
 }  // namespace vorn

@@ -14,10 +14,9 @@
 
 namespace vorn {
 
-// Cursor shapes in the BIOS form: start scan line in the high byte (bit 0x20:
-// invisible), end scan line in the low byte.
-inline constexpr std::uint16_t HiddenCursorShape = 0x2B0C;
-inline constexpr std::uint16_t InsertCursorShape = 0x010C;
+// The cursor while a page is drawn or a message shown, and in insert mode.
+inline constexpr CursorShape HiddenCursorShape = CursorShape::Hidden;
+inline constexpr CursorShape InsertCursorShape = CursorShape::Block;
 
 // Code page 437, the text screen's own, from the table the console shows it
 // with: the same characters as the C library's converter gives (a test holds
@@ -39,7 +38,7 @@ inline constexpr std::int16_t kLastGridPos = 1023;
 struct ConsoleSettings {
   std::uint8_t screenCols = 80;
   std::uint8_t screenRows = 25;
-  std::uint16_t savedCursorShape = kNormalCursorShape;  // found at start
+  CursorShape savedCursorShape = CursorShape::Normal;  // found at start
 };
 
 // What is edited: the image last loaded and its three fields, held once.

@@ -330,7 +330,7 @@ void DrawGridPage(ConfiguratorState& state, Console& console) {
   SetCursorShape(console, state.console.savedCursorShape);
 }
 
-std::uint8_t EditGrid(ConfiguratorState& state, Console& console) {
+KeyValue EditGrid(ConfiguratorState& state, Console& console) {
   View& view = state.view;
   if (view.redraw) {
     view = View{};
@@ -344,15 +344,22 @@ std::uint8_t EditGrid(ConfiguratorState& state, Console& console) {
     if (OffPage(view)) DrawGridPage(state, console);
     screen.GotoXY(view.cursorPos - view.firstPos + kFirstGridColumn,
                   view.cursorRow + kScreenRowOfCursorRow);
-    std::uint8_t key = console.ReadKey();
-    if (key != keys::kExtended) {
-      EditUnderCursor(state, console, key);
-      continue;
+    const KeyValue key = console.ReadKey();
+    switch (key.kind) {
+      case KeyValue::Kind::Break:
+        return key;
+      case KeyValue::Kind::Character:
+        EditUnderCursor(state, console, key.code);
+        continue;
+      case KeyValue::Kind::Mouse:
+      case KeyValue::Kind::Extended: {
+        const std::uint8_t scanCode =
+            key.kind == KeyValue::Kind::Mouse ? TakeMouse(view, key.mouse) : key.code;
+        if (IsFunctionKey(scanCode)) return KeyValue::Extended(scanCode);
+        ActOnKey(view, console, scanCode);
+        continue;
+      }
     }
-    key = console.ReadKey();
-    if (key == keys::kMouse) key = TakeMouse(view, console.LastMouse());
-    if (IsFunctionKey(key)) return key;
-    ActOnKey(view, console, key);
   }
 }
 

@@ -21,8 +21,8 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
 // Draws the entries of the page that holds the cursor, moving the page there.
 void DrawGridPage(ConfiguratorState& state, Console& console);
 
-// Runs until F1..F10 and gives that key's scan code. A redraw asked for
+// Runs until F1..F10 or the break, and gives that key. A redraw asked for
 // first draws the whole screen with the view reset to the first entry.
-std::uint8_t EditGrid(ConfiguratorState& state, Console& console);
+KeyValue EditGrid(ConfiguratorState& state, Console& console);
 
 }  // namespace vorn

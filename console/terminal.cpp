@@ -282,7 +282,7 @@ void TerminalConsole::Present() {
     flush();
   }
   if (screen_.TakeBells() > 0) beep();
-  ApplyCursorMode();
+  ApplyCursorShape();
   move(std::min(screen_.CursorRow(), LINES) - 1, std::min(screen_.CursorCol(), COLS) - 1);
   refresh();
 }
@@ -300,25 +300,16 @@ void TerminalConsole::ShowNotice() {
   refresh();
 }
 
-// A tall shape (start line well above the end line) is shown as a block.
-void TerminalConsole::ApplyCursorMode() {
-  const std::uint16_t shape = screen_.CursorShape();
-  const int start = (shape >> 8) & 0x1F;
-  const int end = shape & 0x1F;
-  CursorMode mode = CursorMode::Normal;
-  if (screen_.CursorHidden()) {
-    mode = CursorMode::Hidden;
-  } else if (start <= 3 && end >= 7) {
-    mode = CursorMode::Block;
-  }
-  if (mode == cursorMode_) return;
-  cursorMode_ = mode;
-  if (mode == CursorMode::Hidden) {
+void TerminalConsole::ApplyCursorShape() {
+  const CursorShape shape = screen_.CursorShape();
+  if (cursorShown_ == shape) return;
+  cursorShown_ = shape;
+  if (shape == CursorShape::Hidden) {
     curs_set(0);
     return;
   }
   curs_set(1);
-  if (mode == CursorMode::Block) {
+  if (shape == CursorShape::Block) {
     if (blockOn_.empty()) {
       curs_set(2);
       return;

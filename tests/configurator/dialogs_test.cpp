@@ -32,7 +32,7 @@ using testing::X;
 
 const std::string kTL = "\xDA", kH = "\xC4", kTR = "\xBF", kV = "\xB3", kBL = "\xC0", kBR = "\xD9";
 const std::string kBlankRow(80, ' ');
-constexpr std::uint16_t kStartShape = 0x0607;
+constexpr CursorShape kStartShape = CursorShape::Normal;
 
 ConsoleSettings Settings() { return ConsoleSettings{80, 25, kStartShape}; }
 

@@ -29,7 +29,7 @@ using testing::SnapshotConsole;
 using testing::T;
 using testing::X;
 
-constexpr std::uint16_t kStartShape = 0x0607;
+constexpr CursorShape kStartShape = CursorShape::Normal;
 
 // Each test runs in a directory of its own, so that bare names such as FOO
 // are looked up there.
@@ -343,10 +343,10 @@ TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
 }
 
 TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {
-  console_.PressExtended(keys::kRight).PressBreak();
-  // The terminal console ends the process with 255 at Ctrl-Break; the scripted
-  // one throws instead, and nothing in the run may swallow it.
-  EXPECT_THROW(Run({"FIRST"}), ScriptedBreak);
+  console_.PressExtended(keys::kRight).Type("z").PressBreak();
+  EXPECT_EQ(Run({"FIRST"}), kExitBreak);
+  EXPECT_EQ(console_.KeystrokesLeft(), 0u);
+  EXPECT_EQ(ShotShowing(15, "Table has been changed"), nullptr);
 }
 
 TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
@@ -490,39 +490,20 @@ TEST_F(ShellLoaded, F3WithUnsavedChangesAsksAndEndsWithCode0WhateverTheAnswer) {
   }
 }
 
-// --- Exit handler ----------------------------------------------------------
-
-TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
-  ConfiguratorState state;
-  state.console = ConsoleSettings{80, 25, kStartShape};
-  ScriptedConsole console;
-  DrawMainScreen(state, console);
-  console.screen().SetWindow(4, 12, 76, 19);
-  console.screen().SetCursorShape(HiddenCursorShape);
-  ExitHandler(state, console);
-
-  // The name and version first, the authorship and the four lines on the
-  // terms of use, each shorter than a row.
-  const std::vector<std::string> banner = {
-      "Vornedit 1.1 - translation filter/driver configurator",
-      "",
-      "Written by the developers of the Vorn tools.",
-      "",
-      "Free software under the MIT licence: use, copy, change and pass it on,",
-      "keeping the copyright and licence notice with every copy.",
-      "There is no warranty of any kind: keep a copy of every COM file and",
-      "table file before you change it.",
-      "",
-  };
-  EXPECT_EQ(BannerLines(), banner);
-  for (const std::string& line : banner) EXPECT_LE(line.size(), 79u) << line;
-  for (std::size_t i = 0; i < banner.size(); ++i)
-    EXPECT_EQ(console.Row(static_cast<int>(i) + 1), PadTo(banner[i], 80));
-  for (int row = 10; row <= 25; ++row)
-    EXPECT_EQ(console.Row(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(console.screen().CursorShape(), kStartShape);
-  EXPECT_EQ(console.screen().WindowLeft(), 1);
-  EXPECT_EQ(console.screen().WindowBottom(), 25);
+// The name and version first, the authorship and the four lines on the
+// terms of use, each shorter than a row.
+TEST(Banner, LinesOfTheBanner) {
+  const std::string banner =
+      "Vornedit 1.1 - translation filter/driver configurator\n"
+      "\n"
+      "Written by the developers of the Vorn tools.\n"
+      "\n"
+      "Free software under the MIT licence: use, copy, change and pass it on,\n"
+      "keeping the copyright and licence notice with every copy.\n"
+      "There is no warranty of any kind: keep a copy of every COM file and\n"
+      "table file before you change it.\n"
+      "\n";
+  EXPECT_EQ(EditorBanner(), banner);
 }
 
 // The layout takes the top-left 80x25 of a larger terminal, so that the work
@@ -544,13 +525,13 @@ TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state;
     ScriptedConsole console(c.cols, c.rows);
-    console.screen().SetCursorShape(0x0D0E);
+    console.screen().SetCursorShape(CursorShape::Block);
     console.Press(keys::kEsc).Press(' ');
     EXPECT_EQ(RunConfigurator(state, console, {}), kExitCancelled);
     EXPECT_EQ(state.console.screenCols, c.layoutCols);
     EXPECT_EQ(state.console.screenRows, c.layoutRows);
-    EXPECT_EQ(state.console.savedCursorShape, 0x0D0E);
-    EXPECT_EQ(console.screen().CursorShape(), 0x0D0E);
+    EXPECT_EQ(state.console.savedCursorShape, CursorShape::Block);
+    EXPECT_EQ(console.screen().CursorShape(), CursorShape::Block);
   }
 }
 

@@ -24,7 +24,7 @@ using testing::Repeat;
 using testing::SnapshotConsole;
 using testing::X;
 
-constexpr std::uint16_t kStartShape = 0x0607;
+constexpr CursorShape kStartShape = CursorShape::Normal;
 
 ConfiguratorState LoadedState() {
   ConfiguratorState state;
@@ -193,7 +193,7 @@ TEST(MainScreen, ARedrawResetsPageAndCursorAndKeepsTheDocument) {
   const Document before = state.document;
   ScriptedConsole console;
   console.PressExtended(keys::kF1);
-  EXPECT_EQ(EditGrid(state, console), keys::kF1);
+  EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF1));
   EXPECT_EQ(state.view.firstPos, 1);
   EXPECT_EQ(state.view.cursorPos, 3);
   EXPECT_EQ(state.view.cursorRow, 1);
@@ -268,7 +268,7 @@ class ShapeWatchingConsole : public ScriptedConsole {
     return s;
   }
   struct Use {
-    std::uint16_t shape;
+    CursorShape shape;
     std::string grid;
   };
   std::vector<Use> uses;
@@ -429,7 +429,7 @@ TEST(EditGrid, EveryFunctionKeyEndsItWithItsScanCode) {
     ConfiguratorState state = LoadedState();
     SnapshotConsole console;
     console.PressExtended(keys::kRight).PressExtended(key);
-    EXPECT_EQ(EditGrid(state, console), key);
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(key));
     EXPECT_EQ(state.view.cursorPos, 7) << "the cursor stays where it was";
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
   }
@@ -610,7 +610,7 @@ TEST(EditGrid, AClickOnTheBlocksPutsTheCursorOnTheEntryClicked) {
     SnapshotConsole console;
     StartGrid(state, console, c.start);
     console.Click(c.col, c.row).PressExtended(keys::kF1);
-    EXPECT_EQ(EditGrid(state, console), keys::kF1);
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF1));
     EXPECT_EQ(state.view.cursorPos, c.expectedPos);
     EXPECT_EQ(state.view.cursorRow, c.expectedRow);
     EXPECT_EQ(state.view.firstPos, c.start.first) << "the page stays";
@@ -653,7 +653,7 @@ TEST(EditGrid, AClickOutsideTheCellsAndLabelsIsDroppedWithoutASound) {
     SnapshotConsole console;
     StartGrid(state, console, {42, 2, 1});
     console.Click(col, row).PressExtended(keys::kF4);
-    EXPECT_EQ(EditGrid(state, console), keys::kF4) << "the click ended nothing";
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF4)) << "the click ended nothing";
     EXPECT_EQ(state.view.cursorPos, 42);
     EXPECT_EQ(state.view.cursorRow, 2);
     EXPECT_EQ(console.Beeps(), 0);
@@ -715,7 +715,7 @@ TEST(EditGrid, AClickOnAKeyLabelIsThatFunctionKey) {
       SnapshotConsole console;
       StartGrid(state, console, {42, 2, 1});
       console.Click(col, c.row);
-      EXPECT_EQ(EditGrid(state, console), c.key);
+      EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(c.key));
       EXPECT_EQ(state.view.cursorPos, 42) << "the cursor stays where it was";
       EXPECT_EQ(console.Beeps(), 0);
       // The label clicked is the one drawn there.
