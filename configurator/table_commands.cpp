@@ -65,16 +65,16 @@ constexpr std::size_t kNoImageIndent = 11;
 
 void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
   AskSaveChanges(state, console);
+  Document& document = state.document;
   if (toZero) {
-    state.document.contents.table.fill(0);
-    state.document.fileName = Text(Message::ZeroTableName);
-    state.document.contents.description = Text(Message::ZeroTableDescription);
+    document.contents.table.fill(0);
+    NameAs(document, Text(Message::ZeroTableName));
+    document.contents.description = Text(Message::ZeroTableDescription);
   } else {
-    state.document.contents.table = IdentityTable();
-    state.document.fileName = Text(Message::IdentityTableName);
-    state.document.contents.description = Text(Message::IdentityTableDescription);
+    document.contents.table = IdentityTable();
+    NameAs(document, Text(Message::IdentityTableName));
+    document.contents.description = Text(Message::IdentityTableDescription);
   }
-  state.document.contents.internalName = state.document.fileName;
   RedrawAll(state);
 }
 
