@@ -43,12 +43,6 @@ constexpr int kMaxPromptAndField = 74;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0xFE;
 
-void PutTextAt(Screen& screen, int col, int row, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    screen.PutGlyphAt(col + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
-  }
-}
-
 // A frame whose corners are at columns left and right of rows top and bottom
 // of the current window.
 void DrawFrame(Screen& screen, int left, int top, int right, int bottom) {
@@ -230,6 +224,14 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
 }
 
 }  // namespace
+
+void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = col + static_cast<int>(i);
+    if (at > lastCol) break;
+    screen.PutGlyphAt(at, row, static_cast<std::uint8_t>(text[i]));
+  }
+}
 
 void SetCursorShape(Console& console, CursorShape shape) { console.screen().SetCursorShape(shape); }
 

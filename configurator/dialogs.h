@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@
 #include "core/code_page.h"
 
 namespace vorn {
+
+// text from column col of row of the current window, each character put as
+// its glyph (nothing wraps or acts as a control code), up to column lastCol.
+void PutTextAt(Screen& screen, int col, int row, std::string_view text,
+               int lastCol = std::numeric_limits<int>::max());
 
 void SetCursorShape(Console& console, CursorShape shape);
 

@@ -45,14 +45,6 @@ constexpr int kKeyHelpColumn = 2;
 constexpr int kFooterRow = 25;
 constexpr Message kKeyHelp[] = {Message::KeyHelpTop, Message::KeyHelpBottom};
 
-void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int at = col + static_cast<int>(i);
-    if (at > lastCol) break;
-    screen.PutGlyphAt(at, row, static_cast<std::uint8_t>(text[i]));
-  }
-}
-
 // The left corner in column 1, 78 line characters, the right corner in column 80.
 void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
                  std::uint8_t right) {

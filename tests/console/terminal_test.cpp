@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "tests/e2e/tmux_session.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/utf8.h"
 
 namespace vorn {
 namespace {
@@ -53,7 +54,7 @@ class TerminalTest : public ::testing::Test {
 std::string GlyphRow(int high) {
   std::string row = "    ";
   for (int low = 0; low < 16; ++low)
-    AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
+    testing::AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
 }
@@ -616,7 +617,7 @@ TEST(TerminalPtyTest, OutputHoldsNoRawControlCodes) {
   std::size_t pos = 0;
   while (pos < out.size()) {
     const std::size_t at = pos;
-    auto ch = DecodeUtf8(out, pos);
+    auto ch = testing::DecodeUtf8(out, pos);
     ASSERT_TRUE(ch.has_value()) << "not UTF-8 at byte " << at;
     const char32_t c = *ch;
     const bool allowed = c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t' ||
