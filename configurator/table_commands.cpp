@@ -27,6 +27,8 @@ class ReportWriter {
   Screen& screen() { return console_.screen(); }
 
   void Write(std::string_view text) { screen().Write(text); }
+  // An entry as the report shows it: " x" and two hex digits.
+  static constexpr std::size_t kEntryWidth = 4;
   void WriteEntry(std::uint8_t value) {
     Write(" x");
     Write(HexByte(value));
@@ -58,8 +60,13 @@ class ReportWriter {
   int rows_ = 0;  // rows written since the last pause
 };
 
-constexpr std::size_t kMultiImageIndent = 17;
-constexpr std::size_t kNoImageIndent = 11;
+// A row continued after its break lines its entries up with the first row's:
+// under the smallest input of a value with many, under the first value
+// without an image.
+std::size_t MultiImageIndent() {
+  return Text(Message::MultiImageRow, HexByte(0), HexByte(0)).size() - ReportWriter::kEntryWidth;
+}
+std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 
 }  // namespace
 
@@ -86,6 +93,8 @@ void InvertCommand(ConfiguratorState& state) {
 void InvertibilityReport(ConfiguratorState& state, Console& console) {
   DrawWorkBox(console, state.console);
   ReportWriter report(state, console);
+  const std::size_t multiImageIndent = MultiImageIndent();
+  const std::size_t noImageIndent = NoImageIndent();
   bool singlePreimage = true;
   bool fullCoverage = true;
   std::array<bool, 256> noPreimage{};
@@ -104,7 +113,7 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
       } else {
         if (count == 1)
           report.Write(Text(Message::MultiImageRow, HexByte(value), HexByte(smallest)));
-        report.WriteEntryWrapped(input, kMultiImageIndent);
+        report.WriteEntryWrapped(input, multiImageIndent);
       }
       ++count;
     }
@@ -120,7 +129,7 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
     const auto value = static_cast<std::uint8_t>(v);
     if (!noPreimage[value]) continue;
     fullCoverage = false;
-    report.WriteEntryWrapped(value, kNoImageIndent);
+    report.WriteEntryWrapped(value, noImageIndent);
   }
   if (fullCoverage) report.Write(Text(Message::NoImagesNone));
   report.EndRowUncounted();

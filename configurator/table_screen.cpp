@@ -28,34 +28,68 @@ constexpr std::uint8_t kDoubleVertical = 0xBA;
 constexpr std::uint8_t kSingleHorizontal = 0xC4;
 constexpr std::uint8_t kDoubleHorizontal = 0xCD;
 
+// The screen by region, rows from the top:
+//   row 1        header: internal name and flavour from column 3, the
+//                description right-aligned to column 78
+//   rows 2-10    the single box of the grid: the From block (rows 3-5:
+//                decimal, hex, character), a separator (row 6), the To block
+//                (rows 7-9: character, hex, decimal), each labelled in column 2
+//   rows 11-20   the dialogs' band (dialogs.cpp)
+//   rows 21-24   the double box of the key help, two rows from column 2
+//   row 25       footer from column 3 (not on a terminal of 24 rows)
+constexpr int kLeftEdge = 1;
+constexpr int kRightEdge = 80;
+constexpr int kInsideLeft = kLeftEdge + 1;    // first column inside a box
+constexpr int kInsideRight = kRightEdge - 1;  // last column inside a box
+
+constexpr int kHeaderRow = 1;
+constexpr int kHeaderColumn = 3;
+constexpr int kDescriptionEnd = 78;
+
+constexpr int kGridTopRow = 2;
+constexpr int kFromFirstRow = 3;  // From block: rows 3 to 5
+constexpr int kFromLastRow = 5;
+constexpr int kFromLabelRow = 4;
+constexpr int kSeparatorRow = 6;
+constexpr int kToLabelRow = 8;
+constexpr int kGridBottomRow = 10;
 constexpr int kFirstGridColumn = 8;
 constexpr int kEntriesShown = 18;
 constexpr int kPageSpan = 4 * (kEntriesShown - 1) + 2;  // firstPos .. firstPos + 70
 constexpr int kPageStep = 4 * kEntriesShown;            // PgUp and PgDn: one page of entries
-constexpr int kDescriptionEnd = 78;
 
 enum : std::uint8_t { kCharacterRow = 1, kHexRow = 2, kDecimalRow = 3 };
 constexpr int kScreenRowOfCursorRow = 6;  // cursor row r stands on screen row r + 6
-constexpr int kFromFirstRow = 3;          // From block: rows 3 to 5
-constexpr int kFromLastRow = 5;
 
-// The key help in the double box: two rows from column 2.
-constexpr int kKeyHelpRow = 22;
-constexpr int kKeyHelpColumn = 2;
+// The rows of one block's decimal, hex and character cells: the From block
+// from the top, the To block mirrored from the bottom, so that the To rows
+// run as the cursor rows do.
+constexpr int kFromDecimalRow = kFromFirstRow;
+constexpr int kFromHexRow = kFromFirstRow + 1;
+constexpr int kFromCharacterRow = kFromLastRow;
+constexpr int kToCharacterRow = kScreenRowOfCursorRow + kCharacterRow;
+constexpr int kToHexRow = kScreenRowOfCursorRow + kHexRow;
+constexpr int kToDecimalRow = kScreenRowOfCursorRow + kDecimalRow;
+
+constexpr int kKeyBoxTopRow = 21;
+constexpr int kKeyHelpRow = 22;  // the key help: two rows from column 2
+constexpr int kKeyHelpColumn = kInsideLeft;
+constexpr int kKeyBoxBottomRow = 24;
 constexpr int kFooterRow = 25;
+constexpr int kFooterColumn = 3;
 constexpr Message kKeyHelp[] = {Message::KeyHelpTop, Message::KeyHelpBottom};
 
 // The left corner in column 1, 78 line characters, the right corner in column 80.
 void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
                  std::uint8_t right) {
-  screen.PutFrameGlyphAt(1, row, left);
-  for (int col = 2; col <= 79; ++col) screen.PutFrameGlyphAt(col, row, line);
-  screen.PutFrameGlyphAt(80, row, right);
+  screen.PutFrameGlyphAt(kLeftEdge, row, left);
+  for (int col = kInsideLeft; col <= kInsideRight; ++col) screen.PutFrameGlyphAt(col, row, line);
+  screen.PutFrameGlyphAt(kRightEdge, row, right);
 }
 
 void DrawSides(Screen& screen, int row) {
-  screen.PutFrameGlyphAt(1, row, kDoubleVertical);
-  screen.PutFrameGlyphAt(80, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(kLeftEdge, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(kRightEdge, row, kDoubleVertical);
 }
 
 int Entry(std::int16_t pos) { return pos / 4; }
@@ -263,43 +297,46 @@ void DrawMainScreen(const ConfiguratorState& state, Console& console) {
   const Document& document = state.document;
   const Message header =
       document.image.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
-  PutTextAt(screen, 3, 1, Text(header, document.contents.internalName), 80);
+  PutTextAt(screen, kHeaderColumn, kHeaderRow, Text(header, document.contents.internalName),
+            kRightEdge);
   std::string_view description = document.contents.description;
   const std::size_t trimmed = description.find_last_not_of(' ');
   description = description.substr(0, trimmed == std::string_view::npos ? 0 : trimmed + 1);
   if (description.size() > kDescriptionEnd)
     description.remove_prefix(description.size() - kDescriptionEnd);
-  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), 1, description,
-            kDescriptionEnd);
+  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), kHeaderRow,
+            description, kDescriptionEnd);
 
-  DrawBoxLine(screen, 2, 0xD6, kSingleHorizontal, 0xB7);
-  for (int row : {3, 4, 5, 7, 8, 9}) DrawSides(screen, row);
-  PutTextAt(screen, 2, 4, Text(Message::FromLabel), 79);
-  DrawBoxLine(screen, 6, 0xC7, kSingleHorizontal, 0xB6);
-  PutTextAt(screen, 2, 8, Text(Message::ToLabel), 79);
-  DrawBoxLine(screen, 10, 0xD3, kSingleHorizontal, 0xBD);
-
-  DrawBoxLine(screen, 21, 0xC9, kDoubleHorizontal, 0xBB);
-  for (int line = 0; line < 2; ++line) {
-    DrawSides(screen, kKeyHelpRow + line);
-    PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), 79);
+  DrawBoxLine(screen, kGridTopRow, 0xD6, kSingleHorizontal, 0xB7);
+  for (int row = kGridTopRow + 1; row < kGridBottomRow; ++row) {
+    if (row != kSeparatorRow) DrawSides(screen, row);
   }
-  DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
+  PutTextAt(screen, kInsideLeft, kFromLabelRow, Text(Message::FromLabel), kInsideRight);
+  DrawBoxLine(screen, kSeparatorRow, 0xC7, kSingleHorizontal, 0xB6);
+  PutTextAt(screen, kInsideLeft, kToLabelRow, Text(Message::ToLabel), kInsideRight);
+  DrawBoxLine(screen, kGridBottomRow, 0xD3, kSingleHorizontal, 0xBD);
+
+  DrawBoxLine(screen, kKeyBoxTopRow, 0xC9, kDoubleHorizontal, 0xBB);
+  for (int line = 0; line < static_cast<int>(std::size(kKeyHelp)); ++line) {
+    DrawSides(screen, kKeyHelpRow + line);
+    PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), kInsideRight);
+  }
+  DrawBoxLine(screen, kKeyBoxBottomRow, 0xC8, kDoubleHorizontal, 0xBC);
   // A terminal of exactly 24 rows has no room for the footer, which holds
   // nothing the user needs.
   if (settings.screenRows >= kFooterRow)
-    PutTextAt(screen, 3, kFooterRow, Text(Message::Footer), 80);
+    PutTextAt(screen, kFooterColumn, kFooterRow, Text(Message::Footer), kRightEdge);
 }
 
 void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, Block block) {
   Screen& screen = console.screen();
   const int c = columnOffset + kFirstGridColumn;
   const bool from = block == Block::From;
-  screen.GotoXY(c, from ? 3 : 9);
+  screen.GotoXY(c, from ? kFromDecimalRow : kToDecimalRow);
   screen.WriteNumber(value, 3);
-  screen.GotoXY(c, from ? 4 : 8);
+  screen.GotoXY(c, from ? kFromHexRow : kToHexRow);
   screen.Write("x" + HexByte(value));
-  screen.PutGlyphAt(c + 2, from ? 5 : 7, value);
+  screen.PutGlyphAt(c + 2, from ? kFromCharacterRow : kToCharacterRow, value);
 }
 
 void DrawGridPage(ConfiguratorState& state, Console& console) {

@@ -92,6 +92,8 @@ class TerminalConsole : public Console {
   void TakeMouse();
 
   // terminal.cpp
+  std::string Configure(const TerminalSettings& settings);
+  void ArmRestore(const std::string& mouseOff);
   void ApplyResize();
   bool TooSmall() const;
   void ShowNotice();
