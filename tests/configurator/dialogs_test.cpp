@@ -272,6 +272,50 @@ TEST(InputLine, PromptTooLongForOneRowIsWrappedAndTheOneKeyQuestionStillWorks) {
   ExpectRowsBlank(console, 11, 20);
 }
 
+// Up to 73 characters the prompt stands on the field's row; from 74 on it
+// wraps, up to 74 characters a row above, so that the field's row keeps at
+// least one character of it and a cell. The box then grows by one row up
+// from the usual rows 14 to 16.
+TEST(InputLine, APromptOf74CharactersIsTheFirstThatWraps) {
+  struct Case {
+    std::size_t length;
+    int top;           // the frame's top row
+    std::string head;  // the row above the field's, inside the frame
+    std::string rest;  // the prompt's part on the field's row
+  };
+  const auto text = [](std::size_t n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('a' + i % 26);
+    return t;
+  };
+  const Case cases[] = {
+      {73, 14, "", text(73)},
+      {74, 13, text(73), text(74).substr(73)},
+      {75, 13, text(74), text(75).substr(74)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SnapshotConsole console;
+    console.Press('y');
+    EXPECT_EQ(InputLine(console, Settings(), text(c.length), 1, "N"), "y");
+    const testing::Snapshot& shot = console.shots.at(0);
+    EXPECT_EQ(shot.Row(c.top).substr(0, 1), kTL);
+    if (c.top > 11) {
+      EXPECT_EQ(shot.Row(c.top - 1), std::string(80, ' '));
+    }
+    int fieldRow = c.top + 1;
+    if (!c.head.empty()) {
+      EXPECT_EQ(shot.Cells(fieldRow, 3, 2 + static_cast<int>(c.head.size())), c.head);
+      ++fieldRow;
+    }
+    EXPECT_EQ(shot.Cells(fieldRow, 3, 2 + static_cast<int>(c.rest.size())), c.rest);
+    EXPECT_EQ(shot.cursorRow, fieldRow);
+    EXPECT_EQ(shot.cursorCol, 4 + static_cast<int>(c.rest.size())) << "the one cell after a blank";
+    EXPECT_EQ(shot.Cells(fieldRow, shot.cursorCol, shot.cursorCol), "N");
+    EXPECT_EQ(shot.Row(fieldRow + 1).substr(0, 1), kBL);
+  }
+}
+
 TEST(InputLine, PromptBeyondTheBandIsShownPageByPageBeforeTheField) {
   const std::string name = "/" + Repeat("directory/", 90) + "GERMAN.COM";
   const std::string prompt = "File " + name + " already exists. Continue? (y/n)";

@@ -8,7 +8,10 @@
 // 0x80 + i is U+0410 + i (А, Б, ...), 0xF0 to 0xFF left undefined. Row 20
 // shows codes 0xB0 to 0xBF as frame cells, whatever the page. Ins toggles the block cursor, H hides
 // the cursor, B rings the bell, W waits outside the key wait for good, as a file open that never
-// returns does (each signal interrupts the wait, and it is taken up again).
+// returns does (each signal interrupts the wait, and it is taken up again). P looks for
+// keys outside the key wait, as a busy program does, shows "peeked" once one
+// has arrived, and goes back to the key wait at SIGUSR1.
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,6 +27,9 @@ constexpr int kBlockLeft = 5;
 constexpr int kBlockTop = 3;
 constexpr int kFrameRow = 20;
 constexpr int kKeyRow = 21;
+
+volatile sig_atomic_t gReleased = 0;
+void OnRelease(int) { gReleased = 1; }
 
 std::string Hex(std::uint8_t code) {
   char text[4];
@@ -101,6 +107,23 @@ int main(int argc, char** argv) {
     }
     if (key.IsCharacter('H')) s.SetCursorShape(vorn::CursorShape::Hidden);
     if (key.IsCharacter('B')) s.Write('\a');
+    if (key.IsCharacter('P')) {
+      gReleased = 0;
+      signal(SIGUSR1, OnRelease);
+      bool peeked = false;
+      while (gReleased == 0) {
+        // Each look shows the screen, or the notice once it has shrunk.
+        if (console->KeyWaiting() && !peeked) {
+          peeked = true;
+          s.GotoXY(1, kKeyRow + 1);
+          s.Write("peeked");
+          console->Present();
+        }
+        usleep(10000);
+      }
+      s.GotoXY(1, kKeyRow + 1);
+      s.ClearToEndOfRow();
+    }
     if (key.IsCharacter('W')) {
       s.GotoXY(1, kKeyRow + 1);
       s.Write("waiting");

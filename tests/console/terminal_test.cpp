@@ -196,6 +196,60 @@ TEST_F(TerminalTest, CtrlKeysWhereTheTerminalDescriptionLacksThem) {
   }
 }
 
+// The keypad's keys and the Find and Select keys as a terminal description
+// names them (xterm's keypad in application mode, rxvt's editing keys) are
+// the keys they stand for.
+TEST_F(TerminalTest, KeypadAndEditingKeysOfTheirOwnTerminalDescriptions) {
+  struct Case {
+    const char* term;
+    const char* bytes;  // what that terminal sends
+    const char* codes;
+  };
+  constexpr Case kCases[] = {
+      {"xterm-256color", "\x1bOw", "ext 47"},  // keypad upper left (ka1): Home
+      {"xterm-256color", "\x1bOq", "ext 4F"},  // keypad lower left (kc1): End
+      {"xterm-256color", "\x1bOy", "ext 49"},  // keypad upper right (ka3): PgUp
+      {"xterm-256color", "\x1bOs", "ext 51"},  // keypad lower right (kc3): PgDn
+      {"rxvt-unicode", "\x1b[1~", "ext 47"},   // Find (kfnd): Home
+      {"rxvt-unicode", "\x1b[4~", "ext 4F"},   // Select (kslt): End
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.term) + " " + (c.bytes + 1));
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(std::string("TERM=") + c.term + " " + kProbe));
+    ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
+    ASSERT_TRUE(tmux.SendBytes(c.bytes));
+    const std::string expected = std::string("key 1: ") + c.codes;
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, expected, 3s)) << "row: " << tmux.Row(kKeyRow);
+    EXPECT_EQ(tmux.Row(kKeyRow), expected);
+  }
+}
+
+// A key that has arrived while the terminal then shrinks below the smallest
+// size waits, whole, behind the notice: it acts on nothing the user cannot
+// see, and once the terminal has grown it is read as the one key it is.
+TEST_F(TerminalTest, AKeyThatArrivedBeforeTheTerminalShrankWaitsUntilItGrows) {
+  StartProbe();
+  const int pid = ProbePid();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(tmux_.SendKeys({"P"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: 50")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.SendKeys({"F1"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "peeked")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(78, 22));
+  const std::string notice = TerminalTooSmallNotice("console_probe", 78, 22);
+  ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
+  ASSERT_EQ(kill(pid, SIGUSR1), 0);
+  ASSERT_TRUE(tmux_.SendKeys({"F2"}));  // typed while too small: dropped
+  ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(80, 25));
+  ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 2: ext 3B", 3s)) << "row: " << tmux_.Row(kKeyRow);
+  EXPECT_EQ(tmux_.Row(kKeyRow), "key 2: ext 3B");
+  ASSERT_TRUE(tmux_.SendKeys({"F4"}));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 3: ext 3E", 3s)) << "row: " << tmux_.Row(kKeyRow);
+}
+
 TEST_F(TerminalTest, EscapeArrivesQuickly) {
   StartProbe();
   const auto start = std::chrono::steady_clock::now();
