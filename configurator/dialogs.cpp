@@ -10,6 +10,7 @@
 //
 // A mouse event is no key to a dialog: it is dropped where a key is awaited,
 // so that a stray click neither dismisses a message nor answers a question.
+// The break ends every dialog as Esc does.
 #include "configurator/dialogs.h"
 
 #include <algorithm>
@@ -38,15 +39,27 @@ constexpr int kBandTop = 11;
 constexpr int kBandBottom = 20;
 constexpr int kInputTop = 14;  // the one-row input box: rows 14 to 16
 constexpr int kMaxPromptAndField = 74;
+constexpr int kBoxTextColumn = 3;  // a box's text: after the frame and one blank
+// The work box: its frame at fixed columns, its window inside the frame with
+// a blank column each side, which follows the screen's width.
+constexpr int kWorkFrameLeft = 2;
+constexpr int kWorkFrameRight = 79;
+constexpr int kWorkLeft = kWorkFrameLeft + 2;
+constexpr int kWorkRightFromEdge = 4;  // the window's right column, counted from the right edge
+// The pause on the band's last row inside its frame, at a column counted
+// from the screen's right edge, in the paged message box as in the work box.
+constexpr int kPauseRow = kBandBottom - 1;
+constexpr int kPauseFromRight = 22;
+// The file listing: five names a row in cells of 14 columns, each name's
+// dot in the cell's 10th column (so names with extensions of up to three
+// characters line up), a pause after every seven rows.
+constexpr int kNameCell = 14;
+constexpr int kNameDotColumn = 10;
+constexpr int kNamesPerRow = 5;
+constexpr int kRowsPerPause = 7;
 // Characters the field accepts; 0xFF is not one of them.
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0xFE;
-
-void PutTextAt(Screen& screen, int col, int row, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    screen.PutGlyphAt(col + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
-  }
-}
 
 // A frame whose corners are at columns left and right of rows top and bottom
 // of the current window.
@@ -73,19 +86,11 @@ void DiscardWaitingKeys(Console& console) {
   while (console.KeyWaiting()) console.ReadKey();
 }
 
-// One keystroke that is not a mouse event: its code, and for an extended
-// key its scan code.
-struct Keystroke {
-  std::uint8_t code = 0;
-  std::uint8_t scanCode = 0;
-};
-
-Keystroke ReadKeystroke(Console& console) {
+// One keystroke that is not a mouse event.
+KeyValue ReadKeystroke(Console& console) {
   for (;;) {
-    const std::uint8_t code = console.ReadKey();
-    if (code != keys::kExtended) return {code, 0};
-    const std::uint8_t scanCode = console.ReadKey();
-    if (scanCode != keys::kMouse) return {code, scanCode};
+    const KeyValue key = console.ReadKey();
+    if (key.kind != KeyValue::Kind::Mouse) return key;
   }
 }
 
@@ -212,7 +217,6 @@ bool InputExtendedKey(Console& console, const ConsoleSettings& settings, InputFi
 // for one key (keys typed before it are dropped). Returns how many lines it
 // showed; the caller shows the rest.
 constexpr std::size_t kPageLines = kBandBottom - kBandTop - 2;
-constexpr int kPauseFromRight = 22;  // the pause's column, counted from the right edge
 
 std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
                              const std::vector<std::string>& lines, std::size_t lastPage,
@@ -224,8 +228,8 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
     screen.ClearWindow();
     DrawFrame(screen, 1, 1, static_cast<int>(lineLength) + 4, kBandBottom - kBandTop + 1);
     for (std::size_t i = 0; i < kPageLines; ++i)
-      PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[shown + i]);
-    PutTextAt(screen, settings.screenCols - kPauseFromRight, kBandBottom - kBandTop,
+      PutTextAt(screen, kBoxTextColumn, static_cast<int>(i) + 2, lines[shown + i]);
+    PutTextAt(screen, settings.screenCols - kPauseFromRight, kPauseRow - kBandTop + 1,
               Text(Message::PausePrompt));
     DiscardWaitingKeys(console);
     ReadKeystroke(console);
@@ -236,11 +240,84 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
   return shown;
 }
 
+// Where the input box puts the prompt and the field. A prompt of up to 73
+// characters stands on the field's row. A longer one (an overwrite question
+// naming a long file) is wrapped: rows of 74 characters above the field's
+// row, whose last part keeps room for at least one cell, so that the one-key
+// questions still work. A prompt longer than the band can hold shows its
+// first rows page by page before the box is drawn.
+struct PromptLayout {
+  std::vector<std::string> heads;  // the rows above the field's row
+  std::string rest;                // the prompt's part on the field's row
+  int cells = 1;                   // the field's width
+  int top = kInputTop;             // the box's top row on the screen
+
+  int FieldRow() const { return static_cast<int>(heads.size()) + 2; }  // in the box
+  int FieldColumn() const { return kBoxTextColumn + static_cast<int>(rest.size()) + 1; }
+  // The frame's right column: one blank after the field, or after the longest head row.
+  int Right() const {
+    int right = FieldColumn() + cells + 1;
+    for (const std::string& line : heads)
+      right = std::max(right, kBoxTextColumn + static_cast<int>(line.size()) + 1);
+    return right;
+  }
+};
+
+PromptLayout LayOutPrompt(Console& console, const ConsoleSettings& settings,
+                          std::string_view prompt, int width) {
+  constexpr std::size_t kMaxHeadLines = kBandBottom - kBandTop - 3;
+  PromptLayout layout;
+  std::string_view rest = prompt;
+  while (rest.size() > kMaxPromptAndField - 1) {
+    const std::size_t take = std::min<std::size_t>(kMaxPromptAndField, rest.size() - 1);
+    layout.heads.emplace_back(rest.substr(0, take));
+    rest.remove_prefix(take);
+  }
+  layout.heads.erase(layout.heads.begin(),
+                     layout.heads.begin() +
+                         static_cast<std::ptrdiff_t>(ShowLeadingPages(
+                             console, settings, layout.heads, kMaxHeadLines, kMaxPromptAndField)));
+  layout.rest = std::string(rest);
+  const int promptLength = static_cast<int>(rest.size());
+  layout.cells = std::max(std::min(width, kMaxPromptAndField - promptLength), 1);
+  layout.top = std::max(kBandTop, kInputTop - static_cast<int>(layout.heads.size()));
+  return layout;
+}
+
+// The keys of the field until Enter, a cancel (Esc, Ctrl-C, F3, the break) or
+// the last cell typed; true unless cancelled.
+bool EditField(Console& console, const ConsoleSettings& settings, InputField& field) {
+  Screen& screen = console.screen();
+  for (;;) {
+    screen.GotoXY(field.firstCol - 1 + field.pos, field.row);
+    const KeyValue key = ReadKeystroke(console);
+    if (key.kind == KeyValue::Kind::Break) return false;
+    if (key.kind == KeyValue::Kind::Extended) {
+      if (InputExtendedKey(console, settings, field, key.code)) return false;
+    } else if (key.code == keys::kEnter) {
+      return true;
+    } else if (key.code == keys::kEsc || key.code == keys::kCtrlC) {
+      return false;
+    } else if (key.code == keys::kBackspace) {
+      field.Backspace();
+    } else if (key.code >= kFirstPrintable && key.code <= kLastPrintable) {
+      field.Type(static_cast<char>(key.code));
+    }
+    if (field.pos >= field.width) return true;
+  }
+}
+
 }  // namespace
 
-void SetCursorShape(Console& console, std::uint16_t shape) {
-  console.screen().SetCursorShape(shape);
+void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = col + static_cast<int>(i);
+    if (at > lastCol) break;
+    screen.PutGlyphAt(at, row, static_cast<std::uint8_t>(text[i]));
+  }
 }
+
+void SetCursorShape(Console& console, CursorShape shape) { console.screen().SetCursorShape(shape); }
 
 void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text) {
   Screen& screen = console.screen();
@@ -262,7 +339,7 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
   screen.ClearWindow();
   DrawFrame(screen, 1, 1, length + 4, height);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    PutTextAt(screen, 3, static_cast<int>(i) + 2, lines[i]);
+    PutTextAt(screen, kBoxTextColumn, static_cast<int>(i) + 2, lines[i]);
 
   DiscardWaitingKeys(console);
   ReadKeystroke(console);
@@ -276,70 +353,24 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
 std::string InputLine(Console& console, const ConsoleSettings& settings, std::string_view prompt,
                       std::uint8_t width, std::string_view defaultValue) {
   Screen& screen = console.screen();
+  const PromptLayout layout = LayOutPrompt(console, settings, prompt, width);
+  InputField field{screen,
+                   std::string(defaultValue.substr(0, static_cast<std::size_t>(layout.cells))),
+                   layout.cells, layout.FieldColumn(), layout.FieldRow()};
+  field.cells.resize(static_cast<std::size_t>(layout.cells), ' ');
 
-  // A prompt of up to 73 characters stands on the field's row. A longer one
-  // (an overwrite question naming a long file) is wrapped: rows of 74
-  // characters above the field's row, whose last part keeps room for at
-  // least one cell, so that the one-key questions still work.
-  // A prompt longer than the band can hold shows its first rows page by page.
-  constexpr std::size_t kMaxHeadLines = kBandBottom - kBandTop - 3;
-  std::vector<std::string> headLines;
-  std::string_view rest = prompt;
-  while (rest.size() > kMaxPromptAndField - 1) {
-    const std::size_t take = std::min<std::size_t>(kMaxPromptAndField, rest.size() - 1);
-    headLines.emplace_back(rest.substr(0, take));
-    rest.remove_prefix(take);
-  }
-  headLines.erase(
-      headLines.begin(),
-      headLines.begin() + static_cast<std::ptrdiff_t>(ShowLeadingPages(
-                              console, settings, headLines, kMaxHeadLines, kMaxPromptAndField)));
-  const int promptLength = static_cast<int>(rest.size());
-  int cells = width;
-  if (promptLength + cells > kMaxPromptAndField) cells = kMaxPromptAndField - promptLength;
-  cells = std::max(cells, 1);
-
-  const int heads = static_cast<int>(headLines.size());
-  const int top = std::max(kBandTop, kInputTop - heads);
-  const int fieldRow = heads + 2;
-  int right = promptLength + cells + 5;
-  for (const std::string& line : headLines)
-    right = std::max(right, static_cast<int>(line.size()) + 4);
-
-  InputField field{screen, std::string(defaultValue.substr(0, static_cast<std::size_t>(cells))),
-                   cells, promptLength + 4, fieldRow};
-  field.cells.resize(static_cast<std::size_t>(cells), ' ');
-
-  screen.SetWindow(1, top, settings.screenCols, top + fieldRow);
+  const int heads = static_cast<int>(layout.heads.size());
+  screen.SetWindow(1, layout.top, settings.screenCols, layout.top + layout.FieldRow());
   screen.ClearWindow();
-  DrawFrame(screen, 1, 1, right, fieldRow + 1);
+  DrawFrame(screen, 1, 1, layout.Right(), layout.FieldRow() + 1);
   for (int i = 0; i < heads; ++i)
-    PutTextAt(screen, 3, i + 2, headLines[static_cast<std::size_t>(i)]);
-  PutTextAt(screen, 3, fieldRow, rest);
+    PutTextAt(screen, kBoxTextColumn, i + 2, layout.heads[static_cast<std::size_t>(i)]);
+  PutTextAt(screen, kBoxTextColumn, layout.FieldRow(), layout.rest);
   field.ShowFrom(1);
   SetCursorShape(console, settings.savedCursorShape);
 
-  bool cancelled = false;
-  bool ended = false;
-  do {
-    screen.GotoXY(field.firstCol - 1 + field.pos, fieldRow);
-    const auto [key, scanCode] = ReadKeystroke(console);
-    if (key == keys::kExtended) {
-      cancelled = InputExtendedKey(console, settings, field, scanCode);
-      ended = cancelled;
-    } else if (key == keys::kEnter) {
-      ended = true;
-    } else if (key == keys::kEsc || key == keys::kCtrlC) {
-      ended = cancelled = true;
-    } else if (key == keys::kBackspace) {
-      field.Backspace();
-    } else if (key >= kFirstPrintable && key <= kLastPrintable) {
-      field.Type(static_cast<char>(key));
-    }
-  } while (!ended && field.pos < field.width);
-
   std::string result;
-  if (!cancelled) {
+  if (EditField(console, settings, field)) {
     result = field.cells;
     result.erase(result.find_last_not_of(' ') + 1);
   }
@@ -355,8 +386,9 @@ void DrawWorkBox(Console& console, const ConsoleSettings& settings) {
   screen.SetWindow(1, kBandTop, settings.screenCols, kBandBottom);
   screen.ClearWindow();
   // The frame's columns are fixed at 2 and 79; only the windows follow the width.
-  DrawFrame(screen, 2, 1, 79, kBandBottom - kBandTop + 1);
-  screen.SetWindow(4, kBandTop + 1, settings.screenCols - 4, kBandBottom - 1);
+  DrawFrame(screen, kWorkFrameLeft, 1, kWorkFrameRight, kBandBottom - kBandTop + 1);
+  screen.SetWindow(kWorkLeft, kBandTop + 1, settings.screenCols - kWorkRightFromEdge,
+                   kBandBottom - 1);
 }
 
 void CloseWorkBox(Console& console, const ConsoleSettings& settings) {
@@ -368,11 +400,13 @@ void CloseWorkBox(Console& console, const ConsoleSettings& settings) {
 
 void PauseForKey(Console& console, const ConsoleSettings& settings) {
   Screen& screen = console.screen();
-  screen.GotoXY(settings.screenCols - 25, 8);
+  // In the work box's window, whose first row is the band's second.
+  const int row = kPauseRow - kBandTop;
+  screen.GotoXY(settings.screenCols - kPauseFromRight - (kWorkLeft - 1), row);
   screen.Write(Text(Message::PausePrompt));
   ReadKeystroke(console);
   DiscardWaitingKeys(console);
-  screen.GotoXY(1, 8);
+  screen.GotoXY(1, row);
   screen.ClearToEndOfRow();
 }
 
@@ -394,17 +428,17 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::s
   for (const std::string& hostName : SearchDirectory(CodePageNameToLocale(page, pattern))) {
     const std::string name = ShownFileName(page, hostName);
     matched = true;
-    // Names line up on their dots: the dot of a name with an extension of up
-    // to three characters stands in the 10th column of a 14-column cell.
+    // Names line up on their dots; a name too long for its cell keeps a
+    // blank each side.
     const std::size_t dot = name.find('.');
     const int p = dot == std::string::npos ? 0 : static_cast<int>(dot) + 1;
     const int n = static_cast<int>(name.size());
-    WriteBlanks(screen, std::max(1, 10 - p));
+    WriteBlanks(screen, std::max(1, kNameDotColumn - p));
     screen.Write(Printable(name));
-    WriteBlanks(screen, std::max(1, 4 - n + p));
-    if (++namesInRow == 5) {
+    WriteBlanks(screen, std::max(1, kNameCell - kNameDotColumn - n + p));
+    if (++namesInRow == kNamesPerRow) {
       screen.NewLine();
-      if (++rowsSincePause == 7) {
+      if (++rowsSincePause == kRowsPerPause) {
         PauseForKey(console, settings);
         rowsSincePause = 0;
       }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,12 @@
 
 namespace vorn {
 
-void SetCursorShape(Console& console, std::uint16_t shape);
+// text from column col of row of the current window, each character put as
+// its glyph (nothing wraps or acts as a control code), up to column lastCol.
+void PutTextAt(Screen& screen, int col, int row, std::string_view text,
+               int lastCol = std::numeric_limits<int>::max());
+
+void SetCursorShape(Console& console, CursorShape shape);
 
 // A one-line message in a box on rows 11 to 13; returns after one key.
 void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text);

@@ -69,15 +69,15 @@ std::string WithDefaultExtension(std::string name, const char* extension) {
 // when the user cancelled; nothing is changed then. An image without room
 // for a description (length 0) has nothing to ask.
 bool AskDescription(ConfiguratorState& state, Console& console) {
-  const std::uint8_t length = state.image.descriptionLength;
+  const std::uint8_t length = state.document.image.descriptionLength;
   if (length == 0) {
-    state.description.clear();
+    state.document.contents.description.clear();
     return true;
   }
   const std::string answer = InputLine(console, state.console, Text(Message::DescriptionPrompt),
-                                       length, state.description);
+                                       length, state.document.contents.description);
   if (answer.empty()) return false;
-  state.description = FitTo(answer, length);
+  state.document.contents.description = FitTo(answer, length);
   return true;
 }
 
@@ -89,44 +89,78 @@ void Show(ConfiguratorState& state, Console& console, Message message) {
   Show(state, console, Text(message));
 }
 
-}  // namespace
+// The two saves differ where the files do:
+struct SaveResult {
+  bool written = false;
+  bool cannotOpen = false;  // nothing was written: the save ends at its message
+  std::string text;         // the message of a failure
+};
 
-void SaveComCommand(ConfiguratorState& state, Console& console) {
-  if (!AskDescription(state, console)) {
-    Show(state, console, Message::SaveComCancelled);
-    return;
-  }
-  const std::string answer = InputLine(console, state.console, Text(Message::SaveComNamePrompt),
-                                       kNameWidth, state.fileName);
-  if (answer.empty()) {
-    Show(state, console, Message::SaveComCancelled);
-    return;
-  }
-  state.fileName = WithDefaultExtension(answer, ".COM");
-  state.internalName = InternalNameFromPath(state.fileName);
+struct SaveRules {
+  Message namePrompt;
+  Message cancelled;
+  const char* extension;
+  // The default of the name prompt, from the document's file name.
+  std::string (*nameDefault)(const std::string& fileName);
+  // F6 takes the name typed as the document's at once, so that a save
+  // cancelled at the overwrite question or refused at the open offers it
+  // again; F8 leaves the file name alone until the file is written.
+  bool takesNameAtOnce;
+  // Which existing file gets the overwrite question: an image must be open
+  // for reading and writing (a write-protected one fails at the write with
+  // the cannot-open message), a table file only readable.
+  bool (*asksAbout)(const std::string& hostName);
+  SaveResult (*write)(Document& document, const std::string& hostName, const std::string& name);
+  // The document's file name once the save has run: none after F6 (the
+  // next F6 asks without a default), the table's internal name after F8.
+  std::string (*fileNameAfter)(const Document& document);
+};
 
-  // Only a file that could be opened for writing is asked about; one that
-  // cannot (write-protected) fails below with the cannot-open message.
-  const std::string hostName = HostFileName(state.codePage, state.fileName, state.givenName);
-  if (CanOpenForReadingAndWriting(hostName) && !AskOverwrite(state, console, state.fileName)) {
-    Show(state, console, Message::SaveComCancelled);
-    return;
-  }
+std::string AsItIs(const std::string& fileName) { return fileName; }
 
-  // The description has exactly the image's length by now (AskDescription),
-  // the internal name at least 8 characters, of which the image keeps 8.
-  const ImageContents contents{state.description, state.internalName, state.table};
-  const ImageWriteResult result = WriteFilterImage(state.image, contents, hostName);
-  if (result != ImageWriteResult::ImageWritten) {
-    Show(state, console, Text(result, state.fileName));
-    if (result == ImageWriteResult::ImageCannotOpen) return;
-  }
-  // A failed write left the old file as it was, so the changes are still in
-  // no file: they stay marked, and quitting asks again.
-  if (result == ImageWriteResult::ImageWritten) state.tableChanged = false;
-  state.fileName.clear();
-  RedrawAll(state);
+// The description has exactly the image's length by now (AskDescription),
+// the internal name at least 8 characters, of which the image keeps 8.
+SaveResult WriteComImage(Document& document, const std::string& hostName, const std::string& name) {
+  const ImageWriteResult result = WriteFilterImage(document.image, document.contents, hostName);
+  return {result == ImageWriteResult::ImageWritten, result == ImageWriteResult::ImageCannotOpen,
+          Text(result, name)};
 }
+
+SaveResult WriteTable(Document& document, const std::string& hostName, const std::string& name) {
+  const TableWriteResult result =
+      WriteTableFile(hostName, document.contents.table, document.contents.description,
+                     document.image.descriptionLength);
+  return {result == TableWriteResult::Written, result == TableWriteResult::CannotOpenForOutput,
+          Text(result, name)};
+}
+
+constexpr SaveRules kComRules{
+    Message::SaveComNamePrompt,
+    Message::SaveComCancelled,
+    ".COM",
+    AsItIs,
+    true,
+    CanOpenForReadingAndWriting,
+    WriteComImage,
+    [](const Document&) { return std::string(); },
+};
+
+constexpr SaveRules kTableRules{
+    Message::TableNamePrompt,
+    Message::SaveTableCancelled,
+    ".TBL",
+    BeforeFirstDot,
+    false,
+    CanOpenForReading,
+    WriteTable,
+    [](const Document& document) { return document.contents.internalName; },
+};
+
+const SaveRules& RulesOf(SaveTarget target) {
+  return target == SaveTarget::ComImage ? kComRules : kTableRules;
+}
+
+}  // namespace
 
 void LoadTableCommand(ConfiguratorState& state, Console& console) {
   AskSaveChanges(state, console);
@@ -134,7 +168,7 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
   std::string name;
   do {
     const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
-                                         kNameWidth, BeforeFirstDot(state.fileName));
+                                         kNameWidth, BeforeFirstDot(state.document.fileName));
     if (answer.empty()) {
       Show(state, console, Message::LoadTableCancelled);
       return;
@@ -147,55 +181,75 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, Text(problem, name, excerpt));
     return ProblemAnswer::GoOn;
   };
-  TableFileRead read = ReadTableFile(HostFileName(state.codePage, name, state.givenName),
-                                     state.image.descriptionLength, handler);
+  TableFileRead read = ReadTableFile(HostFileName(state.codePage, name, state.document.givenName),
+                                     state.document.image.descriptionLength, handler);
   if (!read.contents) {
     Show(state, console, Text(read.problem, name, read.excerpt));
     return;
   }
 
-  state.fileName = BeforeFirstDot(name);
-  state.internalName = state.fileName;
-  state.description = std::move(read.contents->description);
-  state.table = read.contents->table;
+  NameAs(state.document, BeforeFirstDot(name));
+  state.document.contents.description = std::move(read.contents->description);
+  state.document.contents.table = read.contents->table;
   RedrawAll(state);
-  state.tableChanged = false;
+  state.document.tableChanged = false;
+}
+
+void SaveComCommand(ConfiguratorState& state, Console& console) {
+  SaveDocument(state, console, SaveTarget::ComImage);
 }
 
 void SaveTableCommand(ConfiguratorState& state, Console& console) {
+  SaveDocument(state, console, SaveTarget::TableFile);
+}
+
+bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target) {
+  const SaveRules& rules = RulesOf(target);
+  Document& document = state.document;
   if (!AskDescription(state, console)) {
-    Show(state, console, Message::SaveTableCancelled);
-    return;
+    Show(state, console, rules.cancelled);
+    return false;
   }
-  const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
-                                       kNameWidth, BeforeFirstDot(state.fileName));
+  const std::string answer = InputLine(console, state.console, Text(rules.namePrompt), kNameWidth,
+                                       rules.nameDefault(document.fileName));
   if (answer.empty()) {
-    Show(state, console, Message::SaveTableCancelled);
-    return;
+    Show(state, console, rules.cancelled);
+    return false;
   }
-  const std::string name = WithDefaultExtension(answer, ".TBL");
-  state.internalName = InternalNameFromPath(name);
+  const std::string name = WithDefaultExtension(answer, rules.extension);
+  if (rules.takesNameAtOnce) document.fileName = name;
+  NameAfterFile(document, name);
 
-  const std::string hostName = HostFileName(state.codePage, name, state.givenName);
-  if (CanOpenForReading(hostName) && !AskOverwrite(state, console, name)) {
-    Show(state, console, Message::SaveTableCancelled);
-    return;
+  const std::string hostName = HostFileName(state.codePage, name, document.givenName);
+  if (rules.asksAbout(hostName) && !AskOverwrite(state, console, name)) {
+    Show(state, console, rules.cancelled);
+    return false;
   }
 
-  const TableWriteResult result =
-      WriteTableFile(hostName, state.table, state.description, state.image.descriptionLength);
-  if (result != TableWriteResult::Written) {
-    Show(state, console, Text(result, name));
-    if (result == TableWriteResult::CannotOpenForOutput) return;
+  const SaveResult result = rules.write(document, hostName, name);
+  if (!result.written) {
+    Show(state, console, result.text);
+    if (result.cannotOpen) return false;
   }
-  // As for F6: after a failed write the changes are still unsaved.
-  if (result == TableWriteResult::Written) state.tableChanged = false;
-  state.fileName = state.internalName;
+  // A failed write left the old file as it was, so the changes are still in
+  // no file: they stay marked, and quitting asks again.
+  if (result.written) document.tableChanged = false;
+  document.fileName = rules.fileNameAfter(document);
   RedrawAll(state);
+  return result.written;
+}
+
+void NameAfterFile(Document& document, std::string_view fileName) {
+  document.contents.internalName = InternalNameFromPath(fileName);
+}
+
+void NameAs(Document& document, std::string name) {
+  document.contents.internalName = name;
+  document.fileName = std::move(name);
 }
 
 void AskSaveChanges(ConfiguratorState& state, Console& console) {
-  if (!state.tableChanged) return;
+  if (!state.document.tableChanged) return;
   const std::uint8_t code =
       AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT");
   if (code == 'C') {

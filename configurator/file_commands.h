@@ -13,6 +13,19 @@ namespace vorn {
 void SaveComCommand(ConfiguratorState& state, Console& console);
 void LoadTableCommand(ConfiguratorState& state, Console& console);
 void SaveTableCommand(ConfiguratorState& state, Console& console);
+
+// The one save behind F6 and F8: the description, the name, the overwrite
+// question, the write. true when the file was written.
+enum class SaveTarget { ComImage, TableFile };
+bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target);
+
+// The internal name a document gets from a file name. A save names the image
+// after the file written, as a DOS program names itself: no drive, no
+// folders, no extension, eight characters (InternalNameFromPath).
+void NameAfterFile(Document& document, std::string_view fileName);
+// A table loaded from a file, or cleared, takes name both as its file name
+// (the next prompt's default) and as its internal name, as it stands.
+void NameAs(Document& document, std::string name);
 void AskSaveChanges(ConfiguratorState& state, Console& console);
 // true to go ahead, false to cancel.
 bool AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // vornedit: the configurator in a real terminal. The run itself is
-// RunConfigurator; here the terminal is opened, the exit handler installed
-// and the process ended.
+// RunConfigurator; here the options are read, the terminal is opened and put
+// back, the banner printed and the process ended, the one place that does.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,26 +16,6 @@
 #include "configurator/state.h"
 #include "console/terminal.h"
 #include "core/code_page.h"
-
-namespace {
-
-// Static, and made before the exit handler is installed, so that both are
-// still there when it runs (after main returns, at std::exit(1), or at the
-// exit code 255 of Ctrl-Break).
-vorn::ConfiguratorState state;
-std::unique_ptr<vorn::TerminalConsole> console;
-
-// Restores the cursor and clears the screen, leaves full-screen mode so that
-// the terminal is as it was, and then leaves the banner on the normal screen.
-void AtExit() {
-  if (!console) return;
-  vorn::ExitHandler(state, *console);
-  console->Shutdown();
-  for (const std::string& line : vorn::BannerLines()) std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // A file-size limit fails a save (EFBIG), which shows its message, instead
@@ -59,6 +39,7 @@ int main(int argc, char** argv) {
       break;
   }
   // The state starts with code page 437 loaded.
+  vorn::ConfiguratorState state;
   if (state.codePage.number != options.codePage) {
     const std::optional<vorn::CodePage> codePage = vorn::LoadCodePage(options.codePage);
     if (!codePage) {
@@ -73,11 +54,17 @@ int main(int argc, char** argv) {
   settings.mouse = options.mouse;
   const vorn::GlyphTable glyphs = vorn::MakeGlyphTable(state.codePage.characters);
   settings.glyphs = &glyphs;
-  console = vorn::TerminalConsole::Open(error, settings);
+  const std::unique_ptr<vorn::TerminalConsole> console =
+      vorn::TerminalConsole::Open(error, settings);
   if (!console) {
     std::fprintf(stderr, "vornedit: %s\n", error.c_str());
     return 1;
   }
-  std::atexit(AtExit);
-  return vorn::RunConfigurator(state, *console, options.files);
+  const vorn::EditorExitCode code = vorn::RunConfigurator(state, *console, options.files);
+  // Full-screen mode ends first, so that the terminal is as it was, and the
+  // banner stays on the normal screen.
+  console->Shutdown();
+  std::fputs(vorn::EditorBanner().c_str(), stdout);
+  std::fflush(stdout);
+  return code;
 }

@@ -48,9 +48,9 @@ constexpr Command kCommands[] = {
     {keys::kF10, [](ConfiguratorState& s, Console&) { InvertCommand(s); }},
 };
 
-void RunCommand(ConfiguratorState& state, Console& console) {
+void RunCommand(ConfiguratorState& state, Console& console, std::uint8_t key) {
   for (const Command& command : kCommands) {
-    if (command.key == state.lastKey) {
+    if (command.key == key) {
       command.run(state, console);
       return;
     }
@@ -75,44 +75,51 @@ void ReadCursorShape(ConfiguratorState& state, Console& console) {
   state.console.savedCursorShape = console.screen().CursorShape();
 }
 
-int RunConfigurator(ConfiguratorState& state, Console& console,
-                    const std::vector<std::string>& args) {
+EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
+                               const std::vector<std::string>& args) {
   TakeScreenSize(state, console);
   ReadCursorShape(state, console);
   ClearWholeScreen(state, console);
+  Document& document = state.document;
   // The name on the command line is the file system's: the program holds
   // and shows it as text of the display code page, as if it had been typed,
   // and what shows for it opens it by its bytes.
-  state.givenName = args.empty() ? std::string() : args.front();
-  state.fileName = ShownFileName(state.codePage, state.givenName);
-  state.fileLoaded = false;
-  state.tableChanged = false;
+  document.givenName = args.empty() ? std::string() : args.front();
+  document.fileName = ShownFileName(state.codePage, document.givenName);
+  document.fileLoaded = false;
+  document.tableChanged = false;
 
+  // A break ends every dialog as Esc does, and the run as soon as the
+  // command it came in gives back control.
   do {
     LoadComCommand(state, console);
-    if (state.fileName.empty()) return kExitCancelled;
+    if (console.Broken()) return kExitBreak;
+    if (document.fileName.empty()) return kExitCancelled;
     // A failed first load asks next time, with an empty default.
-    if (!state.fileLoaded) state.fileName.clear();
-  } while (!state.fileLoaded);
+    if (!document.fileLoaded) document.fileName.clear();
+  } while (!document.fileLoaded);
 
-  do {
-    EditGrid(state, console);
-    RunCommand(state, console);
-  } while (state.lastKey != keys::kF3);
-
+  for (;;) {
+    const KeyValue key = EditGrid(state, console);
+    if (key.kind == KeyValue::Kind::Break) return kExitBreak;
+    if (key.IsExtended(keys::kF3)) break;
+    RunCommand(state, console, key.code);
+    if (console.Broken()) return kExitBreak;
+  }
   AskSaveChanges(state, console);
-  return kExitQuit;
+  return console.Broken() ? kExitBreak : kExitQuit;
 }
 
 void LoadComCommand(ConfiguratorState& state, Console& console) {
   AskSaveChanges(state, console);
-  bool ask = state.fileLoaded;
+  bool ask = state.document.fileLoaded;
   std::string name;
   do {
-    name = state.fileName;
+    name = state.document.fileName;
     if (ask || name.empty())
       name = InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
-    if (state.fileName.empty()) state.fileName = name;  // as typed, before an extension
+    if (state.document.fileName.empty())
+      state.document.fileName = name;  // as typed, before an extension
     if (name.empty()) {
       ShowMessage(console, state.console, Text(Message::LoadComCancelled));
       return;
@@ -125,44 +132,19 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   ImageContents contents;
   std::string signature;
   const ImageReadResult result = ReadFilterImage(
-      HostFileName(state.codePage, name, state.givenName), image, contents, &signature);
+      HostFileName(state.codePage, name, state.document.givenName), image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
     ShowMessage(console, state.console, Text(result, name, signature));
     return;
   }
-  state.flavour = image.flavour;
-  state.image = std::move(image);
-  state.description = std::move(contents.description);
-  state.internalName = std::move(contents.internalName);
-  state.table = contents.table;
-  state.tableChanged = false;
-  state.fileLoaded = true;
-  state.fileName = name;
+  state.document.image = std::move(image);
+  state.document.contents = std::move(contents);
+  state.document.tableChanged = false;
+  state.document.fileLoaded = true;
+  state.document.fileName = name;
   RedrawAll(state);
 }
 
-const std::vector<std::string>& BannerLines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> split;
-    const std::string banner = Text(Message::Banner);
-    for (std::size_t start = 0; start < banner.size();) {
-      const std::size_t end = banner.find('\n', start);
-      split.push_back(banner.substr(start, end - start));
-      start = end == std::string::npos ? banner.size() : end + 1;
-    }
-    return split;
-  }();
-  return lines;
-}
-
-void ExitHandler(ConfiguratorState& state, Console& console) {
-  SetCursorShape(console, state.console.savedCursorShape);
-  ClearWholeScreen(state, console);
-  Screen& screen = console.screen();
-  for (const std::string& line : BannerLines()) {
-    screen.Write(line);
-    screen.NewLine();
-  }
-}
+std::string EditorBanner() { return Text(Message::Banner); }
 
 }  // namespace vorn

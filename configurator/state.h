@@ -14,10 +14,9 @@
 
 namespace vorn {
 
-// Cursor shapes in the BIOS form: start scan line in the high byte (bit 0x20:
-// invisible), end scan line in the low byte.
-inline constexpr std::uint16_t HiddenCursorShape = 0x2B0C;
-inline constexpr std::uint16_t InsertCursorShape = 0x010C;
+// The cursor while a page is drawn or a message shown, and in insert mode.
+inline constexpr CursorShape HiddenCursorShape = CursorShape::Hidden;
+inline constexpr CursorShape InsertCursorShape = CursorShape::Block;
 
 // Code page 437, the text screen's own, from the table the console shows it
 // with: the same characters as the C library's converter gives (a test holds
@@ -36,38 +35,41 @@ inline CodePage Cp437CodePage() {
 // Entry e of the grid owns positions 4e .. 4e + 3.
 inline constexpr std::int16_t kLastGridPos = 1023;
 
-// firstPos past the last grid position asks the grid editor to draw the whole
-// screen anew, header row included; a command that changes that row sets it
-// with RedrawAll.
-inline constexpr std::int16_t kRedrawAll = 9999;
-
 struct ConsoleSettings {
   std::uint8_t screenCols = 80;
   std::uint8_t screenRows = 25;
-  std::uint16_t savedCursorShape = kNormalCursorShape;  // found at start
+  CursorShape savedCursorShape = CursorShape::Normal;  // found at start
+};
+
+// What is edited: the image last loaded and its three fields, held once.
+struct Document {
+  FilterImage image;          // the loaded filter or resident driver; its flavour is the header's
+  ImageContents contents;     // description (shown right-aligned on row 1), internal name, table
+  std::string fileName;       // default of file-name prompts; empty: none
+  std::string givenName;      // the command line's name as the file system has it
+  bool fileLoaded = false;    // a COM image was loaded at least once
+  bool tableChanged = false;  // changes not yet saved
+};
+
+// How the document is shown: where the cursor is and which entries are on
+// the page. Drawing may move the page to the cursor, never the document.
+struct View {
+  std::int16_t cursorPos = 3;  // grid position 1..1023, never a multiple of 4
+  std::uint8_t cursorRow = 1;  // 1 character, 2 hex, 3 decimal row
+  std::int16_t firstPos = 1;   // 4f + 1 for first shown entry f
+  bool redraw = true;  // the whole screen is drawn anew, header row included, and the view reset
 };
 
 struct ConfiguratorState {
-  FilterImage image;         // the loaded filter or resident driver
-  TranslationTable table{};  // the table being edited
-  std::string description;   // shown right-aligned on row 1
-  std::string internalName;  // shown on row 1
-  std::string fileName;      // default of file-name prompts; empty: none
-  std::string givenName;     // the command line's name as the file system has it
-  Flavour flavour = Flavour::Filter;
-  bool fileLoaded = false;             // a COM image was loaded at least once
-  bool tableChanged = false;           // changes not yet saved
-  std::int16_t cursorPos = 3;          // grid position 1..1023, never a multiple of 4
-  std::uint8_t cursorRow = 1;          // 1 character, 2 hex, 3 decimal row
-  std::int16_t firstPos = kRedrawAll;  // 4f + 1 for first shown entry f
-  std::uint8_t lastKey = 0;            // key being handled; the F-key scan code on return
+  Document document;
+  View view;
   ConsoleSettings console;
   // The display code page: the glyphs of codes 128 to 255, the codes of typed
   // characters, and the conversion of file names to and from the locale.
   CodePage codePage = Cp437CodePage();
 };
 
-inline void RedrawAll(ConfiguratorState& state) { state.firstPos = kRedrawAll; }
-inline bool RedrawAllAsked(const ConfiguratorState& state) { return state.firstPos > kLastGridPos; }
+// A command that changes the header row, or the whole table, asks for this.
+inline void RedrawAll(ConfiguratorState& state) { state.view.redraw = true; }
 
 }  // namespace vorn

@@ -27,6 +27,8 @@ class ReportWriter {
   Screen& screen() { return console_.screen(); }
 
   void Write(std::string_view text) { screen().Write(text); }
+  // An entry as the report shows it: " x" and two hex digits.
+  static constexpr std::size_t kEntryWidth = 4;
   void WriteEntry(std::uint8_t value) {
     Write(" x");
     Write(HexByte(value));
@@ -58,34 +60,41 @@ class ReportWriter {
   int rows_ = 0;  // rows written since the last pause
 };
 
-constexpr std::size_t kMultiImageIndent = 17;
-constexpr std::size_t kNoImageIndent = 11;
+// A row continued after its break lines its entries up with the first row's:
+// under the smallest input of a value with many, under the first value
+// without an image.
+std::size_t MultiImageIndent() {
+  return Text(Message::MultiImageRow, HexByte(0), HexByte(0)).size() - ReportWriter::kEntryWidth;
+}
+std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 
 }  // namespace
 
 void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
   AskSaveChanges(state, console);
+  Document& document = state.document;
   if (toZero) {
-    state.table.fill(0);
-    state.fileName = Text(Message::ZeroTableName);
-    state.description = Text(Message::ZeroTableDescription);
+    document.contents.table.fill(0);
+    NameAs(document, Text(Message::ZeroTableName));
+    document.contents.description = Text(Message::ZeroTableDescription);
   } else {
-    state.table = IdentityTable();
-    state.fileName = Text(Message::IdentityTableName);
-    state.description = Text(Message::IdentityTableDescription);
+    document.contents.table = IdentityTable();
+    NameAs(document, Text(Message::IdentityTableName));
+    document.contents.description = Text(Message::IdentityTableDescription);
   }
-  state.internalName = state.fileName;
   RedrawAll(state);
 }
 
 void InvertCommand(ConfiguratorState& state) {
-  InvertTable(state.table);
-  state.tableChanged = true;
+  InvertTable(state.document.contents.table);
+  state.document.tableChanged = true;
 }
 
 void InvertibilityReport(ConfiguratorState& state, Console& console) {
   DrawWorkBox(console, state.console);
   ReportWriter report(state, console);
+  const std::size_t multiImageIndent = MultiImageIndent();
+  const std::size_t noImageIndent = NoImageIndent();
   bool singlePreimage = true;
   bool fullCoverage = true;
   std::array<bool, 256> noPreimage{};
@@ -97,14 +106,14 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
     std::uint8_t smallest = 0;
     for (int i = 0; i < 256; ++i) {
       const auto input = static_cast<std::uint8_t>(i);
-      if (state.table[input] != value) continue;
+      if (state.document.contents.table[input] != value) continue;
       noPreimage[value] = false;
       if (count == 0) {
         smallest = input;
       } else {
         if (count == 1)
           report.Write(Text(Message::MultiImageRow, HexByte(value), HexByte(smallest)));
-        report.WriteEntryWrapped(input, kMultiImageIndent);
+        report.WriteEntryWrapped(input, multiImageIndent);
       }
       ++count;
     }
@@ -120,7 +129,7 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
     const auto value = static_cast<std::uint8_t>(v);
     if (!noPreimage[value]) continue;
     fullCoverage = false;
-    report.WriteEntryWrapped(value, kNoImageIndent);
+    report.WriteEntryWrapped(value, noImageIndent);
   }
   if (fullCoverage) report.Write(Text(Message::NoImagesNone));
   report.EndRowUncounted();

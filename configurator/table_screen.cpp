@@ -28,42 +28,68 @@ constexpr std::uint8_t kDoubleVertical = 0xBA;
 constexpr std::uint8_t kSingleHorizontal = 0xC4;
 constexpr std::uint8_t kDoubleHorizontal = 0xCD;
 
+// The screen by region, rows from the top:
+//   row 1        header: internal name and flavour from column 3, the
+//                description right-aligned to column 78
+//   rows 2-10    the single box of the grid: the From block (rows 3-5:
+//                decimal, hex, character), a separator (row 6), the To block
+//                (rows 7-9: character, hex, decimal), each labelled in column 2
+//   rows 11-20   the dialogs' band (dialogs.cpp)
+//   rows 21-24   the double box of the key help, two rows from column 2
+//   row 25       footer from column 3 (not on a terminal of 24 rows)
+constexpr int kLeftEdge = 1;
+constexpr int kRightEdge = 80;
+constexpr int kInsideLeft = kLeftEdge + 1;    // first column inside a box
+constexpr int kInsideRight = kRightEdge - 1;  // last column inside a box
+
+constexpr int kHeaderRow = 1;
+constexpr int kHeaderColumn = 3;
+constexpr int kDescriptionEnd = 78;
+
+constexpr int kGridTopRow = 2;
+constexpr int kFromFirstRow = 3;  // From block: rows 3 to 5
+constexpr int kFromLastRow = 5;
+constexpr int kFromLabelRow = 4;
+constexpr int kSeparatorRow = 6;
+constexpr int kToLabelRow = 8;
+constexpr int kGridBottomRow = 10;
 constexpr int kFirstGridColumn = 8;
 constexpr int kEntriesShown = 18;
 constexpr int kPageSpan = 4 * (kEntriesShown - 1) + 2;  // firstPos .. firstPos + 70
 constexpr int kPageStep = 4 * kEntriesShown;            // PgUp and PgDn: one page of entries
-constexpr int kDescriptionEnd = 78;
 
 enum : std::uint8_t { kCharacterRow = 1, kHexRow = 2, kDecimalRow = 3 };
 constexpr int kScreenRowOfCursorRow = 6;  // cursor row r stands on screen row r + 6
-constexpr int kFromFirstRow = 3;          // From block: rows 3 to 5
-constexpr int kFromLastRow = 5;
 
-// The key help in the double box: two rows from column 2.
-constexpr int kKeyHelpRow = 22;
-constexpr int kKeyHelpColumn = 2;
+// The rows of one block's decimal, hex and character cells: the From block
+// from the top, the To block mirrored from the bottom, so that the To rows
+// run as the cursor rows do.
+constexpr int kFromDecimalRow = kFromFirstRow;
+constexpr int kFromHexRow = kFromFirstRow + 1;
+constexpr int kFromCharacterRow = kFromLastRow;
+constexpr int kToCharacterRow = kScreenRowOfCursorRow + kCharacterRow;
+constexpr int kToHexRow = kScreenRowOfCursorRow + kHexRow;
+constexpr int kToDecimalRow = kScreenRowOfCursorRow + kDecimalRow;
+
+constexpr int kKeyBoxTopRow = 21;
+constexpr int kKeyHelpRow = 22;  // the key help: two rows from column 2
+constexpr int kKeyHelpColumn = kInsideLeft;
+constexpr int kKeyBoxBottomRow = 24;
 constexpr int kFooterRow = 25;
+constexpr int kFooterColumn = 3;
 constexpr Message kKeyHelp[] = {Message::KeyHelpTop, Message::KeyHelpBottom};
-
-void PutTextAt(Screen& screen, int col, int row, std::string_view text, int lastCol) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int at = col + static_cast<int>(i);
-    if (at > lastCol) break;
-    screen.PutGlyphAt(at, row, static_cast<std::uint8_t>(text[i]));
-  }
-}
 
 // The left corner in column 1, 78 line characters, the right corner in column 80.
 void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
                  std::uint8_t right) {
-  screen.PutFrameGlyphAt(1, row, left);
-  for (int col = 2; col <= 79; ++col) screen.PutFrameGlyphAt(col, row, line);
-  screen.PutFrameGlyphAt(80, row, right);
+  screen.PutFrameGlyphAt(kLeftEdge, row, left);
+  for (int col = kInsideLeft; col <= kInsideRight; ++col) screen.PutFrameGlyphAt(col, row, line);
+  screen.PutFrameGlyphAt(kRightEdge, row, right);
 }
 
 void DrawSides(Screen& screen, int row) {
-  screen.PutFrameGlyphAt(1, row, kDoubleVertical);
-  screen.PutFrameGlyphAt(80, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(kLeftEdge, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(kRightEdge, row, kDoubleVertical);
 }
 
 int Entry(std::int16_t pos) { return pos / 4; }
@@ -75,8 +101,8 @@ std::int16_t Clamp(int pos) {
   return static_cast<std::int16_t>(pos);
 }
 
-bool OffPage(const ConfiguratorState& state) {
-  return state.cursorPos < state.firstPos || state.cursorPos > state.firstPos + kPageSpan;
+bool OffPage(const View& view) {
+  return view.cursorPos < view.firstPos || view.cursorPos > view.firstPos + kPageSpan;
 }
 
 // Editing the value under the cursor; false when the key is refused.
@@ -122,53 +148,53 @@ int RightStep(std::uint8_t row, int k) {
   return k == 3 ? 2 : 1;
 }
 
-void KeyHome(ConfiguratorState& s) { s.cursorPos = 1; }
-void KeyEnd(ConfiguratorState& s) { s.cursorPos = kLastGridPos; }
-void KeyUp(ConfiguratorState& s) {
-  if (s.cursorRow > kCharacterRow) --s.cursorRow;
+void KeyHome(View& v) { v.cursorPos = 1; }
+void KeyEnd(View& v) { v.cursorPos = kLastGridPos; }
+void KeyUp(View& v) {
+  if (v.cursorRow > kCharacterRow) --v.cursorRow;
 }
-void KeyDown(ConfiguratorState& s) {
-  if (s.cursorRow < kDecimalRow) ++s.cursorRow;
+void KeyDown(View& v) {
+  if (v.cursorRow < kDecimalRow) ++v.cursorRow;
 }
-void KeyPgUp(ConfiguratorState& s) {
-  s.cursorPos = s.cursorPos >= kPageStep ? static_cast<std::int16_t>(s.cursorPos - kPageStep) : 1;
+void KeyPgUp(View& v) {
+  v.cursorPos = v.cursorPos >= kPageStep ? static_cast<std::int16_t>(v.cursorPos - kPageStep) : 1;
 }
-void KeyPgDn(ConfiguratorState& s) { s.cursorPos = Clamp(s.cursorPos + kPageStep); }
-void KeyLeft(ConfiguratorState& s) {
-  s.cursorPos = Clamp(s.cursorPos - LeftStep(s.cursorRow, Column(s.cursorPos)));
+void KeyPgDn(View& v) { v.cursorPos = Clamp(v.cursorPos + kPageStep); }
+void KeyLeft(View& v) {
+  v.cursorPos = Clamp(v.cursorPos - LeftStep(v.cursorRow, Column(v.cursorPos)));
 }
-void KeyRight(ConfiguratorState& s) {
-  s.cursorPos = Clamp(s.cursorPos + RightStep(s.cursorRow, Column(s.cursorPos)));
+void KeyRight(View& v) {
+  v.cursorPos = Clamp(v.cursorPos + RightStep(v.cursorRow, Column(v.cursorPos)));
 }
 
 struct GridKey {
   std::uint8_t code;
-  void (*act)(ConfiguratorState&);
+  void (*act)(View&);
 };
 constexpr GridKey kGridKeys[] = {
     {keys::kHome, KeyHome},   {keys::kUp, KeyUp},   {keys::kPgUp, KeyPgUp}, {keys::kLeft, KeyLeft},
     {keys::kRight, KeyRight}, {keys::kEnd, KeyEnd}, {keys::kDown, KeyDown}, {keys::kPgDn, KeyPgDn},
 };
 
-constexpr std::uint8_t kNoKey = 0;  // lastKey after a refused edit or a mouse event done with
+constexpr std::uint8_t kNoKey = 0;  // a mouse event that leaves nothing to act on
 
 // A click on the page: in a To row the cursor goes to the cell clicked in
 // that row (the x of the hex row and the blanks of the character row lead to
 // the row's nearest cell, as Up and Down do); in the From block to the
 // entry's character cell. The blank column between two entries is no cell.
-bool ClickOnPage(ConfiguratorState& state, const MouseEvent& click) {
+bool ClickOnPage(View& view, const MouseEvent& click) {
   if (click.col < kFirstGridColumn || click.col > kFirstGridColumn + kPageSpan) return false;
-  const int pos = state.firstPos + click.col - kFirstGridColumn;
+  const int pos = view.firstPos + click.col - kFirstGridColumn;
   if (Column(static_cast<std::int16_t>(pos)) == 0) return false;
   const int toRow = click.row - kScreenRowOfCursorRow;
   if (toRow >= kCharacterRow && toRow <= kDecimalRow) {
-    state.cursorRow = static_cast<std::uint8_t>(toRow);
+    view.cursorRow = static_cast<std::uint8_t>(toRow);
   } else if (click.row >= kFromFirstRow && click.row <= kFromLastRow) {
-    state.cursorRow = kCharacterRow;
+    view.cursorRow = kCharacterRow;
   } else {
     return false;
   }
-  state.cursorPos = static_cast<std::int16_t>(pos);
+  view.cursorPos = static_cast<std::int16_t>(pos);
   return true;
 }
 
@@ -205,28 +231,24 @@ std::uint8_t ClickedLabel(const MouseEvent& click) {
   return LabelKey(Text(kKeyHelp[line]), static_cast<std::size_t>(click.col - kKeyHelpColumn));
 }
 
-// Turns the mouse event into lastKey: the wheel pages, a label is its
-// function key; a click on the page has moved the cursor and leaves no key.
-// A click anywhere else is dropped without a sound: it is no key pressed.
-void TakeMouse(ConfiguratorState& state, const MouseEvent& event) {
-  state.lastKey = kNoKey;
-  if (event.kind == MouseKind::WheelUp) {
-    state.lastKey = keys::kPgUp;
-  } else if (event.kind == MouseKind::WheelDown) {
-    state.lastKey = keys::kPgDn;
-  } else if (!ClickOnPage(state, event)) {
-    state.lastKey = ClickedLabel(event);
-  }
+// The key a mouse event stands for: the wheel pages, a label is its function
+// key; a click on the page has moved the cursor and leaves no key. A click
+// anywhere else is dropped without a sound: it is no key pressed.
+std::uint8_t TakeMouse(View& view, const MouseEvent& event) {
+  if (event.kind == MouseKind::WheelUp) return keys::kPgUp;
+  if (event.kind == MouseKind::WheelDown) return keys::kPgDn;
+  if (ClickOnPage(view, event)) return kNoKey;
+  return ClickedLabel(event);
 }
 
 bool IsFunctionKey(std::uint8_t code) { return code >= keys::kF1 && code <= keys::kF10; }
 
-// Acts on lastKey; keys without a meaning beep.
-void ActOnKey(ConfiguratorState& state, Console& console) {
-  if (state.lastKey == kNoKey || IsFunctionKey(state.lastKey)) return;
+// Acts on a cursor key; keys without a meaning beep.
+void ActOnKey(View& view, Console& console, std::uint8_t scanCode) {
+  if (scanCode == kNoKey) return;
   for (const GridKey& key : kGridKeys) {
-    if (key.code == state.lastKey) {
-      key.act(state);
+    if (key.code == scanCode) {
+      key.act(view);
       return;
     }
   }
@@ -234,35 +256,37 @@ void ActOnKey(ConfiguratorState& state, Console& console) {
 }
 
 // Step 1 of each key: the cursor onto a cell of its row.
-void SnapToRow(ConfiguratorState& state) {
-  const int k = Column(state.cursorPos);
-  if (state.cursorRow == kCharacterRow) {
-    state.cursorPos = static_cast<std::int16_t>(state.cursorPos + 3 - k);
-  } else if (state.cursorRow == kHexRow && k == 1) {
-    ++state.cursorPos;
+void SnapToRow(View& view) {
+  const int k = Column(view.cursorPos);
+  if (view.cursorRow == kCharacterRow) {
+    view.cursorPos = static_cast<std::int16_t>(view.cursorPos + 3 - k);
+  } else if (view.cursorRow == kHexRow && k == 1) {
+    ++view.cursorPos;
   }
 }
 
+// A typed character edits the value under the cursor, which then moves on
+// as Right moves it; a refused one beeps and leaves everything as it was.
 void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t key) {
-  const int e = Entry(state.cursorPos);
-  std::uint8_t& value = state.table[static_cast<std::size_t>(e)];
-  const EditFunction edit = kEditOfRow[state.cursorRow < kEditOfRow.size() ? state.cursorRow : 0];
-  if (edit == nullptr || !edit(value, key, Column(state.cursorPos))) {
+  View& view = state.view;
+  std::uint8_t& value =
+      state.document.contents.table[static_cast<std::size_t>(Entry(view.cursorPos))];
+  const EditFunction edit = kEditOfRow[view.cursorRow < kEditOfRow.size() ? view.cursorRow : 0];
+  if (edit == nullptr || !edit(value, key, Column(view.cursorPos))) {
     Beep(console);
-    state.lastKey = kNoKey;
     return;
   }
-  state.tableChanged = true;
-  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((state.cursorPos - state.firstPos) / 4)),
+  state.document.tableChanged = true;
+  DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((view.cursorPos - view.firstPos) / 4)),
             Block::To);
-  state.lastKey = keys::kRight;
+  KeyRight(view);
 }
 
 }  // namespace
 
 void Beep(Console& console) { console.Sound(440, 100); }
 
-void DrawMainScreen(ConfiguratorState& state, Console& console) {
+void DrawMainScreen(const ConfiguratorState& state, Console& console) {
   Screen& screen = console.screen();
   const ConsoleSettings& settings = state.console;
   screen.SetWindow(1, 1, settings.screenCols, settings.screenRows);
@@ -270,86 +294,102 @@ void DrawMainScreen(ConfiguratorState& state, Console& console) {
 
   // Row 1. Where name and description would meet, the description wins: it
   // is written last, and one too long for the row shows its last 78 characters.
+  const Document& document = state.document;
   const Message header =
-      state.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
-  PutTextAt(screen, 3, 1, Text(header, state.internalName), 80);
-  const std::size_t trimmed = state.description.find_last_not_of(' ');
-  state.description.erase(trimmed == std::string::npos ? 0 : trimmed + 1);
-  std::string_view description = state.description;
+      document.image.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
+  PutTextAt(screen, kHeaderColumn, kHeaderRow, Text(header, document.contents.internalName),
+            kRightEdge);
+  std::string_view description = document.contents.description;
+  const std::size_t trimmed = description.find_last_not_of(' ');
+  description = description.substr(0, trimmed == std::string_view::npos ? 0 : trimmed + 1);
   if (description.size() > kDescriptionEnd)
     description.remove_prefix(description.size() - kDescriptionEnd);
-  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), 1, description,
-            kDescriptionEnd);
+  PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), kHeaderRow,
+            description, kDescriptionEnd);
 
-  DrawBoxLine(screen, 2, 0xD6, kSingleHorizontal, 0xB7);
-  for (int row : {3, 4, 5, 7, 8, 9}) DrawSides(screen, row);
-  PutTextAt(screen, 2, 4, Text(Message::FromLabel), 79);
-  DrawBoxLine(screen, 6, 0xC7, kSingleHorizontal, 0xB6);
-  PutTextAt(screen, 2, 8, Text(Message::ToLabel), 79);
-  DrawBoxLine(screen, 10, 0xD3, kSingleHorizontal, 0xBD);
-
-  DrawBoxLine(screen, 21, 0xC9, kDoubleHorizontal, 0xBB);
-  for (int line = 0; line < 2; ++line) {
-    DrawSides(screen, kKeyHelpRow + line);
-    PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), 79);
+  DrawBoxLine(screen, kGridTopRow, 0xD6, kSingleHorizontal, 0xB7);
+  for (int row = kGridTopRow + 1; row < kGridBottomRow; ++row) {
+    if (row != kSeparatorRow) DrawSides(screen, row);
   }
-  DrawBoxLine(screen, 24, 0xC8, kDoubleHorizontal, 0xBC);
+  PutTextAt(screen, kInsideLeft, kFromLabelRow, Text(Message::FromLabel), kInsideRight);
+  DrawBoxLine(screen, kSeparatorRow, 0xC7, kSingleHorizontal, 0xB6);
+  PutTextAt(screen, kInsideLeft, kToLabelRow, Text(Message::ToLabel), kInsideRight);
+  DrawBoxLine(screen, kGridBottomRow, 0xD3, kSingleHorizontal, 0xBD);
+
+  DrawBoxLine(screen, kKeyBoxTopRow, 0xC9, kDoubleHorizontal, 0xBB);
+  for (int line = 0; line < static_cast<int>(std::size(kKeyHelp)); ++line) {
+    DrawSides(screen, kKeyHelpRow + line);
+    PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), kInsideRight);
+  }
+  DrawBoxLine(screen, kKeyBoxBottomRow, 0xC8, kDoubleHorizontal, 0xBC);
   // A terminal of exactly 24 rows has no room for the footer, which holds
   // nothing the user needs.
   if (settings.screenRows >= kFooterRow)
-    PutTextAt(screen, 3, kFooterRow, Text(Message::Footer), 80);
-
-  state.firstPos = 1;
-  state.cursorPos = 3;
-  state.cursorRow = kCharacterRow;
+    PutTextAt(screen, kFooterColumn, kFooterRow, Text(Message::Footer), kRightEdge);
 }
 
 void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, Block block) {
   Screen& screen = console.screen();
   const int c = columnOffset + kFirstGridColumn;
   const bool from = block == Block::From;
-  screen.GotoXY(c, from ? 3 : 9);
+  screen.GotoXY(c, from ? kFromDecimalRow : kToDecimalRow);
   screen.WriteNumber(value, 3);
-  screen.GotoXY(c, from ? 4 : 8);
+  screen.GotoXY(c, from ? kFromHexRow : kToHexRow);
   screen.Write("x" + HexByte(value));
-  screen.PutGlyphAt(c + 2, from ? 5 : 7, value);
+  screen.PutGlyphAt(c + 2, from ? kFromCharacterRow : kToCharacterRow, value);
 }
 
 void DrawGridPage(ConfiguratorState& state, Console& console) {
   SetCursorShape(console, HiddenCursorShape);
-  const int e = Entry(state.cursorPos);
-  if (state.cursorPos < state.firstPos) {
-    state.firstPos = static_cast<std::int16_t>(4 * e + 1);
-  } else if (state.cursorPos > state.firstPos + kPageSpan) {
-    state.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
+  View& view = state.view;
+  const int e = Entry(view.cursorPos);
+  if (view.cursorPos < view.firstPos) {
+    view.firstPos = static_cast<std::int16_t>(4 * e + 1);
+  } else if (view.cursorPos > view.firstPos + kPageSpan) {
+    view.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
   }
-  const int first = (state.firstPos - 1) / 4;
+  const int first = (view.firstPos - 1) / 4;
   for (int s = 0; s < kEntriesShown; ++s) {
     const int i = first + s;
     const auto offset = static_cast<std::uint8_t>(4 * s);
     DrawEntry(console, static_cast<std::uint8_t>(i), offset, Block::From);
-    DrawEntry(console, state.table[static_cast<std::size_t>(i)], offset, Block::To);
+    DrawEntry(console, state.document.contents.table[static_cast<std::size_t>(i)], offset,
+              Block::To);
   }
   SetCursorShape(console, state.console.savedCursorShape);
 }
 
-void EditGrid(ConfiguratorState& state, Console& console) {
-  if (RedrawAllAsked(state)) DrawMainScreen(state, console);
+KeyValue EditGrid(ConfiguratorState& state, Console& console) {
+  View& view = state.view;
+  if (view.redraw) {
+    view = View{};
+    view.redraw = false;
+    DrawMainScreen(state, console);
+  }
   DrawGridPage(state, console);
   Screen& screen = console.screen();
-  do {
-    SnapToRow(state);
-    if (OffPage(state)) DrawGridPage(state, console);
-    screen.GotoXY(state.cursorPos - state.firstPos + kFirstGridColumn, state.cursorRow + 6);
-    state.lastKey = console.ReadKey();
-    if (state.lastKey != keys::kExtended) {
-      EditUnderCursor(state, console, state.lastKey);
-    } else {
-      state.lastKey = console.ReadKey();
-      if (state.lastKey == keys::kMouse) TakeMouse(state, console.LastMouse());
+  for (;;) {
+    SnapToRow(view);
+    if (OffPage(view)) DrawGridPage(state, console);
+    screen.GotoXY(view.cursorPos - view.firstPos + kFirstGridColumn,
+                  view.cursorRow + kScreenRowOfCursorRow);
+    const KeyValue key = console.ReadKey();
+    switch (key.kind) {
+      case KeyValue::Kind::Break:
+        return key;
+      case KeyValue::Kind::Character:
+        EditUnderCursor(state, console, key.code);
+        continue;
+      case KeyValue::Kind::Mouse:
+      case KeyValue::Kind::Extended: {
+        const std::uint8_t scanCode =
+            key.kind == KeyValue::Kind::Mouse ? TakeMouse(view, key.mouse) : key.code;
+        if (IsFunctionKey(scanCode)) return KeyValue::Extended(scanCode);
+        ActOnKey(view, console, scanCode);
+        continue;
+      }
     }
-    ActOnKey(state, console);
-  } while (!IsFunctionKey(state.lastKey));
+  }
 }
 
 }  // namespace vorn

@@ -2,8 +2,10 @@
 // The console the configurator talks to: a Screen to draw into, a keyboard
 // and a speaker. TerminalConsole shows the Screen in a real terminal whenever
 // input is awaited; ScriptedConsole feeds keys from a queue for tests.
-// A mouse event reads as an extended key (keys::kMouse) whose cell and kind
-// the console keeps until the next one.
+// Every read gives one KeyValue: a character, an extended key, a mouse event
+// or the break. The break is the same in every console: from the read that
+// gives it on, every read gives it again and no key waits, so that each
+// dialog and command unwinds as at Esc, and the run ends with it.
 #pragma once
 
 #include <cstdint>
@@ -25,25 +27,63 @@ struct MouseEvent {
   friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
+// One key as the program reads it.
+struct KeyValue {
+  enum class Kind : std::uint8_t {
+    Character,  // code: the character's code in the display code page (or a control code)
+    Extended,   // code: the extended key's BIOS scan code (keys.h)
+    Mouse,      // mouse: the event
+    Break,      // Ctrl-Break: the run is to end
+  };
+  Kind kind = Kind::Character;
+  std::uint8_t code = 0;
+  MouseEvent mouse{};
+
+  static constexpr KeyValue Character(std::uint8_t c) { return {Kind::Character, c, {}}; }
+  static constexpr KeyValue Extended(std::uint8_t scanCode) {
+    return {Kind::Extended, scanCode, {}};
+  }
+  static constexpr KeyValue Mouse(const MouseEvent& event) { return {Kind::Mouse, 0, event}; }
+  static constexpr KeyValue Break() { return {Kind::Break, 0, {}}; }
+
+  bool IsCharacter(std::uint8_t c) const { return kind == Kind::Character && code == c; }
+  bool IsExtended(std::uint8_t scanCode) const {
+    return kind == Kind::Extended && code == scanCode;
+  }
+  friend bool operator==(const KeyValue&, const KeyValue&) = default;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
 
   virtual Screen& screen() = 0;
 
-  // Blocking read of one key (the Screen is shown first). An extended key
-  // gives keys::kExtended, and its scan code on the next read.
-  virtual std::uint8_t ReadKey() = 0;
+  // Blocking read of one key (the Screen is shown first); the break once it
+  // has come.
+  KeyValue ReadKey() {
+    if (broken_) return KeyValue::Break();
+    const KeyValue key = NextKey();
+    broken_ = key.kind == KeyValue::Kind::Break;
+    return key;
+  }
 
-  // Whether a key has been typed and not yet read.
-  virtual bool KeyWaiting() = 0;
+  // Whether a key (or the break) has come and not yet been read; never after the break.
+  bool KeyWaiting() { return !broken_ && KeyArrived(); }
 
-  // The mouse event that the keys::kMouse read last stood for. A console
-  // without a mouse never gives keys::kMouse.
-  virtual MouseEvent LastMouse() const { return {}; }
+  // The break has been read.
+  bool Broken() const { return broken_; }
 
   // A tone of the given frequency for the given time.
   virtual void Sound(int frequencyHz, int milliseconds) = 0;
+
+ protected:
+  // What each console does for ReadKey and KeyWaiting before the break.
+  virtual KeyValue NextKey() = 0;
+  virtual bool KeyArrived() = 0;
+
+ private:
+  bool broken_ = false;
 };
 
 }  // namespace vorn

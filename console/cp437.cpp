@@ -53,8 +53,6 @@ std::array<ReverseEntry, 255> BuildReverse() {
   return table;
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t code) { return code == 0 ? U' ' : kGlyphs[code]; }
@@ -65,66 +63,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
                              [](const ReverseEntry& e, char32_t c) { return e.ch < c; });
   if (it == kReverse.end() || it->ch != ch) return std::nullopt;
   return it->code;
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = kReplacement;
-  auto put = [&out](char32_t byte) {
-    out.push_back(static_cast<char>(static_cast<unsigned char>(byte)));
-  };
-  if (ch < 0x80) {
-    put(ch);
-  } else if (ch < 0x800) {
-    put(0xC0 | (ch >> 6));
-    put(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    put(0xE0 | (ch >> 12));
-    put(0x80 | ((ch >> 6) & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  } else {
-    put(0xF0 | (ch >> 18));
-    put(0x80 | ((ch >> 12) & 0x3F));
-    put(0x80 | ((ch >> 6) & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  }
-}
-
-std::string EncodeUtf8(char32_t ch) {
-  std::string out;
-  AppendUtf8(out, ch);
-  return out;
-}
-
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-  if (pos >= text.size()) return std::nullopt;
-  const std::size_t start = pos;
-  const auto byte = [&text](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(text[i]));
-  };
-  const char32_t lead = byte(start);
-  pos = start + 1;
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t ch = 0;
-  char32_t least = 0;  // the smallest code point the length may carry
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, ch = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, ch = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, ch = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - start - 1 < static_cast<std::size_t>(extra)) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    const char32_t next = byte(start + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (next & 0x3F);
-  }
-  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  pos = start + 1 + static_cast<std::size_t>(extra);
-  return ch;
 }
 
 namespace {

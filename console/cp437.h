@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Code page 437 as the terminal shows it: each byte's glyph as a Unicode code
-// point, the same table read backwards for typed characters, UTF-8 encoding,
-// and for a terminal without UTF-8 an ASCII stand-in with line drawing; and
-// the glyph table of another display code page built on it. Texts everywhere
-// else stay bytes of the code page; only the terminal converts.
+// point, the same table read backwards for typed characters, and for a terminal without UTF-8 an
+// ASCII stand-in with line drawing; and the glyph table of another display code page built on it.
+// Texts everywhere else stay bytes of the code page; only the terminal converts.
 #pragma once
 
 #include <array>
@@ -24,16 +23,6 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // The code whose glyph is the character, or nothing where CP437 has none.
 // U+0020 gives 0x20 (not 0).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
-
-// Appends the UTF-8 form of a code point; an invalid one (surrogate, beyond
-// U+10FFFF) becomes U+FFFD.
-void AppendUtf8(std::string& out, char32_t ch);
-std::string EncodeUtf8(char32_t ch);
-
-// Decodes one character at pos and moves pos past it. A malformed sequence
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut
-// short) gives nothing and moves pos past its first byte.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // What a terminal without UTF-8 shows: a line-drawing character where the
 // glyph is one (double lines and blocks drawn as the single forms), else a

@@ -13,9 +13,6 @@ namespace vorn {
 
 namespace {
 
-KeyCodes Ordinary(std::uint8_t code) { return KeyCodes{1, {code, 0}}; }
-KeyCodes Extended(std::uint8_t scanCode) { return KeyCodes{2, {keys::kExtended, scanCode}}; }
-
 struct ScanEntry {
   TerminalKey key;
   std::uint8_t scanCode;
@@ -102,29 +99,28 @@ constexpr int kMaxSequenceLength = 32;
 bool OpensSequence(char32_t ch) { return ch == U'[' || ch == U'O'; }
 bool IsFinalByte(char32_t ch) { return ch >= 0x40 && ch <= 0x7E; }
 
-void Append(std::vector<std::uint8_t>& out, const KeyCodes& codes) {
-  out.insert(out.end(), codes.codes.begin(), codes.codes.begin() + codes.count);
-}
+void Append(DecodedInput& out, const KeyValue& key) { out.keys.push_back(key); }
 
 }  // namespace
 
-KeyCodes DecodeTerminalKey(TerminalKey key) {
-  if (key == TerminalKey::Backspace) return Ordinary(keys::kBackspace);
-  if (key == TerminalKey::Enter) return Ordinary(keys::kEnter);
+KeyValue DecodeTerminalKey(TerminalKey key) {
+  if (key == TerminalKey::Backspace) return KeyValue::Character(keys::kBackspace);
+  if (key == TerminalKey::Enter) return KeyValue::Character(keys::kEnter);
   for (const ScanEntry& e : kScanCodes) {
-    if (e.key == key) return Extended(e.scanCode);
+    if (e.key == key) return KeyValue::Extended(e.scanCode);
   }
-  return Extended(keys::kUnknown);
+  return KeyValue::Extended(keys::kUnknown);
 }
 
-KeyCodes DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs) {
-  // Ctrl-@ (NUL) would read as the start of an extended key.
-  if (ch == 0) return Extended(keys::kUnknown);
-  if (ch == kDelete) return Ordinary(keys::kBackspace);
-  if (ch == kLineFeed) return Ordinary(static_cast<std::uint8_t>(kLineFeed));
-  if (ch < kSpace) return Ordinary(static_cast<std::uint8_t>(ch));
-  if (auto code = CodeOfGlyph(glyphs, ch)) return Ordinary(*code);
-  return KeyCodes{};
+std::optional<KeyValue> DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs) {
+  // Ctrl-@ (NUL) is the code a DOS program reads as the start of an extended
+  // key; it stands for none here.
+  if (ch == 0) return KeyValue::Extended(keys::kUnknown);
+  if (ch == kDelete) return KeyValue::Character(keys::kBackspace);
+  if (ch == kLineFeed) return KeyValue::Character(static_cast<std::uint8_t>(kLineFeed));
+  if (ch < kSpace) return KeyValue::Character(static_cast<std::uint8_t>(ch));
+  if (auto code = CodeOfGlyph(glyphs, ch)) return KeyValue::Character(*code);
+  return std::nullopt;
 }
 
 TerminalKey FunctionKey(int number) {
@@ -165,20 +161,19 @@ FeedResult KeyParser::Feed(const KeyEvent& event, DecodedInput& out) {
       if (event.ch == keys::kEsc) {
         state_ = State::Escape;
       } else {
-        const KeyCodes codes = DecodeTypedCharacter(event.ch, *glyphs_);
-        Append(out.codes, codes);
-        if (codes.count == 0) ++out.lacking;
+        if (const std::optional<KeyValue> key = DecodeTypedCharacter(event.ch, *glyphs_)) {
+          Append(out, *key);
+        } else {
+          ++out.lacking;
+        }
       }
       break;
     case KeyEvent::Kind::Key:
-      Append(out.codes, DecodeTerminalKey(event.key));
+      Append(out, DecodeTerminalKey(event.key));
       break;
     case KeyEvent::Kind::Mouse: {
       MouseEvent mouse;
-      if (DecodeMouseReport(event.mouse, mouse)) {
-        Append(out.codes, Extended(keys::kMouse));
-        out.mice.push_back(mouse);
-      }
+      if (DecodeMouseReport(event.mouse, mouse)) Append(out, KeyValue::Mouse(mouse));
       break;
     }
     case KeyEvent::Kind::NoMoreInput:
@@ -197,11 +192,11 @@ FeedResult KeyParser::FeedEscape(const KeyEvent& event, DecodedInput& out) {
       return FeedResult::Taken;
     }
     if (event.ch >= kSpace && event.ch != kDelete) {
-      Append(out.codes, DecodeTerminalKey(TerminalKey::Other));  // Alt and a character
+      Append(out, DecodeTerminalKey(TerminalKey::Other));  // Alt and a character
       return FeedResult::Taken;
     }
   }
-  Append(out.codes, DecodeTypedCharacter(keys::kEsc));
+  Append(out, KeyValue::Character(keys::kEsc));
   if (event.kind == KeyEvent::Kind::Character) return FeedResult::ReadAgain;
   return Feed(event, out);
 }
@@ -215,8 +210,7 @@ FeedResult KeyParser::FeedSequence(const KeyEvent& event, DecodedInput& out) {
   }
   state_ = State::Ground;
   // Only a sequence that reached its final byte can be a key.
-  Append(out.codes,
-         DecodeTerminalKey(character ? CommonSequenceKey(sequence_) : TerminalKey::Other));
+  Append(out, DecodeTerminalKey(character ? CommonSequenceKey(sequence_) : TerminalKey::Other));
   // A key or mouse report the library recognised after a sequence cut short
   // is one of its own.
   if (event.kind != KeyEvent::Kind::Character) return Feed(event, out);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Keys as a terminal reports them, turned into the codes a DOS program reads:
-// an ordinary code, or kExtended followed by a BIOS scan code. The terminal
+// Keys as a terminal reports them, turned into the keys a DOS program reads:
+// an ordinary code or an extended key's BIOS scan code, one KeyValue each. The terminal
 // backend names each key its terminal library recognises as a TerminalKey and
 // feeds everything it reads to a KeyParser; the rules for what the library
 // leaves undecoded (Esc, Alt, unknown sequences) live here, with no terminal,
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,20 +60,13 @@ enum class TerminalKey : std::uint8_t {
   Other,  // a key or escape sequence with no meaning here
 };
 
-// The codes one keystroke gives: none (ignored), one ordinary code, or
-// kExtended and a scan code.
-struct KeyCodes {
-  std::uint8_t count = 0;
-  std::array<std::uint8_t, 2> codes{};
-  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
-};
-
-KeyCodes DecodeTerminalKey(TerminalKey key);
+// An ordinary key (Backspace, Enter) or an extended one.
+KeyValue DecodeTerminalKey(TerminalKey key);
 
 // A typed character: control codes as they are (DEL is Backspace, LF is
 // Ctrl-J), anything else its code in the display code page; a character the
-// page lacks gives no code.
-KeyCodes DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs = Cp437Glyphs());
+// page lacks gives no key.
+std::optional<KeyValue> DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs = Cp437Glyphs());
 
 // Function key n as a terminal numbers them: 1..10 are F1..F10, 13..22 are
 // Shift+F1..F10 (the xterm convention that tmux follows too).
@@ -116,15 +110,12 @@ struct KeyEvent {
   static KeyEvent NoMoreInput() { return {}; }
 };
 
-// What the events fed so far gave: the codes in order, and for each mouse
-// event among them (kExtended, kMouse) the event itself, in the same order.
+// What the events fed so far gave: the keys and mouse events in order.
 struct DecodedInput {
-  std::vector<std::uint8_t> codes;
-  std::vector<MouseEvent> mice;
+  std::vector<KeyValue> keys;
   int lacking = 0;  // typed characters that the display code page lacks (the backend beeps)
   void clear() {
-    codes.clear();
-    mice.clear();
+    keys.clear();
     lacking = 0;
   }
 };
@@ -155,7 +146,7 @@ class KeyParser {
   // Typed characters become their codes in glyphs, which must outlive the parser.
   explicit KeyParser(const GlyphTable& glyphs = Cp437Glyphs()) : glyphs_(&glyphs) {}
 
-  // Appends the codes (and mouse events) of every keystroke that the event
+  // Appends the key (or mouse event) of every keystroke that the event
   // completes.
   FeedResult Feed(const KeyEvent& event, DecodedInput& out);
 

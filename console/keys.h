@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Key codes as the configurator reads them: an ordinary key is its code page
-// 437 code; an extended key is 0 followed, on the next read, by its BIOS scan
-// code. Just soft codes: the terminal backend maps real keys onto them.
+// 437 code (KeyValue::Character); an extended key is its BIOS scan code
+// (KeyValue::Extended). Just soft codes: the terminal backend maps real keys
+// onto them.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,13 @@
 namespace vorn::keys {
 
 // Ordinary codes.
-inline constexpr std::uint8_t kExtended = 0;  // an extended key's scan code follows
 inline constexpr std::uint8_t kCtrlC = 3;
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;
 
-// Scan codes, after kExtended.
+// Scan codes.
 inline constexpr std::uint8_t kF1 = 0x3B;
 inline constexpr std::uint8_t kF2 = 0x3C;
 inline constexpr std::uint8_t kF3 = 0x3D;
@@ -51,8 +51,7 @@ inline constexpr std::uint8_t kCtrlLeft = 0x73;
 inline constexpr std::uint8_t kCtrlRight = 0x74;
 inline constexpr std::uint8_t kCtrlEnd = 0x75;
 inline constexpr std::uint8_t kCtrlHome = 0x77;
-// No BIOS key has these two.
-inline constexpr std::uint8_t kMouse = 0xFE;    // a mouse event: Console::LastMouse tells which
+// No BIOS key has this one.
 inline constexpr std::uint8_t kUnknown = 0xFF;  // a key or sequence with no meaning
 
 }  // namespace vorn::keys

@@ -13,8 +13,10 @@
 
 namespace vorn {
 
-// The usual text-mode underline; what a terminal's start is recorded as.
-inline constexpr std::uint16_t kNormalCursorShape = 0x0607;
+// The text cursor as a terminal can show it: the usual underline (whatever
+// the terminal's own cursor is; what the start is recorded as), none, or the
+// block that marks insert mode.
+enum class CursorShape : std::uint8_t { Normal, Hidden, Block };
 
 class Screen {
  public:
@@ -68,9 +70,8 @@ class Screen {
   // and double corners are letters). Any other write to the cell ends that.
   void PutFrameGlyphAt(int col, int row, std::uint8_t code);
 
-  void SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
-  std::uint16_t CursorShape() const { return cursorShape_; }
-  bool CursorHidden() const { return (cursorShape_ & 0x2000) != 0; }
+  void SetCursorShape(vorn::CursorShape shape) { cursorShape_ = shape; }
+  vorn::CursorShape CursorShape() const { return cursorShape_; }
 
   // Cells in screen coordinates, 1-based.
   std::uint8_t Cell(int col, int row) const;
@@ -99,7 +100,7 @@ class Screen {
   std::vector<bool> frames_;  // the cell shows its code page 437 glyph
   int left_ = 1, top_ = 1, right_, bottom_;
   int cursorCol_ = 1, cursorRow_ = 1;
-  std::uint16_t cursorShape_ = kNormalCursorShape;
+  vorn::CursorShape cursorShape_ = vorn::CursorShape::Normal;
   int bells_ = 0;
 };
 

@@ -4,17 +4,15 @@
 // a dialog that throws away waiting keys before it reads keeps the script.
 #include "console/scripted.h"
 
-#include "console/keys.h"
-
 namespace vorn {
 
 ScriptedConsole& ScriptedConsole::Press(std::uint8_t code) {
-  script_.push_back(Keystroke{{code}, false, {}});
+  script_.push_back(KeyValue::Character(code));
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::PressExtended(std::uint8_t scanCode) {
-  script_.push_back(Keystroke{{keys::kExtended, scanCode}, false, {}});
+  script_.push_back(KeyValue::Extended(scanCode));
   return *this;
 }
 
@@ -24,36 +22,28 @@ ScriptedConsole& ScriptedConsole::Type(std::string_view text) {
 }
 
 ScriptedConsole& ScriptedConsole::PressBreak() {
-  script_.push_back(Keystroke{{}, true, {}});
+  script_.push_back(KeyValue::Break());
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::PressMouse(const MouseEvent& event) {
-  script_.push_back(Keystroke{{keys::kExtended, keys::kMouse}, false, event});
+  script_.push_back(KeyValue::Mouse(event));
   return *this;
 }
 
 // The codes are in the keyboard buffer at once, behind anything already there.
 ScriptedConsole& ScriptedConsole::TypeAhead(std::string_view codes) {
-  for (char c : codes) pending_.push_back(static_cast<std::uint8_t>(c));
+  for (char c : codes) typedAhead_.push_back(KeyValue::Character(static_cast<std::uint8_t>(c)));
   return *this;
 }
 
-std::uint8_t ScriptedConsole::ReadKey() {
-  if (pending_.empty()) {
-    if (script_.empty()) throw ScriptExhausted();
-    Keystroke next = std::move(script_.front());
-    script_.pop_front();
-    if (next.isBreak) throw ScriptedBreak();
-    if (next.codes.size() == 2 && next.codes[1] == keys::kMouse) lastMouse_ = next.mouse;
-    pending_.assign(next.codes.begin(), next.codes.end());
-  }
-  std::uint8_t code = pending_.front();
-  pending_.pop_front();
-  return code;
+KeyValue ScriptedConsole::NextKey() {
+  std::deque<KeyValue>& from = typedAhead_.empty() ? script_ : typedAhead_;
+  if (from.empty()) throw ScriptExhausted();
+  const KeyValue key = from.front();
+  from.pop_front();
+  return key;
 }
-
-bool ScriptedConsole::KeyWaiting() { return !pending_.empty(); }
 
 void ScriptedConsole::Sound(int frequencyHz, int milliseconds) {
   sounds_.emplace_back(frequencyHz, milliseconds);

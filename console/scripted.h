@@ -2,7 +2,7 @@
 // A console for tests: keys come from a script, the Screen is kept for
 // reading, tones are recorded. Each Press is one keystroke that arrives when
 // the program next waits for a key; TypeAhead keys are already waiting. A
-// mouse event is a keystroke too: kExtended and kMouse, with its event.
+// mouse event and the break are keystrokes too.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +22,12 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("scripted console: no key left") {}
 };
 
-// Thrown by ReadKey where the script holds PressBreak (Ctrl-Break).
-struct ScriptedBreak : std::runtime_error {
-  ScriptedBreak() : std::runtime_error("scripted console: Ctrl-Break") {}
-};
-
 class ScriptedConsole : public Console {
  public:
   explicit ScriptedConsole(int cols = 80, int rows = 25) : screen_(cols, rows) {}
 
-  // One keystroke each: an ordinary code, an extended key (0 and its scan
-  // code), every byte of text as its own keystroke, Ctrl-Break.
+  // One keystroke each: an ordinary code, an extended key's scan code, every
+  // byte of text as its own keystroke, Ctrl-Break, a mouse event.
   ScriptedConsole& Press(std::uint8_t code);
   ScriptedConsole& PressExtended(std::uint8_t scanCode);
   ScriptedConsole& Type(std::string_view text);
@@ -43,9 +38,6 @@ class ScriptedConsole : public Console {
   ScriptedConsole& TypeAhead(std::string_view codes);
 
   Screen& screen() override { return screen_; }
-  std::uint8_t ReadKey() override;
-  bool KeyWaiting() override;
-  MouseEvent LastMouse() const override { return lastMouse_; }
   void Sound(int frequencyHz, int milliseconds) override;
 
   std::size_t KeystrokesLeft() const { return script_.size(); }
@@ -54,18 +46,15 @@ class ScriptedConsole : public Console {
   // Rows as text, trailing blanks kept; codes as stored (CP437 bytes).
   std::string Row(int row) const { return screen_.RowText(row); }
 
- private:
-  struct Keystroke {
-    std::vector<std::uint8_t> codes;  // 1 code, or 0 and a scan code
-    bool isBreak = false;
-    MouseEvent mouse;  // what a kMouse keystroke stands for
-  };
+ protected:
+  KeyValue NextKey() override;
+  bool KeyArrived() override { return !typedAhead_.empty(); }
 
+ private:
   Screen screen_;
-  std::deque<Keystroke> script_;
-  std::deque<std::uint8_t> pending_;  // codes of the keystroke being read
+  std::deque<KeyValue> script_;
+  std::deque<KeyValue> typedAhead_;  // in the keyboard buffer already
   std::vector<std::pair<int, int>> sounds_;
-  MouseEvent lastMouse_;
 };
 
 }  // namespace vorn

@@ -82,42 +82,42 @@ std::vector<std::string> WrapWords(std::string_view text, int width) {
   return rows;
 }
 
-}  // namespace
-
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
-                                                       const TerminalSettings& settings) {
+// The checks before anything changes: a terminal on both standard input
+// and output, no other console open.
+bool CanOpen(std::string& error) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     error = "standard input and output must be a terminal";
-    return nullptr;
+    return false;
   }
   if (gOpen != nullptr) {
     error = "the terminal is already in use";
-    return nullptr;
+    return false;
   }
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (!terminal::SaveTerminalModes(STDOUT_FILENO, error) || !terminal::OpenWakePipe(error))
-    return nullptr;
-  terminal::WatchResize();
+  return true;
+}
+
+std::string TermName() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr ? std::string() : std::string(term);
+}
+
+// curses on the terminal, in the modes the program reads keys in; null with
+// a message, and nothing left changed, where the terminal type is unknown or
+// cannot place the cursor (a dumb or printing terminal would show the screen
+// as one run of text that no key can set right).
+SCREEN* StartCurses(std::string& error) {
   SCREEN* handle = newterm(nullptr, stdout, stdin);
   if (handle == nullptr) {
-    terminal::UnwatchResize();
-    const char* term = std::getenv("TERM");
-    error = term == nullptr || *term == '\0'
-                ? std::string("the terminal type is not set (TERM)")
-                : std::string("cannot use the terminal type \"") + term + "\"";
+    const std::string term = TermName();
+    error = term.empty() ? std::string("the terminal type is not set (TERM)")
+                         : "cannot use the terminal type \"" + term + "\"";
     return nullptr;
   }
   set_term(handle);
-  // A terminal without cursor addressing (a dumb or printing terminal) would
-  // show the screen as one run of text that no key can set right.
   if (terminal::Capability("cup").empty()) {
     endwin();
     delscreen(handle);
-    terminal::UnwatchResize();
-    const char* term = std::getenv("TERM");
-    error = std::string("the terminal type \"") + (term == nullptr ? "" : term) +
-            "\" cannot place the cursor";
+    error = "the terminal type \"" + TermName() + "\" cannot place the cursor";
     return nullptr;
   }
   raw();
@@ -127,6 +127,24 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   intrflush(stdscr, FALSE);
   meta(stdscr, TRUE);
   set_escdelay(kEscDelayMs);
+  return handle;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
+                                                       const TerminalSettings& settings) {
+  if (!CanOpen(error)) return nullptr;
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!terminal::SaveTerminalModes(STDOUT_FILENO, error) || !terminal::OpenWakePipe(error))
+    return nullptr;
+  terminal::WatchResize();
+  SCREEN* handle = StartCurses(error);
+  if (handle == nullptr) {
+    terminal::UnwatchResize();
+    return nullptr;
+  }
   // A terminal too small at start gets the whole text screen, all of which
   // shows once it has grown to 80x25; the layout of 24 rows is for one that
   // has exactly 24.
@@ -135,35 +153,47 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   const int rows = std::clamp(LINES, tooSmall ? kTextScreenRows : kSmallestTerminalRows, kMaxCells);
 
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle, settings));
-  console->SetUpKeys();
-  const std::string mouseOff = settings.mouse ? console->SetUpMouse() : std::string();
+  const std::string mouseOff = console->Configure(settings);
+  console->ArmRestore(mouseOff);
+  erase();
+  return console;
+}
+
+// The keys, the mouse, the looks of the cells and the cursor shapes, as the
+// terminal description offers them. Gives the sequence that turns mouse
+// reporting off (empty where it is not on).
+std::string TerminalConsole::Configure(const TerminalSettings& settings) {
+  SetUpKeys();
+  const std::string mouseOff = settings.mouse ? SetUpMouse() : std::string();
   // A terminal flagged as UTF-8 (U8) ignores the line-drawing character set,
   // so there the stand-ins stay plain ASCII.
-  console->lineDrawing_ = tigetnum("U8") <= 0;
-  console->ChooseLooks();
+  lineDrawing_ = tigetnum("U8") <= 0;
+  ChooseLooks();
   const std::string setShape = terminal::Capability("Ss");
   if (!setShape.empty()) {
     // A steady block; back with shape 0, the user's own default. (Se would do
     // for the reset, but some descriptions make it a block, which would leave
     // a bar or underline cursor changed after the program ends.)
-    console->blockOn_ = tiparm(setShape.c_str(), 2);
-    console->blockOff_ = tiparm(setShape.c_str(), 0);
+    blockOn_ = tiparm(setShape.c_str(), 2);
+    blockOff_ = tiparm(setShape.c_str(), 0);
   }
+  return mouseOff;
+}
 
-  // What a crash writes before the modes are restored: attributes off, keypad
-  // transmit off, mouse reporting off, the normal cursor, back from the
-  // alternate screen.
+// What puts the terminal back at every end: the signal handlers (a crash
+// writes the sequence below before the modes are restored: attributes off,
+// keypad transmit off, mouse reporting off, the normal cursor, back from the
+// alternate screen), and Shutdown at exit.
+void TerminalConsole::ArmRestore(const std::string& mouseOff) {
   terminal::ArmBreakAndCrash({terminal::Capability("sgr0"), terminal::Capability("rmkx"), mouseOff,
-                              console->blockOff_, terminal::Capability("cnorm"),
+                              blockOff_, terminal::Capability("cnorm"),
                               terminal::Capability("rmcup")});
-  gOpen = console.get();
+  gOpen = this;
   static bool atExitRegistered = false;
   if (!atExitRegistered) {
     std::atexit(ShutdownAtExit);
     atExitRegistered = true;
   }
-  erase();
-  return console;
 }
 
 TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
@@ -282,7 +312,7 @@ void TerminalConsole::Present() {
     flush();
   }
   if (screen_.TakeBells() > 0) beep();
-  ApplyCursorMode();
+  ApplyCursorShape();
   move(std::min(screen_.CursorRow(), LINES) - 1, std::min(screen_.CursorCol(), COLS) - 1);
   refresh();
 }
@@ -300,25 +330,16 @@ void TerminalConsole::ShowNotice() {
   refresh();
 }
 
-// A tall shape (start line well above the end line) is shown as a block.
-void TerminalConsole::ApplyCursorMode() {
-  const std::uint16_t shape = screen_.CursorShape();
-  const int start = (shape >> 8) & 0x1F;
-  const int end = shape & 0x1F;
-  CursorMode mode = CursorMode::Normal;
-  if (screen_.CursorHidden()) {
-    mode = CursorMode::Hidden;
-  } else if (start <= 3 && end >= 7) {
-    mode = CursorMode::Block;
-  }
-  if (mode == cursorMode_) return;
-  cursorMode_ = mode;
-  if (mode == CursorMode::Hidden) {
+void TerminalConsole::ApplyCursorShape() {
+  const CursorShape shape = screen_.CursorShape();
+  if (cursorShown_ == shape) return;
+  cursorShown_ = shape;
+  if (shape == CursorShape::Hidden) {
     curs_set(0);
     return;
   }
   curs_set(1);
-  if (mode == CursorMode::Block) {
+  if (shape == CursorShape::Block) {
     if (blockOn_.empty()) {
       curs_set(2);
       return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,6 @@ class TerminalConsole : public Console {
   ~TerminalConsole() override;
 
   Screen& screen() override { return screen_; }
-  std::uint8_t ReadKey() override;
-  bool KeyWaiting() override;
-  MouseEvent LastMouse() const override { return lastMouse_; }
   void Sound(int frequencyHz, int milliseconds) override;
 
   // Shows the Screen now (ReadKey and KeyWaiting do it themselves).
@@ -75,15 +73,17 @@ class TerminalConsole : public Console {
 
   bool Utf8() const { return utf8_; }
 
+ protected:
+  KeyValue NextKey() override;
+  bool KeyArrived() override;
+
  private:
   TerminalConsole(int cols, int rows, bool utf8, void* handle, const TerminalSettings& settings);
-
-  enum class CursorMode : std::uint8_t { Unknown, Hidden, Normal, Block };
 
   // terminal_input.cpp
   void SetUpKeys();
   std::string SetUpMouse();
-  void CheckBreak();
+  bool TakeBreak();
   bool ReadInput(bool wait);
   void TakeInput(int result, unsigned key);
   TerminalKey NameKey(int cursesCode) const;
@@ -92,12 +92,14 @@ class TerminalConsole : public Console {
   void TakeMouse();
 
   // terminal.cpp
+  std::string Configure(const TerminalSettings& settings);
+  void ArmRestore(const std::string& mouseOff);
   void ApplyResize();
   bool TooSmall() const;
   void ShowNotice();
   void ChooseLooks();
   std::size_t LookIndex(int col, int row) const;
-  void ApplyCursorMode();
+  void ApplyCursorShape();
   void Invalidate();
 
   Screen screen_;
@@ -110,10 +112,7 @@ class TerminalConsole : public Console {
   struct GlyphCells;  // the curses cell of each look that is a glyph
   std::unique_ptr<GlyphCells> glyphCells_;
   std::vector<std::uint32_t> shadow_;  // the look each terminal cell has (blank after a clear)
-  std::deque<std::uint8_t> pending_;   // codes decoded and not yet read
-  std::deque<MouseEvent> mice_;        // the event of each kMouse in pending_, in order
-  bool afterExtended_ = false;         // the code read last was kExtended
-  MouseEvent lastMouse_;               // the event of the kMouse read last
+  std::deque<KeyValue> pending_;       // keys decoded and not yet read
   KeyParser parser_;
   DecodedInput decoded_;  // what one event gave, before it joins pending_
   bool utf8_;
@@ -121,8 +120,8 @@ class TerminalConsole : public Console {
   void* handle_;             // the curses SCREEN
   bool active_ = true;
   bool noticeShown_ = false;
-  bool blockShown_ = false;  // a block cursor was set and not yet reset
-  CursorMode cursorMode_ = CursorMode::Unknown;
+  bool blockShown_ = false;                 // a block cursor was set and not yet reset
+  std::optional<CursorShape> cursorShown_;  // none before the first Present
   int ctrlHome_ = 0, ctrlEnd_ = 0, ctrlLeft_ = 0, ctrlRight_ = 0;  // run-time key codes
   std::string blockOn_, blockOff_;  // cursor shape sequences, empty where the terminal has none
 };

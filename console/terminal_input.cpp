@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The terminal backend's input: reading curses, one character or key at a
 // time, naming the keys curses recognises, and handing all of it to the
-// KeyParser, whose codes wait in a queue for ReadKey. Also where a pending
-// Ctrl-Break is acted on and where a key wait sleeps. What a code means is
+// KeyParser, whose keys wait in one queue for ReadKey. Also where a pending
+// Ctrl-Break becomes the break key and where a key wait sleeps. What a code means is
 // the program's business, not this file's.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <poll.h>
 #include <term.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 #include "console/key_decode.h"
 #include "console/keys.h"
@@ -20,8 +18,6 @@
 namespace vorn {
 
 namespace {
-
-bool gExiting = false;  // a Ctrl-Break is ending the process
 
 struct CursesKey {
   int code;
@@ -109,48 +105,42 @@ std::string TerminalConsole::SetUpMouse() {
 }
 
 // Ctrl-Break: the keys waiting go, "^C" and a line break are shown, and the
-// process ends; the exit handlers restore the terminal.
-void TerminalConsole::CheckBreak() {
-  // Exit handlers may still read keys or show the screen; they must not
-  // start a second exit.
-  if (!terminal::BreakPending() || !active_ || gExiting) return;
-  gExiting = true;
+// break is the key read. The screen is not shown again after that: the
+// program only unwinds to its end. Gives false when no break is pending.
+bool TerminalConsole::TakeBreak() {
+  if (!terminal::BreakPending()) return false;
   terminal::ClearBreakPending();
   pending_.clear();
-  mice_.clear();
-  afterExtended_ = false;
   flushinp();
   screen_.Write("^C");
   screen_.NewLine();
   Present();
-  std::exit(255);
+  return true;
 }
 
-std::uint8_t TerminalConsole::ReadKey() {
-  if (!active_) return keys::kEsc;
+// Keys wait while the terminal is too small to show the screen: a key acts
+// on what the user sees.
+KeyValue TerminalConsole::NextKey() {
+  if (!active_) return KeyValue::Character(keys::kEsc);
   for (;;) {
-    CheckBreak();
+    if (TakeBreak()) return KeyValue::Break();
     Present();
     if (!pending_.empty() && !TooSmall()) {
-      const std::uint8_t code = pending_.front();
+      const KeyValue key = pending_.front();
       pending_.pop_front();
-      // The scan code kMouse is the next mouse event; an ordinary code 0xFE is a character.
-      if (afterExtended_ && code == keys::kMouse && !mice_.empty()) {
-        lastMouse_ = mice_.front();
-        mice_.pop_front();
-      }
-      afterExtended_ = !afterExtended_ && code == keys::kExtended;
-      return code;
+      return key;
     }
     ReadInput(true);
   }
 }
 
-bool TerminalConsole::KeyWaiting() {
+bool TerminalConsole::KeyArrived() {
   if (!active_) return false;
-  CheckBreak();
+  if (terminal::BreakPending()) return true;
   Present();
-  while (pending_.empty() && ReadInput(false)) CheckBreak();
+  while (pending_.empty() && ReadInput(false)) {
+    if (terminal::BreakPending()) return true;
+  }
   return !pending_.empty() && !TooSmall();
 }
 
@@ -159,7 +149,7 @@ bool TerminalConsole::KeyWaiting() {
 // parser holds open is read at once, as far as it has arrived.
 bool TerminalConsole::ReadInput(bool wait) {
   for (;;) {
-    if (terminal::BreakPending() && !gExiting) return true;
+    if (terminal::BreakPending()) return true;
     if (terminal::ResizePending()) {
       ApplyResize();
       return true;
@@ -183,10 +173,6 @@ bool TerminalConsole::ReadInput(bool wait) {
     // The terminal is gone: treat it as a hang-up.
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
         (fds[0].revents & POLLIN) == 0) {
-      if (gExiting) {
-        pending_.push_back(keys::kEsc);  // an exit handler waiting for a key goes on
-        return true;
-      }
       terminal::SetBreakPending();
     }
   }
@@ -246,8 +232,7 @@ FeedResult TerminalConsole::Take(const KeyEvent& event) {
     QuitKeysWhileTooSmall();
     return result;
   }
-  pending_.insert(pending_.end(), decoded_.codes.begin(), decoded_.codes.end());
-  mice_.insert(mice_.end(), decoded_.mice.begin(), decoded_.mice.end());
+  pending_.insert(pending_.end(), decoded_.keys.begin(), decoded_.keys.end());
   // A character with no code in the display code page, as a key with no
   // meaning does.
   if (decoded_.lacking > 0) beep();
@@ -257,14 +242,11 @@ FeedResult TerminalConsole::Take(const KeyEvent& event) {
 // Ctrl-C or F3 among what was just decoded: they end the program as
 // Ctrl-Break does, for a user who cannot make the terminal larger.
 void TerminalConsole::QuitKeysWhileTooSmall() {
-  const std::vector<std::uint8_t>& codes = decoded_.codes;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const bool extended = codes[i] == keys::kExtended && i + 1 < codes.size();
-    if ((!extended && codes[i] == keys::kCtrlC) || (extended && codes[i + 1] == keys::kF3)) {
+  for (const KeyValue& key : decoded_.keys) {
+    if (key.IsCharacter(keys::kCtrlC) || key.IsExtended(keys::kF3)) {
       terminal::SetBreakPending();
       return;
     }
-    if (extended) ++i;
   }
 }
 

@@ -32,7 +32,7 @@ using testing::X;
 
 const std::string kTL = "\xDA", kH = "\xC4", kTR = "\xBF", kV = "\xB3", kBL = "\xC0", kBR = "\xD9";
 const std::string kBlankRow(80, ' ');
-constexpr std::uint16_t kStartShape = 0x0607;
+constexpr CursorShape kStartShape = CursorShape::Normal;
 
 ConsoleSettings Settings() { return ConsoleSettings{80, 25, kStartShape}; }
 
@@ -270,6 +270,50 @@ TEST(InputLine, PromptTooLongForOneRowIsWrappedAndTheOneKeyQuestionStillWorks) {
   EXPECT_EQ(shot.Cells(bottom - 1, shot.cursorCol, shot.cursorCol), "N");
   EXPECT_LE(shot.cursorCol, 78);
   ExpectRowsBlank(console, 11, 20);
+}
+
+// Up to 73 characters the prompt stands on the field's row; from 74 on it
+// wraps, up to 74 characters a row above, so that the field's row keeps at
+// least one character of it and a cell. The box then grows by one row up
+// from the usual rows 14 to 16.
+TEST(InputLine, APromptOf74CharactersIsTheFirstThatWraps) {
+  struct Case {
+    std::size_t length;
+    int top;           // the frame's top row
+    std::string head;  // the row above the field's, inside the frame
+    std::string rest;  // the prompt's part on the field's row
+  };
+  const auto text = [](std::size_t n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('a' + i % 26);
+    return t;
+  };
+  const Case cases[] = {
+      {73, 14, "", text(73)},
+      {74, 13, text(73), text(74).substr(73)},
+      {75, 13, text(74), text(75).substr(74)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SnapshotConsole console;
+    console.Press('y');
+    EXPECT_EQ(InputLine(console, Settings(), text(c.length), 1, "N"), "y");
+    const testing::Snapshot& shot = console.shots.at(0);
+    EXPECT_EQ(shot.Row(c.top).substr(0, 1), kTL);
+    if (c.top > 11) {
+      EXPECT_EQ(shot.Row(c.top - 1), std::string(80, ' '));
+    }
+    int fieldRow = c.top + 1;
+    if (!c.head.empty()) {
+      EXPECT_EQ(shot.Cells(fieldRow, 3, 2 + static_cast<int>(c.head.size())), c.head);
+      ++fieldRow;
+    }
+    EXPECT_EQ(shot.Cells(fieldRow, 3, 2 + static_cast<int>(c.rest.size())), c.rest);
+    EXPECT_EQ(shot.cursorRow, fieldRow);
+    EXPECT_EQ(shot.cursorCol, 4 + static_cast<int>(c.rest.size())) << "the one cell after a blank";
+    EXPECT_EQ(shot.Cells(fieldRow, shot.cursorCol, shot.cursorCol), "N");
+    EXPECT_EQ(shot.Row(fieldRow + 1).substr(0, 1), kBL);
+  }
 }
 
 TEST(InputLine, PromptBeyondTheBandIsShownPageByPageBeforeTheField) {
@@ -660,7 +704,7 @@ TEST(Dialogs, AMouseEventWhileADialogWaitsIsDropped) {
        [](Console& c) {
          ConfiguratorState state;
          state.console = Settings();
-         state.table.fill(0);
+         state.document.contents.table.fill(0);
          InvertibilityReport(state, c);
          return std::string();
        }},

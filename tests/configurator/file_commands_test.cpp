@@ -95,20 +95,25 @@ std::vector<std::string> DirectoryNames(const fs::path& dir) {
 struct Doc {
   std::string description, internalName, fileName;
   bool tableChanged = false;
-  std::int16_t firstPos = 0;
+  bool redraw = false;
   TranslationTable table{};
   std::vector<std::uint8_t> imageBytes;
 };
 Doc TakeDoc(const ConfiguratorState& state) {
-  return Doc{state.description, state.internalName, state.fileName,   state.tableChanged,
-             state.firstPos,    state.table,        state.image.bytes};
+  return Doc{state.document.contents.description,
+             state.document.contents.internalName,
+             state.document.fileName,
+             state.document.tableChanged,
+             state.view.redraw,
+             state.document.contents.table,
+             state.document.image.bytes};
 }
 void ExpectDoc(const Doc& actual, const Doc& expected) {
   EXPECT_EQ(actual.description, expected.description);
   EXPECT_EQ(actual.internalName, expected.internalName);
   EXPECT_EQ(actual.fileName, expected.fileName);
   EXPECT_EQ(actual.tableChanged, expected.tableChanged);
-  EXPECT_EQ(actual.firstPos, expected.firstPos);
+  EXPECT_EQ(actual.redraw, expected.redraw);
   EXPECT_TRUE(actual.table == expected.table) << "table differs";
   EXPECT_TRUE(actual.imageBytes == expected.imageBytes) << "image bytes differ";
 }
@@ -151,9 +156,9 @@ class FileCommands : public ::testing::Test {
     console = SnapshotConsole();
     state = ConfiguratorState();
     Load(spec);
-    state.table[0x61] = 0x41;
-    state.tableChanged = true;
-    state.firstPos = 1;
+    state.document.contents.table[0x61] = 0x41;
+    state.document.tableChanged = true;
+    state.view.redraw = false;
   }
 
   // Writes the image as SOURCE.COM and takes it in as the COM load does.
@@ -161,15 +166,15 @@ class FileCommands : public ::testing::Test {
     source = testing::BuildImage(spec);
     testing::WriteFile("SOURCE.COM", source);
     ImageContents contents;
-    ASSERT_EQ(ReadFilterImage("SOURCE.COM", state.image, contents), ImageReadResult::ImageLoaded);
-    state.flavour = state.image.flavour;
-    state.description = contents.description;
-    state.internalName = contents.internalName;
-    state.table = contents.table;
-    state.fileName = "SOURCE.COM";
-    state.fileLoaded = true;
-    state.tableChanged = false;
-    state.firstPos = 9999;
+    ASSERT_EQ(ReadFilterImage("SOURCE.COM", state.document.image, contents),
+              ImageReadResult::ImageLoaded);
+    state.document.contents.description = contents.description;
+    state.document.contents.internalName = contents.internalName;
+    state.document.contents.table = contents.table;
+    state.document.fileName = "SOURCE.COM";
+    state.document.fileLoaded = true;
+    state.document.tableChanged = false;
+    state.view.redraw = true;
   }
 
   // The source image with new description, name and table, as a save must write it.
@@ -178,7 +183,7 @@ class FileCommands : public ::testing::Test {
     ImageSpec spec;
     spec.description = description;
     spec.internalName = name;
-    spec.table = state.table;
+    spec.table = state.document.contents.table;
     return testing::BuildImage(spec);
   }
 
@@ -214,7 +219,7 @@ TEST_F(FileCommands, SaveComEndsAsItsPathSays) {
     d.fileName = "";
     d.internalName = "OUT     ";
     d.tableChanged = false;
-    d.firstPos = 9999;
+    d.redraw = true;
   };
   const std::vector<SaveCase> cases = {
       {"Esc at the description",
@@ -283,7 +288,8 @@ TEST_F(FileCommands, SaveComKeepsEveryByteOutsideTheThreeFields) {
   ImageSpec spec;
   spec.description = PadTo("Old description", kL);
   Load(spec);
-  for (std::size_t i = 0; i < 256; ++i) state.table[i] = static_cast<std::uint8_t>(255 - i);
+  for (std::size_t i = 0; i < 256; ++i)
+    state.document.contents.table[i] = static_cast<std::uint8_t>(255 - i);
   Keys(Answer("Short") + Answer("OUT"));
 
   SaveComCommand(state, console);
@@ -326,8 +332,8 @@ TEST_F(FileCommands, SaveComNameGetsComOnlyWhenItHoldsNoDot) {
 
     SaveComCommand(state, console);
 
-    EXPECT_EQ(state.internalName, c.internalName);
-    EXPECT_EQ(state.fileName, "");
+    EXPECT_EQ(state.document.contents.internalName, c.internalName);
+    EXPECT_EQ(state.document.fileName, "");
     ASSERT_TRUE(fs::exists(c.file));
     EXPECT_EQ(ReadWhole(c.file).substr(90, 8), c.storedName);
   }
@@ -340,7 +346,7 @@ TEST_F(FileCommands, SaveComFindsAnExistingFileWhateverItsCase) {
   SaveComCommand(state, console);
 
   EXPECT_EQ(Shown().back(), AskOverwriteShown("OUT.COM"));
-  EXPECT_EQ(ReadWhole("out.com"), AsText(state.image.bytes));
+  EXPECT_EQ(ReadWhole("out.com"), AsText(state.document.image.bytes));
   EXPECT_FALSE(fs::exists("OUT.COM"));
 }
 
@@ -381,7 +387,7 @@ TEST_F(FileCommands, DescriptionReachesTheFileWithExactlyTheImageLength) {
       ImageSpec spec;
       spec.description = std::string(c.length, '-');
       Reset(spec);
-      state.description = c.description;
+      state.document.contents.description = c.description;
       Keys((c.length > 0 ? kEnter : std::vector<Key>{}) + Answer("FIT"));
 
       if (toCom) {
@@ -398,11 +404,11 @@ TEST_F(FileCommands, DescriptionReachesTheFileWithExactlyTheImageLength) {
       } else {
         EXPECT_EQ(shown.size(), 1u);
       }
-      EXPECT_EQ(state.description, c.stored);
+      EXPECT_EQ(state.document.contents.description, c.stored);
       if (toCom) {
         EXPECT_EQ(ReadWhole("FIT.COM").substr(32, c.length), c.stored);
       } else {
-        EXPECT_EQ(ReadWhole("FIT.TBL"), ExpectedTableFile(state.table, c.stored));
+        EXPECT_EQ(ReadWhole("FIT.TBL"), ExpectedTableFile(state.document.contents.table, c.stored));
       }
     }
   }
@@ -418,7 +424,7 @@ TEST_F(FileCommands, SaveTableEndsAsItsPathSays) {
     d.internalName = "OUT     ";
     d.fileName = "OUT     ";
     d.tableChanged = false;
-    d.firstPos = 9999;
+    d.redraw = true;
   };
   const std::vector<SaveCase> cases = {
       {"Esc at the description",
@@ -469,7 +475,8 @@ TEST_F(FileCommands, SaveTableEndsAsItsPathSays) {
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     ExpectDoc(TakeDoc(state), expected);
     if (c.written) {
-      EXPECT_EQ(ReadWhole("OUT.TBL"), ExpectedTableFile(state.table, expected.description));
+      EXPECT_EQ(ReadWhole("OUT.TBL"),
+                ExpectedTableFile(state.document.contents.table, expected.description));
     } else {
       EXPECT_EQ(fs::exists("OUT.TBL"), c.targetExists);
       if (c.targetExists) {
@@ -498,13 +505,13 @@ TEST_F(FileCommands, SaveTableThenSaveComUnderTheSameBaseName) {
   Keys(kEnter + Answer("T/GERMAN.TBL") + kEnter + kEnter);
 
   SaveTableCommand(state, console);
-  ASSERT_EQ(state.fileName, "GERMAN  ");
+  ASSERT_EQ(state.document.fileName, "GERMAN  ");
   SaveComCommand(state, console);
 
   EXPECT_EQ(Shown().back(), Input(kComPrompt, "GERMAN", kComField));
   EXPECT_TRUE(fs::exists("T/GERMAN.TBL"));
   EXPECT_TRUE(fs::exists("GERMAN.COM"));
-  EXPECT_EQ(state.fileName, "");
+  EXPECT_EQ(state.document.fileName, "");
 }
 
 // --- default names ----------------------------------------------------------
@@ -530,8 +537,8 @@ TEST_F(FileCommands, NamePromptsOfferTheCurrentName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.prompt) + " after " + c.fileName);
     Reset();
-    state.fileName = c.fileName;
-    state.tableChanged = false;
+    state.document.fileName = c.fileName;
+    state.document.tableChanged = false;
     const bool asksDescription = c.command != LoadTableCommand;
     Keys((asksDescription ? kEnter : std::vector<Key>{}) + kEsc + kDismiss);
 
@@ -545,14 +552,14 @@ TEST_F(FileCommands, NamePromptsOfferTheCurrentName) {
 
 TEST_F(FileCommands, EnterAtTheOfferedTableNameSavesWithTbl) {
   fs::create_directory("F");
-  state.fileName = "F/GERMAN.COM";
+  state.document.fileName = "F/GERMAN.COM";
   Keys(kEnter + kEnter);
 
   SaveTableCommand(state, console);
 
   EXPECT_TRUE(fs::exists("F/GERMAN.TBL"));
-  EXPECT_EQ(state.internalName, "GERMAN  ");
-  EXPECT_EQ(state.fileName, "GERMAN  ");
+  EXPECT_EQ(state.document.contents.internalName, "GERMAN  ");
+  EXPECT_EQ(state.document.fileName, "GERMAN  ");
 }
 
 // --- F7 --------------------------------------------------------------------
@@ -648,7 +655,7 @@ TEST_F(FileCommands, LoadTableEndsAsItsPathSays) {
       expected.table = IdentityTable();
       for (const auto& [from, to] : c.entries)
         expected.table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
-      expected.firstPos = 9999;
+      expected.redraw = true;
       expected.tableChanged = false;
     }
     Keys(std::vector<Key>{K('n')} + c.keys);
@@ -667,7 +674,7 @@ TEST_F(FileCommands, LoadTableWithAWildcardListsAndAsksAgain) {
   WriteText("ALPHA.TBL", "");
   WriteText("BETA.tbl", "");
   WriteText("GAMMA.COM", "");
-  state.tableChanged = false;
+  state.document.tableChanged = false;
   Keys(Answer("*") + kDismiss + kEsc + kDismiss);
 
   LoadTableCommand(state, console);
@@ -694,26 +701,26 @@ TEST_F(FileCommands, LoadTableGoesOnAfterACancelledSaveAtTheQuestion) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          kChangedShown, Input(kDescriptionPrompt, kSourceDescription, kL),
                          Message(kComCancelled), Input(kTablePrompt, "SOURCE", kTableField)}));
-  EXPECT_EQ(state.fileName, "GOOD");
-  EXPECT_EQ(state.table[1], 2);
-  EXPECT_FALSE(state.tableChanged);
+  EXPECT_EQ(state.document.fileName, "GOOD");
+  EXPECT_EQ(state.document.contents.table[1], 2);
+  EXPECT_FALSE(state.document.tableChanged);
 }
 
 // What F8 writes, F7 reads back: the table whole, the description trimmed.
 TEST_F(FileCommands, SavedTableLoadsBack) {
   for (std::size_t i = 0; i < 256; ++i)
-    state.table[i] = static_cast<std::uint8_t>((i * 7 + 3) % 256);
-  const TranslationTable saved = state.table;
+    state.document.contents.table[i] = static_cast<std::uint8_t>((i * 7 + 3) % 256);
+  const TranslationTable saved = state.document.contents.table;
   Keys(Answer("  Round trip") + Answer("ROUND") + Answer("ROUND"));
 
   SaveTableCommand(state, console);
-  state.table = IdentityTable();
+  state.document.contents.table = IdentityTable();
   LoadTableCommand(state, console);
 
-  EXPECT_TRUE(state.table == saved);
-  EXPECT_EQ(state.description, "Round trip");
-  EXPECT_EQ(state.fileName, "ROUND");
-  EXPECT_EQ(state.internalName, "ROUND");
+  EXPECT_TRUE(state.document.contents.table == saved);
+  EXPECT_EQ(state.document.contents.description, "Round trip");
+  EXPECT_EQ(state.document.fileName, "ROUND");
+  EXPECT_EQ(state.document.contents.internalName, "ROUND");
 }
 
 // --- the two questions -------------------------------------------------------
@@ -791,14 +798,14 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    state.tableChanged = c.changed;
+    state.document.tableChanged = c.changed;
     Keys(c.keys);
 
     AskSaveChanges(state, console);
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
-    EXPECT_EQ(state.tableChanged, c.changed && c.savedFile == nullptr);
+    EXPECT_EQ(state.document.tableChanged, c.changed && c.savedFile == nullptr);
     EXPECT_EQ(DirectoryNames(dir_.path()).size(), c.savedFile == nullptr ? 1u : 2u);
     if (c.savedFile != nullptr) {
       EXPECT_TRUE(fs::exists(c.savedFile));
@@ -865,8 +872,9 @@ std::string RunInChild(const std::function<std::string()>& body, bool asUnprivil
 std::string Outcome(const SnapshotConsole& console, const ConfiguratorState& state) {
   std::ostringstream out;
   for (const std::string& line : Transcript(console.shots)) out << line << "\n";
-  out << "fileName=[" << state.fileName << "] internalName=[" << state.internalName
-      << "] tableChanged=" << state.tableChanged << " firstPos=" << state.firstPos;
+  out << "fileName=[" << state.document.fileName << "] internalName=["
+      << state.document.contents.internalName << "] tableChanged=" << state.document.tableChanged
+      << " redraw=" << state.view.redraw;
   return out.str();
 }
 
@@ -885,13 +893,13 @@ TEST_F(FileCommands, WriteProtectedTargets) {
        "OUT.COM",
        kEnter + Answer("OUT") + kDismiss,
        {Message("Cannot open OUT.COM for output.")},
-       "fileName=[OUT.COM] internalName=[OUT     ] tableChanged=1 firstPos=1"},
+       "fileName=[OUT.COM] internalName=[OUT     ] tableChanged=1 redraw=0"},
       {"F8 asks first",
        SaveTableCommand,
        "OUT.TBL",
        kEnter + Answer("OUT") + std::vector<Key>{K('y')} + kDismiss,
        {AskOverwriteShown("OUT.TBL"), Message("Cannot open OUT.TBL for output.")},
-       "fileName=[SOURCE.COM] internalName=[OUT     ] tableChanged=1 firstPos=1"},
+       "fileName=[SOURCE.COM] internalName=[OUT     ] tableChanged=1 redraw=0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -933,9 +941,9 @@ TEST_F(FileCommands, FailedSaveLeavesTheOldFile) {
   };
   const Case cases[] = {
       {"F6", SaveComCommand, "OUT.COM", Input(kComPrompt, "SOURCE.COM", kComField),
-       "fileName=[] internalName=[OUT     ] tableChanged=1 firstPos=9999"},
+       "fileName=[] internalName=[OUT     ] tableChanged=1 redraw=1"},
       {"F8", SaveTableCommand, "OUT.TBL", Input(kTablePrompt, "SOURCE", kTableField),
-       "fileName=[OUT     ] internalName=[OUT     ] tableChanged=1 firstPos=9999"},
+       "fileName=[OUT     ] internalName=[OUT     ] tableChanged=1 redraw=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

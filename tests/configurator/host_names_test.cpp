@@ -88,12 +88,13 @@ class HostNames : public ::testing::Test {
   void Loaded(const std::string& hostName, const std::string& shownName) {
     WriteImage(hostName);
     ImageContents contents;
-    ASSERT_EQ(ReadFilterImage(hostName, state.image, contents), ImageReadResult::ImageLoaded);
-    state.description = contents.description;
-    state.internalName = contents.internalName;
-    state.table = contents.table;
-    state.fileName = shownName;
-    state.fileLoaded = true;
+    ASSERT_EQ(ReadFilterImage(hostName, state.document.image, contents),
+              ImageReadResult::ImageLoaded);
+    state.document.contents.description = contents.description;
+    state.document.contents.internalName = contents.internalName;
+    state.document.contents.table = contents.table;
+    state.document.fileName = shownName;
+    state.document.fileLoaded = true;
   }
 
   TempDir dir_;
@@ -129,9 +130,9 @@ TEST_F(HostNames, ATypedNameOpensTheFileOfItsLocaleName) {
     WriteImage(c.host);
     testing::Script(console, Answer(c.typed));
     LoadComCommand(state, console);
-    EXPECT_EQ(state.fileName, c.typed) << "the name is held as typed";
-    EXPECT_TRUE(state.fileLoaded);
-    EXPECT_EQ(state.firstPos, 9999) << "loaded";
+    EXPECT_EQ(state.document.fileName, c.typed) << "the name is held as typed";
+    EXPECT_TRUE(state.document.fileLoaded);
+    EXPECT_TRUE(state.view.redraw) << "loaded";
     EXPECT_FALSE(ShownAnywhere(console, "not found"));
   }
 }
@@ -198,7 +199,7 @@ TEST_F(HostNames, ANameThatIsNoTextOpensUnderItsBytes) {
   WriteImage("\xFC.COM");
   testing::Script(console, Answer("\xFC.COM"));
   LoadComCommand(state, console);
-  EXPECT_EQ(state.fileName, "\xFC.COM");
+  EXPECT_EQ(state.document.fileName, "\xFC.COM");
   EXPECT_FALSE(ShownAnywhere(console, "not found"));
   EXPECT_EQ(HostFileName(Page(437), "\xFC.COM"), "\xFC.COM");
   EXPECT_EQ(HostFileName(Page(437), "\xFCX.COM"), "\xE2\x81\xBFX.COM") << "new files: the text";
@@ -208,8 +209,8 @@ TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
   WriteImage("M\xC3\xBCller.COM");
   testing::Script(console, std::vector<Key>{X(keys::kF3)});
   EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), kExitQuit);
-  EXPECT_TRUE(state.fileLoaded);
-  EXPECT_EQ(state.fileName, "M\x81ller.COM");
+  EXPECT_TRUE(state.document.fileLoaded);
+  EXPECT_EQ(state.document.fileName, "M\x81ller.COM");
 }
 
 // --- Names with letters the code page lacks ---------------------------------
@@ -236,7 +237,7 @@ class StandIn : public HostNames {
     }
   }
   std::string DescriptionLoaded() const {
-    return state.description.substr(0, state.description.find(' '));
+    return state.document.contents.description.substr(0, state.document.contents.description.find(' '));
   }
   std::map<std::string, std::string> images_;  // what each file held at first
 };
@@ -261,9 +262,9 @@ TEST_F(StandIn, TheCommandLineNameOpensByItsBytes) {
     state = ConfiguratorState();
     testing::Script(console, {X(keys::kF3)});
     EXPECT_EQ(RunConfigurator(state, console, {c.given}), kExitQuit);
-    EXPECT_TRUE(state.fileLoaded);
+    EXPECT_TRUE(state.document.fileLoaded);
     EXPECT_EQ(DescriptionLoaded(), c.description);
-    EXPECT_EQ(state.fileName, c.shown);
+    EXPECT_EQ(state.document.fileName, c.shown);
     EXPECT_EQ(console.shots.size(), 1u) << "nothing listed, no message: only the grid waited";
   }
 }
@@ -320,7 +321,7 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
       EXPECT_TRUE(ShownAnywhere(console, "not found"));
     } else {
       EXPECT_EQ(DescriptionLoaded(), c.description);
-      EXPECT_EQ(state.fileName, c.typed);
+      EXPECT_EQ(state.document.fileName, c.typed);
     }
   }
   // Without the real ■ód■.com, the first in byte order that shows so.

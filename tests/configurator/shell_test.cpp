@@ -29,7 +29,7 @@ using testing::SnapshotConsole;
 using testing::T;
 using testing::X;
 
-constexpr std::uint16_t kStartShape = 0x0607;
+constexpr CursorShape kStartShape = CursorShape::Normal;
 
 // Each test runs in a directory of its own, so that bare names such as FOO
 // are looked up there.
@@ -73,7 +73,7 @@ TEST_F(Shell, NoArgumentAndEscEndsWithCode1) {
   EXPECT_EQ(console_.shots[0].Cells(15, 21, 77), std::string(57, ' ')) << "an empty default";
   EXPECT_EQ(console_.shots[1].Row(12),
             PadTo(kMessageRow + "Load COM operation cancelled \xB3", 80));
-  EXPECT_FALSE(state_.fileLoaded);
+  EXPECT_FALSE(state_.document.fileLoaded);
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
 }
 
@@ -97,14 +97,16 @@ TEST_F(Shell, ArgumentWithoutDotLoadsItsComFileWithoutAPrompt) {
   EXPECT_EQ(grid.Row(1), PadTo("  Internal name: FOONAME   (filter)", 68) + "Foo filter  ");
   EXPECT_EQ(grid.cursorCol, 10);
   EXPECT_EQ(grid.cursorRow, 7);
-  EXPECT_EQ(state_.fileName, "FOO.COM");
-  EXPECT_EQ(state_.internalName, "FOONAME ");
-  EXPECT_EQ(state_.description, "Foo filter") << "trimmed by the main screen";
-  EXPECT_EQ(state_.table, spec.table);
-  EXPECT_EQ(state_.flavour, Flavour::Filter);
-  EXPECT_EQ(state_.image.length, testing::BuildImage(spec).size());
-  EXPECT_TRUE(state_.fileLoaded);
-  EXPECT_FALSE(state_.tableChanged);
+  EXPECT_EQ(state_.document.fileName, "FOO.COM");
+  EXPECT_EQ(state_.document.contents.internalName, "FOONAME ");
+  EXPECT_EQ(state_.document.contents.description,
+            PadTo("Foo filter", state_.document.image.descriptionLength))
+      << "as the image holds it: drawing trims only what it shows";
+  EXPECT_EQ(state_.document.contents.table, spec.table);
+  EXPECT_EQ(state_.document.image.flavour, Flavour::Filter);
+  EXPECT_EQ(state_.document.image.length, testing::BuildImage(spec).size());
+  EXPECT_TRUE(state_.document.fileLoaded);
+  EXPECT_FALSE(state_.document.tableChanged);
 }
 
 TEST_F(Shell, ResidentDriverShowsItsFlavour) {
@@ -113,7 +115,7 @@ TEST_F(Shell, ResidentDriverShowsItsFlavour) {
   WriteImage("KBD.COM", spec);
   console_.PressExtended(keys::kF3);
   EXPECT_EQ(Run({"KBD.COM"}), kExitQuit);
-  EXPECT_EQ(state_.flavour, Flavour::ResidentDriver);
+  EXPECT_EQ(state_.document.image.flavour, Flavour::ResidentDriver);
   EXPECT_NE(console_.shots[0].Row(1).find("TESTNAME  (resident)"), std::string::npos);
 }
 
@@ -135,8 +137,8 @@ TEST_F(Shell, NamesWithADotAnywhereGetNoExtension) {
     SnapshotConsole console;
     console.PressExtended(keys::kF3);
     EXPECT_EQ(RunConfigurator(state, console, {c.argument}), kExitQuit);
-    EXPECT_EQ(state.fileName, c.argument);
-    EXPECT_TRUE(state.fileLoaded);
+    EXPECT_EQ(state.document.fileName, c.argument);
+    EXPECT_TRUE(state.document.fileLoaded);
   }
 }
 
@@ -172,7 +174,7 @@ TEST_F(Shell, FailedFirstLoadShowsItsMessageThenAsksWithAnEmptyDefault) {
     EXPECT_EQ(console.shots[1].Cells(15, 21, 77), std::string(57, ' '))
         << "the prompt offers nothing";
     EXPECT_NE(console.shots[2].Row(12).find("Load COM operation cancelled"), std::string::npos);
-    EXPECT_FALSE(state.fileLoaded);
+    EXPECT_FALSE(state.document.fileLoaded);
   }
 }
 
@@ -180,8 +182,8 @@ TEST_F(Shell, FailedFirstLoadThenAGoodName) {
   WriteImage("GOOD.COM");
   console_.Press(' ').Type("GOOD").Press(keys::kEnter).PressExtended(keys::kF3);
   EXPECT_EQ(Run({"NOPE"}), kExitQuit);
-  EXPECT_EQ(state_.fileName, "GOOD.COM");
-  EXPECT_TRUE(state_.fileLoaded);
+  EXPECT_EQ(state_.document.fileName, "GOOD.COM");
+  EXPECT_TRUE(state_.document.fileLoaded);
 }
 
 TEST_F(Shell, WildcardListsThenAsksAgainOfferingThePatternAsTyped) {
@@ -199,7 +201,7 @@ TEST_F(Shell, WildcardListsThenAsksAgainOfferingThePatternAsTyped) {
   const testing::Snapshot* again = ShotShowing(15, "Name of COM file:", 3);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Cells(15, 21, 22), "* ") << "offers the pattern as typed, without .COM";
-  EXPECT_EQ(state_.fileName, "BETA.COM");
+  EXPECT_EQ(state_.document.fileName, "BETA.COM");
 }
 
 TEST_F(Shell, WildcardOnTheCommandLineListsFirst) {
@@ -252,20 +254,20 @@ TEST_F(ShellLoaded, FailedF5KeepsTheDocumentAndTheScreen) {
   EXPECT_EQ(last.cursorRow, 8);
   for (int row = 1; row <= 10; ++row)
     EXPECT_EQ(last.Row(row), console_.shots[0].Row(row)) << "row " << row;
-  EXPECT_EQ(state_.fileName, "FIRST.COM");
-  EXPECT_EQ(state_.internalName, "FIRST   ");
-  EXPECT_EQ(state_.description, "First table");
-  EXPECT_EQ(state_.table[1], 0xAA);
-  EXPECT_EQ(state_.flavour, Flavour::Filter);
-  EXPECT_EQ(state_.image.bytes[90], 'F');
+  EXPECT_EQ(state_.document.fileName, "FIRST.COM");
+  EXPECT_EQ(state_.document.contents.internalName, "FIRST   ");
+  EXPECT_EQ(state_.document.contents.description, "First table         ");
+  EXPECT_EQ(state_.document.contents.table[1], 0xAA);
+  EXPECT_EQ(state_.document.image.flavour, Flavour::Filter);
+  EXPECT_EQ(state_.document.image.bytes[90], 'F');
 }
 
 TEST_F(ShellLoaded, EscAtTheF5PromptKeepsEverything) {
   console_.PressExtended(keys::kF5).Press(keys::kEsc).Press(' ').PressExtended(keys::kF3);
   EXPECT_EQ(Run({"FIRST"}), kExitQuit);
   EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
-  EXPECT_EQ(state_.fileName, "FIRST.COM");
-  EXPECT_EQ(state_.table[1], 0xAA);
+  EXPECT_EQ(state_.document.fileName, "FIRST.COM");
+  EXPECT_EQ(state_.document.contents.table[1], 0xAA);
 }
 
 TEST_F(ShellLoaded, SuccessfulF5TakesTheNewDocumentAndRedrawsAll) {
@@ -282,10 +284,10 @@ TEST_F(ShellLoaded, SuccessfulF5TakesTheNewDocumentAndRedrawsAll) {
   EXPECT_EQ(last.cursorCol, 10) << "entry 0's character cell";
   EXPECT_EQ(last.cursorRow, 7);
   EXPECT_EQ(last.Cells(8, 12, 14), "xBB");
-  EXPECT_EQ(state_.fileName, "SECOND.COM");
-  EXPECT_EQ(state_.flavour, Flavour::ResidentDriver);
-  EXPECT_EQ(state_.firstPos, 1);
-  EXPECT_FALSE(state_.tableChanged);
+  EXPECT_EQ(state_.document.fileName, "SECOND.COM");
+  EXPECT_EQ(state_.document.image.flavour, Flavour::ResidentDriver);
+  EXPECT_EQ(state_.view.firstPos, 1);
+  EXPECT_FALSE(state_.document.tableChanged);
 }
 
 TEST_F(ShellLoaded, SuccessfulF5AfterChangesLeavesNothingUnsaved) {
@@ -295,9 +297,9 @@ TEST_F(ShellLoaded, SuccessfulF5AfterChangesLeavesNothingUnsaved) {
   console_.PressExtended(keys::kF3);  // nothing to ask any more
   ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), kExitQuit));
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
-  EXPECT_EQ(state_.fileName, "SECOND.COM");
-  EXPECT_EQ(state_.table[0], 0) << "the new file's table";
-  EXPECT_FALSE(state_.tableChanged);
+  EXPECT_EQ(state_.document.fileName, "SECOND.COM");
+  EXPECT_EQ(state_.document.contents.table[0], 0) << "the new file's table";
+  EXPECT_FALSE(state_.document.tableChanged);
 }
 
 TEST_F(ShellLoaded, F5AfterASaveAsksWithNothingAndKeepsAPatternAsTyped) {
@@ -323,9 +325,9 @@ TEST_F(ShellLoaded, F5AfterASaveAsksWithNothingAndKeepsAPatternAsTyped) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Cells(15, 21, 22), "* ");
   EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
-  EXPECT_EQ(state_.fileName, "*");
-  EXPECT_EQ(state_.internalName, "OUT     ");
-  EXPECT_EQ(state_.table[1], 0xAA) << "the document stays";
+  EXPECT_EQ(state_.document.fileName, "*");
+  EXPECT_EQ(state_.document.contents.internalName, "OUT     ");
+  EXPECT_EQ(state_.document.contents.table[1], 0xAA) << "the document stays";
 }
 
 TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
@@ -341,10 +343,10 @@ TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
 }
 
 TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {
-  console_.PressExtended(keys::kRight).PressBreak();
-  // The terminal console ends the process with 255 at Ctrl-Break; the scripted
-  // one throws instead, and nothing in the run may swallow it.
-  EXPECT_THROW(Run({"FIRST"}), ScriptedBreak);
+  console_.PressExtended(keys::kRight).Type("z").PressBreak();
+  EXPECT_EQ(Run({"FIRST"}), kExitBreak);
+  EXPECT_EQ(console_.KeystrokesLeft(), 0u);
+  EXPECT_EQ(ShotShowing(15, "Table has been changed"), nullptr);
 }
 
 TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
@@ -408,7 +410,7 @@ TEST_F(ShellLoaded, TheMouseThroughARun) {
   console_.Click(22, 22).Click(40, 15).Press('N');  // F3, the quit question
   EXPECT_EQ(Run({"FIRST"}), kExitQuit);
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
-  EXPECT_EQ(state_.table[1], 177);
+  EXPECT_EQ(state_.document.contents.table[1], 177);
   EXPECT_NE(ShotShowing(12, "Multi image: xB1: x01 xB1"), nullptr) << "the report ran";
   const testing::Snapshot* question = ShotShowing(15, "(C/T/N)");
   ASSERT_NE(question, nullptr);
@@ -468,9 +470,9 @@ TEST_F(ShellLoaded, F5AfterChangesAsksFirstAndEscKeepsTheChanges) {
   const testing::Snapshot* prompt = ShotShowing(15, "Name of COM file: FIRST.COM");
   ASSERT_NE(prompt, nullptr) << "F5 asks for the name after the question";
   EXPECT_LT(question, prompt);
-  EXPECT_EQ(state_.table[0], 'Z');
-  EXPECT_TRUE(state_.tableChanged);
-  EXPECT_EQ(state_.fileName, "FIRST.COM");
+  EXPECT_EQ(state_.document.contents.table[0], 'Z');
+  EXPECT_TRUE(state_.document.tableChanged);
+  EXPECT_EQ(state_.document.fileName, "FIRST.COM");
   const auto afterPrompt = static_cast<std::size_t>(prompt - console_.shots.data()) + 1;
   EXPECT_NE(ShotShowing(15, "(C/T/N)", afterPrompt), nullptr) << "F3 asks again";
 }
@@ -488,39 +490,20 @@ TEST_F(ShellLoaded, F3WithUnsavedChangesAsksAndEndsWithCode0WhateverTheAnswer) {
   }
 }
 
-// --- Exit handler ----------------------------------------------------------
-
-TEST(ExitHandler, BannerOnACleanScreenWithTheCursorOfTheStart) {
-  ConfiguratorState state;
-  state.console = ConsoleSettings{80, 25, kStartShape};
-  ScriptedConsole console;
-  DrawMainScreen(state, console);
-  console.screen().SetWindow(4, 12, 76, 19);
-  console.screen().SetCursorShape(HiddenCursorShape);
-  ExitHandler(state, console);
-
-  // The name and version first, the authorship and the four lines on the
-  // terms of use, each shorter than a row.
-  const std::vector<std::string> banner = {
-      "Vornedit 1.1 - translation filter/driver configurator",
-      "",
-      "Written by the developers of the Vorn tools.",
-      "",
-      "Free software under the MIT licence: use, copy, change and pass it on,",
-      "keeping the copyright and licence notice with every copy.",
-      "There is no warranty of any kind: keep a copy of every COM file and",
-      "table file before you change it.",
-      "",
-  };
-  EXPECT_EQ(BannerLines(), banner);
-  for (const std::string& line : banner) EXPECT_LE(line.size(), 79u) << line;
-  for (std::size_t i = 0; i < banner.size(); ++i)
-    EXPECT_EQ(console.Row(static_cast<int>(i) + 1), PadTo(banner[i], 80));
-  for (int row = 10; row <= 25; ++row)
-    EXPECT_EQ(console.Row(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(console.screen().CursorShape(), kStartShape);
-  EXPECT_EQ(console.screen().WindowLeft(), 1);
-  EXPECT_EQ(console.screen().WindowBottom(), 25);
+// The name and version first, the authorship and the four lines on the
+// terms of use, each shorter than a row.
+TEST(Banner, LinesOfTheBanner) {
+  const std::string banner =
+      "Vornedit 1.1 - translation filter/driver configurator\n"
+      "\n"
+      "Written by the developers of the Vorn tools.\n"
+      "\n"
+      "Free software under the MIT licence: use, copy, change and pass it on,\n"
+      "keeping the copyright and licence notice with every copy.\n"
+      "There is no warranty of any kind: keep a copy of every COM file and\n"
+      "table file before you change it.\n"
+      "\n";
+  EXPECT_EQ(EditorBanner(), banner);
 }
 
 // The layout takes the top-left 80x25 of a larger terminal, so that the work
@@ -542,13 +525,13 @@ TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state;
     ScriptedConsole console(c.cols, c.rows);
-    console.screen().SetCursorShape(0x0D0E);
+    console.screen().SetCursorShape(CursorShape::Block);
     console.Press(keys::kEsc).Press(' ');
     EXPECT_EQ(RunConfigurator(state, console, {}), kExitCancelled);
     EXPECT_EQ(state.console.screenCols, c.layoutCols);
     EXPECT_EQ(state.console.screenRows, c.layoutRows);
-    EXPECT_EQ(state.console.savedCursorShape, 0x0D0E);
-    EXPECT_EQ(console.screen().CursorShape(), 0x0D0E);
+    EXPECT_EQ(state.console.savedCursorShape, CursorShape::Block);
+    EXPECT_EQ(console.screen().CursorShape(), CursorShape::Block);
   }
 }
 

@@ -48,19 +48,19 @@ TranslationTable ZeroTable() {
 // A record as after loading a COM image with a 30-character description.
 ConfiguratorState LoadedState() {
   ConfiguratorState state;
-  state.image.bytes = testing::BuildImage(ImageSpec{});
-  state.image.length = static_cast<std::uint32_t>(state.image.bytes.size());
-  state.image.descriptionOffset = 32;
-  state.image.descriptionLength = 30;
-  state.image.nameOffset = 90;
-  state.image.tableOffset = 100;
-  state.image.headerOffset = 16;
-  state.table = IdentityTable();
-  state.description = PadTo("Test table", 30);
-  state.internalName = "TESTNAME";
-  state.fileName = "SOURCE.COM";
-  state.fileLoaded = true;
-  state.firstPos = 1;
+  state.document.image.bytes = testing::BuildImage(ImageSpec{});
+  state.document.image.length = static_cast<std::uint32_t>(state.document.image.bytes.size());
+  state.document.image.descriptionOffset = 32;
+  state.document.image.descriptionLength = 30;
+  state.document.image.nameOffset = 90;
+  state.document.image.tableOffset = 100;
+  state.document.image.headerOffset = 16;
+  state.document.contents.table = IdentityTable();
+  state.document.contents.description = PadTo("Test table", 30);
+  state.document.contents.internalName = "TESTNAME";
+  state.document.fileName = "SOURCE.COM";
+  state.document.fileLoaded = true;
+  state.view.firstPos = 1;
   return state;
 }
 
@@ -102,9 +102,9 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state = LoadedState();
-    state.table[0x61] = 0x41;
-    state.tableChanged = c.changedBefore;
-    const std::vector<std::uint8_t> imageBefore = state.image.bytes;
+    state.document.contents.table[0x61] = 0x41;
+    state.document.tableChanged = c.changedBefore;
+    const std::vector<std::uint8_t> imageBefore = state.document.image.bytes;
     SnapshotConsole console;
     testing::Script(console, c.keys);
 
@@ -112,13 +112,13 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
 
     EXPECT_EQ(Transcript(console.shots), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
-    EXPECT_TRUE(state.table == (c.toZero ? ZeroTable() : IdentityTable()));
-    EXPECT_EQ(state.fileName, c.toZero ? "NULL" : "IDENT");
-    EXPECT_EQ(state.internalName, state.fileName);
-    EXPECT_EQ(state.description, c.toZero ? "Maps all to 0" : "Identity mapping");
-    EXPECT_EQ(state.firstPos, 9999);
-    EXPECT_EQ(state.tableChanged, c.changedAfter);
-    EXPECT_TRUE(state.image.bytes == imageBefore);
+    EXPECT_TRUE(state.document.contents.table == (c.toZero ? ZeroTable() : IdentityTable()));
+    EXPECT_EQ(state.document.fileName, c.toZero ? "NULL" : "IDENT");
+    EXPECT_EQ(state.document.contents.internalName, state.document.fileName);
+    EXPECT_EQ(state.document.contents.description, c.toZero ? "Maps all to 0" : "Identity mapping");
+    EXPECT_TRUE(state.view.redraw);
+    EXPECT_EQ(state.document.tableChanged, c.changedAfter);
+    EXPECT_TRUE(state.document.image.bytes == imageBefore);
   }
 }
 
@@ -128,8 +128,8 @@ TEST(ClearTable, SavesFirstWhenAskedTo) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
   ConfiguratorState state = LoadedState();
-  state.table[0x61] = 0x41;
-  state.tableChanged = true;
+  state.document.contents.table[0x61] = 0x41;
+  state.document.tableChanged = true;
   SnapshotConsole console;
   testing::Script(console, std::vector<Key>{K('t'), K(keys::kEnter), X(keys::kCtrlEnd)} +
                                T("KEPT") + std::vector<Key>{K(keys::kEnter)});
@@ -138,9 +138,9 @@ TEST(ClearTable, SavesFirstWhenAskedTo) {
   fs::current_path(previous);
 
   EXPECT_TRUE(fs::exists(dir / "KEPT.TBL"));
-  EXPECT_FALSE(state.tableChanged);
-  EXPECT_TRUE(state.table == ZeroTable());
-  EXPECT_EQ(state.fileName, "NULL");
+  EXPECT_FALSE(state.document.tableChanged);
+  EXPECT_TRUE(state.document.contents.table == ZeroTable());
+  EXPECT_EQ(state.document.fileName, "NULL");
 }
 
 // --- InvertCommand -----------------------------------------------------------
@@ -174,16 +174,16 @@ TEST(InvertCommand, InvertsAndMarksTheTableChanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state = LoadedState();
-    state.table = c.before;
+    state.document.contents.table = c.before;
 
     InvertCommand(state);
 
-    EXPECT_TRUE(state.table == c.after);
-    EXPECT_TRUE(state.tableChanged);
-    EXPECT_EQ(state.firstPos, 1);
-    EXPECT_EQ(state.fileName, "SOURCE.COM");
-    EXPECT_EQ(state.internalName, "TESTNAME");
-    EXPECT_EQ(state.description, PadTo("Test table", 30));
+    EXPECT_TRUE(state.document.contents.table == c.after);
+    EXPECT_TRUE(state.document.tableChanged);
+    EXPECT_EQ(state.view.firstPos, 1);
+    EXPECT_EQ(state.document.fileName, "SOURCE.COM");
+    EXPECT_EQ(state.document.contents.internalName, "TESTNAME");
+    EXPECT_EQ(state.document.contents.description, PadTo("Test table", 30));
   }
 }
 
@@ -260,15 +260,15 @@ struct Report {
 
 Report RunReport(const TranslationTable& table, int keys) {
   ConfiguratorState state = LoadedState();
-  state.table = table;
-  state.tableChanged = true;  // the report asks nothing about it
+  state.document.contents.table = table;
+  state.document.tableChanged = true;  // the report asks nothing about it
   const ConfiguratorState before = state;
   SnapshotConsole console;
   for (int i = 0; i < keys; ++i) console.Press(' ');
   InvertibilityReport(state, console);
-  EXPECT_TRUE(state.table == before.table);
-  EXPECT_EQ(state.tableChanged, before.tableChanged);
-  EXPECT_EQ(state.firstPos, before.firstPos);
+  EXPECT_TRUE(state.document.contents.table == before.document.contents.table);
+  EXPECT_EQ(state.document.tableChanged, before.document.tableChanged);
+  EXPECT_EQ(state.view.firstPos, before.view.firstPos);
   Report report{console.shots, console.KeystrokesLeft(), {}};
   for (int row = 11; row <= 20; ++row) report.bandAfter.push_back(console.Row(row));
   return report;

@@ -24,16 +24,15 @@ using testing::Repeat;
 using testing::SnapshotConsole;
 using testing::X;
 
-constexpr std::uint16_t kStartShape = 0x0607;
+constexpr CursorShape kStartShape = CursorShape::Normal;
 
 ConfiguratorState LoadedState() {
   ConfiguratorState state;
-  state.internalName = "GERMAN  ";
-  state.description = "German national characters    ";
-  state.flavour = Flavour::Filter;
-  state.table = IdentityTable();
-  state.fileLoaded = true;
-  state.firstPos = 9999;
+  state.document.contents.internalName = "GERMAN  ";
+  state.document.contents.description = "German national characters    ";
+  state.document.image.flavour = Flavour::Filter;
+  state.document.contents.table = IdentityTable();
+  state.document.fileLoaded = true;
   state.console = ConsoleSettings{80, 25, kStartShape};
   return state;
 }
@@ -73,7 +72,7 @@ TEST(MainScreen, LayoutRowByRow) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
     ConfiguratorState state = LoadedState();
     state.console.screenRows = static_cast<std::uint8_t>(rows);
-    state.table[65] = 0x8E;
+    state.document.contents.table[65] = 0x8E;
     SnapshotConsole console(80, rows);
     console.PressExtended(keys::kF3);
     EditGrid(state, console);
@@ -118,12 +117,12 @@ TEST(MainScreen, LayoutRowByRow) {
     }
     EXPECT_EQ(console.screen().Rows(), rows);
 
-    ExpectPage(shot, 0, state.table);
+    ExpectPage(shot, 0, state.document.contents.table);
     EXPECT_EQ(shot.cursorCol, 10);
     EXPECT_EQ(shot.cursorRow, 7);
     EXPECT_EQ(shot.cursorShape, kStartShape);
-    EXPECT_EQ(state.description, "German national characters")
-        << "trailing blanks go from the field itself";
+    EXPECT_EQ(state.document.contents.description, "German national characters    ")
+        << "drawing trims only what it shows";
   }
 }
 
@@ -172,9 +171,9 @@ TEST(MainScreen, HeaderRowVariants) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state = LoadedState();
-    state.flavour = c.flavour;
-    state.internalName = c.internalName;
-    state.description = c.description;
+    state.document.image.flavour = c.flavour;
+    state.document.contents.internalName = c.internalName;
+    state.document.contents.description = c.description;
     testing::SnapshotConsole console;
     DrawMainScreen(state, console);
     EXPECT_EQ(console.Row(1), c.row);
@@ -182,16 +181,26 @@ TEST(MainScreen, HeaderRowVariants) {
   }
 }
 
-TEST(MainScreen, DrawMainScreenResetsPageAndCursor) {
+// A redraw asked for puts the page and the cursor back at the start; the
+// drawing itself leaves the document alone (the description keeps the blanks
+// that the header row does not show).
+TEST(MainScreen, ARedrawResetsPageAndCursorAndKeepsTheDocument) {
   ConfiguratorState state = LoadedState();
-  state.cursorPos = 700;
-  state.cursorRow = 3;
-  state.firstPos = 641;
+  state.view.cursorPos = 700;
+  state.view.cursorRow = 3;
+  state.view.firstPos = 641;
+  state.view.redraw = true;
+  const Document before = state.document;
   ScriptedConsole console;
-  DrawMainScreen(state, console);
-  EXPECT_EQ(state.firstPos, 1);
-  EXPECT_EQ(state.cursorPos, 3);
-  EXPECT_EQ(state.cursorRow, 1);
+  console.PressExtended(keys::kF1);
+  EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF1));
+  EXPECT_EQ(state.view.firstPos, 1);
+  EXPECT_EQ(state.view.cursorPos, 3);
+  EXPECT_EQ(state.view.cursorRow, 1);
+  EXPECT_FALSE(state.view.redraw);
+  EXPECT_EQ(state.document.contents.description, before.contents.description);
+  EXPECT_EQ(state.document.contents.internalName, before.contents.internalName);
+  EXPECT_EQ(console.Row(1).substr(52), "German national characters  ");
 }
 
 TEST(DrawEntry, CellsOfBothBlocks) {
@@ -227,11 +236,11 @@ TEST(DrawEntry, CellsOfBothBlocks) {
 
 TEST(DrawGridPage, ZeroShowsBlankAndControlCodesShowTheirGlyphs) {
   ConfiguratorState state = LoadedState();
-  state.table.fill(0);
-  state.table[1] = 7;
-  state.table[2] = 8;
-  state.table[3] = 10;
-  state.table[4] = 13;
+  state.document.contents.table.fill(0);
+  state.document.contents.table[1] = 7;
+  state.document.contents.table[2] = 8;
+  state.document.contents.table[3] = 10;
+  state.document.contents.table[4] = 13;
   SnapshotConsole console;
   console.PressExtended(keys::kF1);
   EditGrid(state, console);
@@ -259,7 +268,7 @@ class ShapeWatchingConsole : public ScriptedConsole {
     return s;
   }
   struct Use {
-    std::uint16_t shape;
+    CursorShape shape;
     std::string grid;
   };
   std::vector<Use> uses;
@@ -267,9 +276,9 @@ class ShapeWatchingConsole : public ScriptedConsole {
 
 TEST(DrawGridPage, TheCursorIsHiddenWhileThePageIsDrawn) {
   ConfiguratorState state = LoadedState();
-  state.table.fill(0x41);
-  state.firstPos = 1;
-  state.cursorPos = 3;
+  state.document.contents.table.fill(0x41);
+  state.view.firstPos = 1;
+  state.view.cursorPos = 3;
   ShapeWatchingConsole console;
   console.screen().SetCursorShape(kStartShape);
   console.uses.clear();
@@ -302,11 +311,11 @@ TEST(DrawGridPage, MovesThePageOnlyAsFarAsNeeded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state = LoadedState();
-    state.cursorPos = c.cursorPos;
-    state.firstPos = c.firstPos;
+    state.view.cursorPos = c.cursorPos;
+    state.view.firstPos = c.firstPos;
     ScriptedConsole console;
     DrawGridPage(state, console);
-    EXPECT_EQ(state.firstPos, c.expectedFirst);
+    EXPECT_EQ(state.view.firstPos, c.expectedFirst);
     EXPECT_EQ(console.screen().CursorShape(), kStartShape);
     const int first = (c.expectedFirst - 1) / 4;
     EXPECT_EQ(console.Row(3).substr(7, 3), (first < 10    ? "  "
@@ -322,7 +331,7 @@ struct MoveCase {
   const char* name;
   std::int16_t pos;
   std::uint8_t row;
-  std::int16_t first;
+  std::int16_t first;  // 0: a redraw is asked for
   std::vector<Key> keys;
   std::int16_t expectedPos;
   std::uint8_t expectedRow;
@@ -335,7 +344,7 @@ TEST(EditGrid, CursorMoves) {
   const Key home = X(keys::kHome), end = X(keys::kEnd), pgUp = X(keys::kPgUp),
             pgDn = X(keys::kPgDn);
   const std::vector<MoveCase> cases = {
-      {"redraw resets the cursor whatever it held", 500, 3, 9999, {}, 3, 1, 1},
+      {"redraw resets the cursor whatever it held", 500, 3, 0, {}, 3, 1, 1},
       {"end: entry 255's last cell, page 238..255", 3, 1, 1, {end}, 1023, 1, 953},
       {"end in the decimal row", 1, 3, 1, {end}, 1023, 3, 953},
       {"home: character cell of entry 0", 1023, 1, 953, {home}, 3, 1, 1},
@@ -389,27 +398,28 @@ TEST(EditGrid, CursorMoves) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state = LoadedState();
     SnapshotConsole console;
-    if (c.first < 1024) {
+    if (c.first != 0) {
       DrawMainScreen(state, console);
-      state.cursorPos = c.pos;
-      state.cursorRow = c.row;
-      state.firstPos = c.first;
+      state.view.redraw = false;
+      state.view.cursorPos = c.pos;
+      state.view.cursorRow = c.row;
+      state.view.firstPos = c.first;
     } else {
-      state.cursorPos = c.pos;
-      state.cursorRow = c.row;
+      state.view.cursorPos = c.pos;
+      state.view.cursorRow = c.row;
     }
     testing::Script(console, c.keys);
     console.PressExtended(keys::kF1);
     ASSERT_NO_THROW(EditGrid(state, console));
-    EXPECT_EQ(state.cursorPos, c.expectedPos);
-    EXPECT_EQ(state.cursorRow, c.expectedRow);
-    EXPECT_EQ(state.firstPos, c.expectedFirst);
+    EXPECT_EQ(state.view.cursorPos, c.expectedPos);
+    EXPECT_EQ(state.view.cursorRow, c.expectedRow);
+    EXPECT_EQ(state.view.firstPos, c.expectedFirst);
     EXPECT_EQ(console.Beeps(), 0);
-    EXPECT_FALSE(state.tableChanged);
+    EXPECT_FALSE(state.document.tableChanged);
     const testing::Snapshot& shot = console.shots.back();
     EXPECT_EQ(shot.cursorCol, c.expectedPos - c.expectedFirst + 8);
     EXPECT_EQ(shot.cursorRow, c.expectedRow + 6);
-    ExpectPage(shot, (c.expectedFirst - 1) / 4, state.table);
+    ExpectPage(shot, (c.expectedFirst - 1) / 4, state.document.contents.table);
   }
 }
 
@@ -419,9 +429,8 @@ TEST(EditGrid, EveryFunctionKeyEndsItWithItsScanCode) {
     ConfiguratorState state = LoadedState();
     SnapshotConsole console;
     console.PressExtended(keys::kRight).PressExtended(key);
-    EditGrid(state, console);
-    EXPECT_EQ(state.lastKey, key);
-    EXPECT_EQ(state.cursorPos, 7) << "the cursor stays where it was";
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(key));
+    EXPECT_EQ(state.view.cursorPos, 7) << "the cursor stays where it was";
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
   }
 }
@@ -438,10 +447,10 @@ TEST(EditGrid, KeysWithoutAMeaningBeepAndChangeNothing) {
     EditGrid(state, console);
     EXPECT_EQ(console.Beeps(), 1);
     EXPECT_EQ(console.Sounds()[0], (std::pair<int, int>{440, 100}));
-    EXPECT_EQ(state.cursorPos, 7);
-    EXPECT_EQ(state.cursorRow, 1);
-    EXPECT_FALSE(state.tableChanged);
-    EXPECT_EQ(state.table, IdentityTable());
+    EXPECT_EQ(state.view.cursorPos, 7);
+    EXPECT_EQ(state.view.cursorRow, 1);
+    EXPECT_FALSE(state.document.tableChanged);
+    EXPECT_EQ(state.document.contents.table, IdentityTable());
   }
 }
 
@@ -492,22 +501,23 @@ TEST(EditGrid, EditsOfTheThreeRows) {
     ConfiguratorState state = LoadedState();
     SnapshotConsole console;
     DrawMainScreen(state, console);
-    state.cursorPos = c.pos;
-    state.cursorRow = c.row;
+    state.view.redraw = false;
+    state.view.cursorPos = c.pos;
+    state.view.cursorRow = c.row;
     const auto entry = static_cast<std::size_t>(c.pos / 4);
-    state.table[entry] = c.before;
+    state.document.contents.table[entry] = c.before;
     console.Press(c.key).PressExtended(keys::kF2);
     EditGrid(state, console);
-    EXPECT_EQ(state.table[entry], c.after);
-    EXPECT_EQ(state.tableChanged, c.accepted);
+    EXPECT_EQ(state.document.contents.table[entry], c.after);
+    EXPECT_EQ(state.document.tableChanged, c.accepted);
     EXPECT_EQ(console.Beeps(), c.accepted ? 0 : 1);
-    EXPECT_EQ(state.cursorPos, c.posAfter);
-    TranslationTable others = state.table;
+    EXPECT_EQ(state.view.cursorPos, c.posAfter);
+    TranslationTable others = state.document.contents.table;
     others[entry] = static_cast<std::uint8_t>(entry);
     EXPECT_EQ(others, IdentityTable()) << "no other entry changes";
     // The entry is shown with its new value at once.
     const testing::Snapshot& shot = console.shots.back();
-    const int col = 4 * static_cast<int>(entry) - state.firstPos + 9;
+    const int col = 4 * static_cast<int>(entry) - state.view.firstPos + 9;
     std::string dec = std::to_string(c.after);
     dec.insert(0, 3 - dec.size(), ' ');
     EXPECT_EQ(shot.Cells(9, col, col + 2), dec);
@@ -524,9 +534,9 @@ TEST(EditGrid, TypingRunsAlongTheRow) {
       .Type("4142")
       .PressExtended(keys::kF1);
   EditGrid(state, console);
-  EXPECT_EQ(state.table[0], 0x41);
-  EXPECT_EQ(state.table[1], 0x42);
-  EXPECT_EQ(state.cursorPos, 10);
+  EXPECT_EQ(state.document.contents.table[0], 0x41);
+  EXPECT_EQ(state.document.contents.table[1], 0x42);
+  EXPECT_EQ(state.view.cursorPos, 10);
   EXPECT_EQ(console.Row(7).substr(9, 1), "A");
   EXPECT_EQ(console.Row(7).substr(13, 1), "B");
 }
@@ -536,15 +546,15 @@ TEST(EditGrid, EnteringAgainWithoutRedrawKeepsCursorAndShowsNewValues) {
   SnapshotConsole console;
   console.PressExtended(keys::kPgDn).PressExtended(keys::kDown).PressExtended(keys::kF9);
   EditGrid(state, console);
-  ASSERT_EQ(state.cursorPos, 75);
-  state.table[18] = 0;  // a command changed the table but left firstPos alone
+  ASSERT_EQ(state.view.cursorPos, 75);
+  state.document.contents.table[18] = 0;  // a command changed the table but left firstPos alone
   console.shots.clear();
   console.PressExtended(keys::kF1);
   EditGrid(state, console);
-  EXPECT_EQ(state.cursorPos, 75);
-  EXPECT_EQ(state.cursorRow, 2);
-  EXPECT_EQ(state.firstPos, 5);
-  ExpectPage(console.shots[0], 1, state.table);
+  EXPECT_EQ(state.view.cursorPos, 75);
+  EXPECT_EQ(state.view.cursorRow, 2);
+  EXPECT_EQ(state.view.firstPos, 5);
+  ExpectPage(console.shots[0], 1, state.document.contents.table);
   EXPECT_EQ(console.shots[0].cursorCol, 78);
   EXPECT_EQ(console.shots[0].cursorRow, 8);
 }
@@ -561,9 +571,10 @@ struct GridStart {
 
 void StartGrid(ConfiguratorState& state, SnapshotConsole& console, const GridStart& start) {
   DrawMainScreen(state, console);
-  state.cursorPos = start.pos;
-  state.cursorRow = start.row;
-  state.firstPos = start.first;
+  state.view.redraw = false;
+  state.view.cursorPos = start.pos;
+  state.view.cursorRow = start.row;
+  state.view.firstPos = start.first;
 }
 
 struct ClickCase {
@@ -599,13 +610,12 @@ TEST(EditGrid, AClickOnTheBlocksPutsTheCursorOnTheEntryClicked) {
     SnapshotConsole console;
     StartGrid(state, console, c.start);
     console.Click(c.col, c.row).PressExtended(keys::kF1);
-    ASSERT_NO_THROW(EditGrid(state, console));
-    EXPECT_EQ(state.cursorPos, c.expectedPos);
-    EXPECT_EQ(state.cursorRow, c.expectedRow);
-    EXPECT_EQ(state.firstPos, c.start.first) << "the page stays";
-    EXPECT_EQ(state.lastKey, keys::kF1);
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF1));
+    EXPECT_EQ(state.view.cursorPos, c.expectedPos);
+    EXPECT_EQ(state.view.cursorRow, c.expectedRow);
+    EXPECT_EQ(state.view.firstPos, c.start.first) << "the page stays";
     EXPECT_EQ(console.Beeps(), 0);
-    EXPECT_FALSE(state.tableChanged);
+    EXPECT_FALSE(state.document.tableChanged);
     const testing::Snapshot& shot = console.shots.back();
     EXPECT_EQ(shot.cursorCol, c.expectedPos - c.start.first + 8);
     EXPECT_EQ(shot.cursorRow, c.expectedRow + 6);
@@ -619,10 +629,10 @@ TEST(EditGrid, TypingAfterAClickEditsTheCellClicked) {
   StartGrid(state, console, {3, 1, 1});
   console.Click(22, 8).Type("f").Click(33, 9).Type("2").PressExtended(keys::kF1);
   EditGrid(state, console);
-  EXPECT_EQ(state.table[3], 0x0F) << "the low hex digit of entry 3";
-  EXPECT_EQ(state.table[6], 26) << "the tens digit of entry 6";
-  EXPECT_EQ(state.cursorPos, 27) << "on to the units digit";
-  EXPECT_EQ(state.cursorRow, 3);
+  EXPECT_EQ(state.document.contents.table[3], 0x0F) << "the low hex digit of entry 3";
+  EXPECT_EQ(state.document.contents.table[6], 26) << "the tens digit of entry 6";
+  EXPECT_EQ(state.view.cursorPos, 27) << "on to the units digit";
+  EXPECT_EQ(state.view.cursorRow, 3);
 }
 
 TEST(EditGrid, AClickOutsideTheCellsAndLabelsIsDroppedWithoutASound) {
@@ -643,12 +653,11 @@ TEST(EditGrid, AClickOutsideTheCellsAndLabelsIsDroppedWithoutASound) {
     SnapshotConsole console;
     StartGrid(state, console, {42, 2, 1});
     console.Click(col, row).PressExtended(keys::kF4);
-    ASSERT_NO_THROW(EditGrid(state, console));
-    EXPECT_EQ(state.lastKey, keys::kF4) << "the click ended nothing";
-    EXPECT_EQ(state.cursorPos, 42);
-    EXPECT_EQ(state.cursorRow, 2);
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF4)) << "the click ended nothing";
+    EXPECT_EQ(state.view.cursorPos, 42);
+    EXPECT_EQ(state.view.cursorRow, 2);
     EXPECT_EQ(console.Beeps(), 0);
-    EXPECT_FALSE(state.tableChanged);
+    EXPECT_FALSE(state.document.tableChanged);
   }
 }
 
@@ -680,10 +689,10 @@ TEST(EditGrid, TheWheelPagesAsPgUpAndPgDnWhereverItIsTurned) {
     testing::Script(wheelConsole, {c.wheel, X(keys::kF1)});
     ASSERT_NO_THROW(EditGrid(byWheel, wheelConsole));
 
-    EXPECT_NE(byWheel.cursorPos, c.start.pos) << "the wheel moved the cursor";
-    EXPECT_EQ(byWheel.cursorPos, byKey.cursorPos);
-    EXPECT_EQ(byWheel.cursorRow, byKey.cursorRow);
-    EXPECT_EQ(byWheel.firstPos, byKey.firstPos);
+    EXPECT_NE(byWheel.view.cursorPos, c.start.pos) << "the wheel moved the cursor";
+    EXPECT_EQ(byWheel.view.cursorPos, byKey.view.cursorPos);
+    EXPECT_EQ(byWheel.view.cursorRow, byKey.view.cursorRow);
+    EXPECT_EQ(byWheel.view.firstPos, byKey.view.firstPos);
     EXPECT_EQ(wheelConsole.Beeps(), 0);
     EXPECT_EQ(wheelConsole.shots.back().rows, keyConsole.shots.back().rows);
   }
@@ -706,9 +715,8 @@ TEST(EditGrid, AClickOnAKeyLabelIsThatFunctionKey) {
       SnapshotConsole console;
       StartGrid(state, console, {42, 2, 1});
       console.Click(col, c.row);
-      ASSERT_NO_THROW(EditGrid(state, console));
-      EXPECT_EQ(state.lastKey, c.key);
-      EXPECT_EQ(state.cursorPos, 42) << "the cursor stays where it was";
+      EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(c.key));
+      EXPECT_EQ(state.view.cursorPos, 42) << "the cursor stays where it was";
       EXPECT_EQ(console.Beeps(), 0);
       // The label clicked is the one drawn there.
       const std::string label =

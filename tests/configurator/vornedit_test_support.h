@@ -21,7 +21,7 @@ struct Snapshot {
   std::vector<std::string> rows;  // rows[r - 1] is screen row r
   int cursorCol = 0;
   int cursorRow = 0;
-  std::uint16_t cursorShape = 0;
+  CursorShape cursorShape = CursorShape::Normal;
   const std::string& Row(int row) const { return rows[static_cast<std::size_t>(row - 1)]; }
   // Columns first..last (1-based, inclusive) of a row.
   std::string Cells(int row, int first, int last) const {
@@ -34,9 +34,9 @@ class SnapshotConsole : public ScriptedConsole {
  public:
   using ScriptedConsole::ScriptedConsole;
 
-  std::uint8_t ReadKey() override {
-    // The second byte of an extended key is no new wait for the user.
-    if (!KeyWaiting()) {
+  KeyValue NextKey() override {
+    // A key typed ahead is no new wait for the user.
+    if (!KeyArrived()) {
       Snapshot shot;
       for (int row = 1; row <= screen().Rows(); ++row) shot.rows.push_back(Row(row));
       shot.cursorCol = screen().CursorCol();
@@ -44,7 +44,7 @@ class SnapshotConsole : public ScriptedConsole {
       shot.cursorShape = screen().CursorShape();
       shots.push_back(std::move(shot));
     }
-    return ScriptedConsole::ReadKey();
+    return ScriptedConsole::NextKey();
   }
 
   std::vector<Snapshot> shots;  // one for each wait for a key, in order
@@ -61,7 +61,7 @@ struct Key {
 inline Key K(std::uint8_t code) { return Key{code}; }
 inline Key X(std::uint8_t scanCode) { return Key{scanCode, true}; }
 inline Key M(MouseKind kind, int col, int row) {
-  return Key{keys::kMouse, true, false, true, MouseEvent{kind, col, row}};
+  return Key{0, false, false, true, MouseEvent{kind, col, row}};
 }
 inline Key Click(int col, int row) { return M(MouseKind::Click, col, row); }
 

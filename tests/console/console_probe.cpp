@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // A small program for the real-terminal tests: it opens the terminal console,
 // shows all 256 glyphs as a 16 by 16 block (row = high digit, column = low
-// digit), and shows the codes of every key read, numbered, until F3, with
-// the kind and cell of each mouse event. --no-mouse leaves the mouse off.
+// digit), and shows every key read, numbered, until F3: an ordinary code in
+// hex, "ext" and an extended key's scan code, or the kind and cell of a mouse
+// event; the break ends it with 255. --no-mouse leaves the mouse off.
 // --cyrillic shows the upper half in a made-up display code page: code
 // 0x80 + i is U+0410 + i (А, Б, ...), 0xF0 to 0xFF left undefined. Row 20
 // shows codes 0xB0 to 0xBF as frame cells, whatever the page. Ins toggles the block cursor, H hides
 // the cursor, B rings the bell, W waits outside the key wait for good, as a file open that never
-// returns does (each signal interrupts the wait, and it is taken up again).
+// returns does (each signal interrupts the wait, and it is taken up again). P looks for
+// keys outside the key wait, as a busy program does, shows "peeked" once one
+// has arrived, and goes back to the key wait at SIGUSR1.
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,8 +27,9 @@ constexpr int kBlockLeft = 5;
 constexpr int kBlockTop = 3;
 constexpr int kFrameRow = 20;
 constexpr int kKeyRow = 21;
-constexpr std::uint16_t kBlockShape = 0x010C;
-constexpr std::uint16_t kHiddenShape = 0x2000;
+
+volatile sig_atomic_t gReleased = 0;
+void OnRelease(int) { gReleased = 1; }
 
 std::string Hex(std::uint8_t code) {
   char text[4];
@@ -36,7 +41,7 @@ std::string MouseText(const vorn::MouseEvent& event) {
   const char* kind = event.kind == vorn::MouseKind::Click     ? "click"
                      : event.kind == vorn::MouseKind::WheelUp ? "wheel up"
                                                               : "wheel down";
-  return std::string(" mouse ") + kind + " " + std::to_string(event.col) + " " +
+  return std::string("mouse ") + kind + " " + std::to_string(event.col) + " " +
          std::to_string(event.row);
 }
 
@@ -79,26 +84,47 @@ int main(int argc, char** argv) {
   s.Write("pid ");
   s.WriteNumber(static_cast<long>(getpid()));
   for (int count = 1;; ++count) {
-    const std::uint8_t first = console->ReadKey();
-    std::string line = "key " + std::to_string(count) + ": " + Hex(first);
-    bool extended = first == vorn::keys::kExtended;
-    std::uint8_t second = 0;
-    if (extended) {
-      line += console->KeyWaiting() ? " waiting " : " missing ";
-      second = console->ReadKey();
-      line += Hex(second);
-      if (second == vorn::keys::kMouse) line += MouseText(console->LastMouse());
+    const vorn::KeyValue key = console->ReadKey();
+    if (key.kind == vorn::KeyValue::Kind::Break) {
+      console->Shutdown();
+      return 255;
+    }
+    std::string line = "key " + std::to_string(count) + ": ";
+    if (key.kind == vorn::KeyValue::Kind::Mouse) {
+      line += MouseText(key.mouse);
+    } else if (key.kind == vorn::KeyValue::Kind::Extended) {
+      line += "ext " + Hex(key.code);
+    } else {
+      line += Hex(key.code);
     }
     s.GotoXY(1, kKeyRow);
     s.ClearToEndOfRow();
     s.Write(line);
-    if (extended && second == vorn::keys::kF3) break;
-    if (extended && second == vorn::keys::kIns) {
-      s.SetCursorShape(s.CursorShape() == kBlockShape ? vorn::kNormalCursorShape : kBlockShape);
+    if (key.IsExtended(vorn::keys::kF3)) break;
+    if (key.IsExtended(vorn::keys::kIns)) {
+      s.SetCursorShape(s.CursorShape() == vorn::CursorShape::Block ? vorn::CursorShape::Normal
+                                                                   : vorn::CursorShape::Block);
     }
-    if (!extended && first == 'H') s.SetCursorShape(kHiddenShape);
-    if (!extended && first == 'B') s.Write('\a');
-    if (!extended && first == 'W') {
+    if (key.IsCharacter('H')) s.SetCursorShape(vorn::CursorShape::Hidden);
+    if (key.IsCharacter('B')) s.Write('\a');
+    if (key.IsCharacter('P')) {
+      gReleased = 0;
+      signal(SIGUSR1, OnRelease);
+      bool peeked = false;
+      while (gReleased == 0) {
+        // Each look shows the screen, or the notice once it has shrunk.
+        if (console->KeyWaiting() && !peeked) {
+          peeked = true;
+          s.GotoXY(1, kKeyRow + 1);
+          s.Write("peeked");
+          console->Present();
+        }
+        usleep(10000);
+      }
+      s.GotoXY(1, kKeyRow + 1);
+      s.ClearToEndOfRow();
+    }
+    if (key.IsCharacter('W')) {
       s.GotoXY(1, kKeyRow + 1);
       s.Write("waiting");
       console->Present();

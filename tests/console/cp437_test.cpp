@@ -141,46 +141,6 @@ TEST(GlyphTableTest, StandInsOfAnyGlyph) {
   EXPECT_EQ(GlyphToAscii(U' ').ascii, ' ');
 }
 
-TEST(Cp437Test, Utf8RoundTrip) {
-  constexpr char32_t kChars[] = {0x41,   0x7F,   0x80,   0xE4,    0x7FF,   0x800,
-                                 0x2502, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF};
-  for (char32_t ch : kChars) {
-    SCOPED_TRACE(static_cast<unsigned>(ch));
-    std::string text = EncodeUtf8(ch) + "z";
-    std::size_t pos = 0;
-    auto got = DecodeUtf8(text, pos);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, ch);
-    EXPECT_EQ(pos, text.size() - 1);
-  }
-  EXPECT_EQ(EncodeUtf8(0xE4), "\xC3\xA4");
-  EXPECT_EQ(EncodeUtf8(0x2550), "\xE2\x95\x90");
-  EXPECT_EQ(EncodeUtf8(0xD800), "\xEF\xBF\xBD");
-  EXPECT_EQ(EncodeUtf8(0x110000), "\xEF\xBF\xBD");
-}
-
-TEST(Cp437Test, MalformedUtf8IsRefusedOneByteAtATime) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-  };
-  const Case kCases[] = {
-      {"stray continuation", "\x80"}, {"cut short", "\xE2\x95"},
-      {"overlong slash", "\xC0\xAF"}, {"overlong three", "\xE0\x80\xAF"},
-      {"surrogate", "\xED\xA0\x80"},  {"beyond range", "\xF4\x90\x80\x80"},
-      {"bad lead", "\xFF"},           {"continuation missing", "\xC3("},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    std::size_t pos = 0;
-    EXPECT_FALSE(DecodeUtf8(c.bytes, pos).has_value());
-    EXPECT_EQ(pos, 1u);
-  }
-  std::size_t pos = 0;
-  EXPECT_FALSE(DecodeUtf8("", pos).has_value());
-  EXPECT_EQ(pos, 0u);
-}
-
 TEST(Cp437Test, AsciiStandInsArePrintable) {
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,21 @@
 namespace vorn {
 namespace {
 
-KeyCodes Ext(std::uint8_t scan) { return KeyCodes{2, {keys::kExtended, scan}}; }
-KeyCodes Ord(std::uint8_t code) { return KeyCodes{1, {code, 0}}; }
+KeyValue Ext(std::uint8_t scan) { return KeyValue::Extended(scan); }
+KeyValue Ord(std::uint8_t code) { return KeyValue::Character(code); }
+constexpr std::optional<KeyValue> kNoKey;
+
+// The keys in the form of the PC's keyboard buffer, which the tables below
+// are written in: an ordinary code, or 0 and a scan code; a mouse event
+// stands as 0 and kMouse, its event kept beside.
+constexpr std::uint8_t kExtended = 0;
+constexpr std::uint8_t kMouse = 0xFE;
 
 TEST(KeyDecodeTest, TerminalKeys) {
   struct Case {
     const char* name;
     TerminalKey key;
-    KeyCodes codes;
+    KeyValue codes;
   };
   const Case kCases[] = {
       {"Backspace key", TerminalKey::Backspace, Ord(8)},
@@ -74,7 +82,7 @@ TEST(KeyDecodeTest, TypedCharacters) {
   struct Case {
     const char* name;
     char32_t ch;
-    KeyCodes codes;
+    std::optional<KeyValue> codes;
   };
   const Case kCases[] = {
       {"letter", U'a', Ord('a')},
@@ -94,9 +102,9 @@ TEST(KeyDecodeTest, TypedCharacters) {
       {"box line glyph", 0x2502, Ord(0xB3)},
       {"smiley glyph", 0x263A, Ord(0x01)},
       {"no-break space", 0xA0, Ord(0xFF)},
-      {"euro sign ignored", 0x20AC, KeyCodes{}},
-      {"C1 control ignored", 0x85, KeyCodes{}},
-      {"CJK ignored", 0x4E2D, KeyCodes{}},
+      {"euro sign ignored", 0x20AC, kNoKey},
+      {"C1 control ignored", 0x85, kNoKey},
+      {"CJK ignored", 0x4E2D, kNoKey},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -141,8 +149,16 @@ Parsed Parse(const std::vector<KeyEvent>& events) {
       EXPECT_EQ(parser.Feed(e, decoded), FeedResult::Taken);
     }
   }
-  out.codes = decoded.codes;
-  out.mice = decoded.mice;
+  for (const KeyValue& key : decoded.keys) {
+    if (key.kind == KeyValue::Kind::Character) {
+      out.codes.push_back(key.code);
+    } else if (key.kind == KeyValue::Kind::Extended) {
+      out.codes.insert(out.codes.end(), {kExtended, key.code});
+    } else {
+      out.codes.insert(out.codes.end(), {kExtended, kMouse});
+      out.mice.push_back(key.mouse);
+    }
+  }
   out.open = parser.Open();
   return out;
 }
@@ -156,24 +172,24 @@ TEST(KeyParserTest, TypedCharactersInAnotherDisplayCodePage) {
     characters[code] = U'\u0410' + static_cast<char32_t>(code - 0x80);  // А .. Я
   const GlyphTable glyphs = MakeGlyphTable(characters);
   EXPECT_EQ(DecodeTypedCharacter(U'Ж', glyphs), Ord(0x86));
-  EXPECT_EQ(DecodeTypedCharacter(U'Ç', glyphs), KeyCodes{}) << "code page 437's 0x80";
+  EXPECT_EQ(DecodeTypedCharacter(U'Ç', glyphs), kNoKey) << "code page 437's 0x80";
   EXPECT_EQ(DecodeTypedCharacter(0x7F, glyphs), Ord(8));
   EXPECT_EQ(DecodeTypedCharacter(U'q', glyphs), Ord('q'));
 
   KeyParser parser(glyphs);
   DecodedInput decoded;
   for (char32_t ch : {U'Ж', U'Ç', U'\u20AC', U'A'}) parser.Feed(Ch(ch), decoded);
-  EXPECT_EQ(decoded.codes, (std::vector<std::uint8_t>{0x86, 'A'}));
+  EXPECT_EQ(decoded.keys, (std::vector<KeyValue>{Ord(0x86), Ord('A')}));
   EXPECT_EQ(decoded.lacking, 2);
   // Esc and a character the page lacks is an Alt combination, not a lack.
   decoded.clear();
   parser.Feed(kEsc, decoded);
   parser.Feed(Ch(U'Ç'), decoded);
-  EXPECT_EQ(decoded.codes, (std::vector<std::uint8_t>{keys::kExtended, keys::kUnknown}));
+  EXPECT_EQ(decoded.keys, std::vector<KeyValue>{Ext(keys::kUnknown)});
   EXPECT_EQ(decoded.lacking, 0);
 }
 
-constexpr std::uint8_t kNoMeaning[] = {keys::kExtended, keys::kUnknown};
+constexpr std::uint8_t kNoMeaning[] = {kExtended, keys::kUnknown};
 
 TEST(KeyParserTest, EventSequences) {
   struct Case {
@@ -234,7 +250,7 @@ TEST(KeyParserTest, EventSequences) {
 TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
   KeyParser parser;
   DecodedInput decoded;
-  const std::vector<std::uint8_t>& codes = decoded.codes;
+  const std::vector<KeyValue>& codes = decoded.keys;
   for (const KeyEvent& e : Join({{kEsc}, Text("[1;5")})) {
     EXPECT_EQ(parser.Feed(e, decoded), FeedResult::Taken);
     EXPECT_TRUE(parser.Open());
@@ -242,7 +258,7 @@ TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
   }
   parser.Feed(Ch('X'), decoded);
   EXPECT_FALSE(parser.Open());
-  EXPECT_EQ(codes, std::vector<std::uint8_t>(std::begin(kNoMeaning), std::end(kNoMeaning)));
+  EXPECT_EQ(codes, std::vector<KeyValue>{Ext(keys::kUnknown)});
 
   decoded.clear();
   parser.Feed(kEsc, decoded);
@@ -250,7 +266,7 @@ TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
   EXPECT_TRUE(codes.empty());
   parser.Feed(kNoMore, decoded);
   EXPECT_FALSE(parser.Open());
-  EXPECT_EQ(codes, std::vector<std::uint8_t>{keys::kEsc});
+  EXPECT_EQ(codes, std::vector<KeyValue>{Ord(keys::kEsc)});
 }
 
 // What terminals and multiplexers send for the editing keys and F1 to F5
@@ -280,14 +296,14 @@ TEST(KeyParserTest, CommonSequencesOfTheEditingAndFunctionKeys) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sequence);
     const Parsed alone = Parse(Join({{kEsc}, Text(c.sequence)}));
-    EXPECT_EQ(alone.codes, (std::vector<std::uint8_t>{keys::kExtended, c.scanCode}));
+    EXPECT_EQ(alone.codes, (std::vector<std::uint8_t>{kExtended, c.scanCode}));
     EXPECT_FALSE(alone.open);
     EXPECT_EQ(alone.readAgain, 0);
     // Typing straight after it, and the same key twice, as a held key sends it.
     const Parsed followed =
         Parse(Join({{kEsc}, Text(c.sequence), {kEsc}, Text(c.sequence), Text("x")}));
-    EXPECT_EQ(followed.codes, (std::vector<std::uint8_t>{keys::kExtended, c.scanCode,
-                                                         keys::kExtended, c.scanCode, 'x'}));
+    EXPECT_EQ(followed.codes, (std::vector<std::uint8_t>{kExtended, c.scanCode,
+                                                         kExtended, c.scanCode, 'x'}));
   }
 }
 
@@ -373,21 +389,21 @@ TEST(KeyParserTest, MouseReportsAmongKeys) {
   const Case kCases[] = {
       {"a click between keys",
        {Ch('a'), Mouse(MouseAction::LeftPressed, 9, 6), Key(TerminalKey::F3)},
-       {'a', 0, keys::kMouse, 0, keys::kF3},
+       {'a', 0, kMouse, 0, keys::kF3},
        {click}},
       {"two events in order",
        {Mouse(MouseAction::LeftPressed, 9, 6), Mouse(MouseAction::WheelDown, 0, 24)},
-       {0, keys::kMouse, 0, keys::kMouse},
+       {0, kMouse, 0, kMouse},
        {click, wheel}},
       {"a release gives nothing", {Mouse(MouseAction::Other, 9, 6), Ch('b')}, {'b'}, {}},
       {"a typed 0xFE is a character, no event", {Ch(0x25A0)}, {0xFE}, {}},
       {"Esc, then a click",
        {kEsc, Mouse(MouseAction::LeftPressed, 9, 6)},
-       {27, 0, keys::kMouse},
+       {27, 0, kMouse},
        {click}},
       {"a click cuts an unknown sequence short",
        Join({{kEsc}, Text("[1"), {Mouse(MouseAction::LeftPressed, 9, 6)}}),
-       {0, keys::kUnknown, 0, keys::kMouse},
+       {0, keys::kUnknown, 0, kMouse},
        {click}},
   };
   for (const Case& c : kCases) {

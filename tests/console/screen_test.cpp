@@ -27,7 +27,7 @@ TEST(ScreenTest, StartsBlankWithWholeScreenWindow) {
   EXPECT_EQ(s.WindowBottom(), 25);
   EXPECT_EQ(s.CursorCol(), 1);
   EXPECT_EQ(s.CursorRow(), 1);
-  EXPECT_EQ(s.CursorShape(), kNormalCursorShape);
+  EXPECT_EQ(s.CursorShape(), CursorShape::Normal);
 }
 
 TEST(ScreenTest, SetWindowMovesCursorOrIsIgnored) {
@@ -333,22 +333,6 @@ TEST(ScreenTest, FrameCellsAreMarkedUntilWrittenOver) {
   EXPECT_FALSE(s.FrameCell(31, 5));
   EXPECT_EQ(s.Cell(31, 5), ' ');
   EXPECT_FALSE(s.FrameCell(0, 0));
-}
-
-TEST(ScreenTest, CursorShapeHiddenBit) {
-  struct Case {
-    std::uint16_t shape;
-    bool hidden;
-  };
-  constexpr Case kCases[] = {
-      {0x0607, false}, {0x2000, true}, {0x2607, true}, {0x010C, false}, {0x1F1F, false}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.shape);
-    Screen s;
-    s.SetCursorShape(c.shape);
-    EXPECT_EQ(s.CursorShape(), c.shape);
-    EXPECT_EQ(s.CursorHidden(), c.hidden);
-  }
 }
 
 TEST(ScreenTest, CellOutsideTheScreenReadsBlank) {

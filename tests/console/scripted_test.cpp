@@ -9,57 +9,54 @@ namespace vorn {
 namespace {
 
 // A dialog's "discard what is waiting, then read" must see the next scripted
-// keystroke, and an extended key's second byte must count as waiting.
+// keystroke; an extended key is one read.
 TEST(ScriptedConsoleTest, KeystrokesArriveOnlyWhenRead) {
   ScriptedConsole con;
   con.Press('a').PressExtended(keys::kF3).Type("xy");
   EXPECT_FALSE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), 'a');
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('a'));
   EXPECT_FALSE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), keys::kExtended);
-  EXPECT_TRUE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), keys::kF3);
+  EXPECT_EQ(con.ReadKey(), KeyValue::Extended(keys::kF3));
   EXPECT_FALSE(con.KeyWaiting());
   EXPECT_EQ(con.KeystrokesLeft(), 2u);
-  EXPECT_EQ(con.ReadKey(), 'x');
-  EXPECT_EQ(con.ReadKey(), 'y');
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('x'));
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('y'));
   EXPECT_THROW(con.ReadKey(), ScriptExhausted);
 }
 
-// A mouse event is an extended key, kMouse, whose event the console keeps
-// until the next one.
-TEST(ScriptedConsoleTest, AMouseEventReadsAsAnExtendedKeyWithItsEvent) {
+TEST(ScriptedConsoleTest, AMouseEventIsOneKeyWithItsEvent) {
   ScriptedConsole con;
   con.Click(12, 8).Press('a').PressMouse({MouseKind::WheelUp, 1, 25});
-  EXPECT_EQ(con.ReadKey(), keys::kExtended);
-  EXPECT_TRUE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), keys::kMouse);
-  EXPECT_EQ(con.LastMouse(), (MouseEvent{MouseKind::Click, 12, 8}));
-  EXPECT_EQ(con.ReadKey(), 'a');
-  EXPECT_EQ(con.LastMouse(), (MouseEvent{MouseKind::Click, 12, 8}));
-  EXPECT_EQ(con.ReadKey(), keys::kExtended);
-  EXPECT_EQ(con.ReadKey(), keys::kMouse);
-  EXPECT_EQ(con.LastMouse(), (MouseEvent{MouseKind::WheelUp, 1, 25}));
+  EXPECT_EQ(con.ReadKey(), KeyValue::Mouse({MouseKind::Click, 12, 8}));
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('a'));
+  EXPECT_EQ(con.ReadKey(), KeyValue::Mouse({MouseKind::WheelUp, 1, 25}));
 }
 
 TEST(ScriptedConsoleTest, TypeAheadIsWaitingBeforeTheScript) {
   ScriptedConsole con;
   con.Press('s').TypeAhead("ab");
   EXPECT_TRUE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), 'a');
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('a'));
   EXPECT_TRUE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), 'b');
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('b'));
   EXPECT_FALSE(con.KeyWaiting());
-  EXPECT_EQ(con.ReadKey(), 's');
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('s'));
 }
 
-TEST(ScriptedConsoleTest, BreakThrowsWhereItStands) {
+// The break comes where it stands in the script, and from then on every read
+// gives it and nothing waits: keys scripted after it are never read.
+TEST(ScriptedConsoleTest, TheBreakStaysOnceRead) {
   ScriptedConsole con;
-  con.Press('1').PressBreak().Press('2');
-  EXPECT_EQ(con.ReadKey(), '1');
+  con.Press('1').PressBreak().Press('2').TypeAhead("3");
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('3'));
+  EXPECT_EQ(con.ReadKey(), KeyValue::Character('1'));
+  EXPECT_FALSE(con.Broken());
+  EXPECT_EQ(con.ReadKey(), KeyValue::Break());
+  EXPECT_TRUE(con.Broken());
+  con.TypeAhead("4");
   EXPECT_FALSE(con.KeyWaiting());
-  EXPECT_THROW(con.ReadKey(), ScriptedBreak);
-  EXPECT_EQ(con.ReadKey(), '2');
+  EXPECT_EQ(con.ReadKey(), KeyValue::Break());
+  EXPECT_EQ(con.KeystrokesLeft(), 1u);
 }
 
 TEST(ScriptedConsoleTest, SoundsAreRecordedAndScreenIsKept) {

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "tests/e2e/tmux_session.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/utf8.h"
 
 namespace vorn {
 namespace {
@@ -53,7 +54,7 @@ class TerminalTest : public ::testing::Test {
 std::string GlyphRow(int high) {
   std::string row = "    ";
   for (int low = 0; low < 16; ++low)
-    AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
+    testing::AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
 }
@@ -111,24 +112,24 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
     const char* codes;              // as the probe shows them
   };
   const Case kCases[] = {
-      {"F1", {"F1"}, nullptr, "00 waiting 3B"},
-      {"F10", {"F10"}, nullptr, "00 waiting 44"},
-      {"Shift+F1", {"S-F1"}, nullptr, "00 waiting 54"},
-      {"Shift+F10", {"S-F10"}, nullptr, "00 waiting 5D"},
-      {"Home", {"Home"}, nullptr, "00 waiting 47"},
-      {"End", {"End"}, nullptr, "00 waiting 4F"},
-      {"Ctrl+Home", {"C-Home"}, nullptr, "00 waiting 77"},
-      {"Ctrl+End", {"C-End"}, nullptr, "00 waiting 75"},
-      {"Ctrl+Left", {"C-Left"}, nullptr, "00 waiting 73"},
-      {"Ctrl+Right", {"C-Right"}, nullptr, "00 waiting 74"},
-      {"Up", {"Up"}, nullptr, "00 waiting 48"},
-      {"Down", {"Down"}, nullptr, "00 waiting 50"},
-      {"Left", {"Left"}, nullptr, "00 waiting 4B"},
-      {"Right", {"Right"}, nullptr, "00 waiting 4D"},
-      {"PgUp", {"PPage"}, nullptr, "00 waiting 49"},
-      {"PgDn", {"NPage"}, nullptr, "00 waiting 51"},
-      {"Ins", {"IC"}, nullptr, "00 waiting 52"},
-      {"Del", {"DC"}, nullptr, "00 waiting 53"},
+      {"F1", {"F1"}, nullptr, "ext 3B"},
+      {"F10", {"F10"}, nullptr, "ext 44"},
+      {"Shift+F1", {"S-F1"}, nullptr, "ext 54"},
+      {"Shift+F10", {"S-F10"}, nullptr, "ext 5D"},
+      {"Home", {"Home"}, nullptr, "ext 47"},
+      {"End", {"End"}, nullptr, "ext 4F"},
+      {"Ctrl+Home", {"C-Home"}, nullptr, "ext 77"},
+      {"Ctrl+End", {"C-End"}, nullptr, "ext 75"},
+      {"Ctrl+Left", {"C-Left"}, nullptr, "ext 73"},
+      {"Ctrl+Right", {"C-Right"}, nullptr, "ext 74"},
+      {"Up", {"Up"}, nullptr, "ext 48"},
+      {"Down", {"Down"}, nullptr, "ext 50"},
+      {"Left", {"Left"}, nullptr, "ext 4B"},
+      {"Right", {"Right"}, nullptr, "ext 4D"},
+      {"PgUp", {"PPage"}, nullptr, "ext 49"},
+      {"PgDn", {"NPage"}, nullptr, "ext 51"},
+      {"Ins", {"IC"}, nullptr, "ext 52"},
+      {"Del", {"DC"}, nullptr, "ext 53"},
       {"Enter", {"Enter"}, nullptr, "0D"},
       {"Tab", {"Tab"}, nullptr, "09"},
       {"Backspace", {"BSpace"}, nullptr, "08"},
@@ -141,10 +142,10 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
       {"letter", {}, "q", "71"},
       {"a umlaut", {}, "ä", "84"},
       {"box line typed", {}, "│", "B3"},
-      {"unknown sequence is one key", {}, "\x1b[99~", "00 waiting FF"},
-      {"Alt+letter is one key with no meaning", {"M-x"}, nullptr, "00 waiting FF"},
-      {"Alt+digit is one key with no meaning", {"M-5"}, nullptr, "00 waiting FF"},
-      {"Alt+Space is one key with no meaning", {"M-Space"}, nullptr, "00 waiting FF"},
+      {"unknown sequence is one key", {}, "\x1b[99~", "ext FF"},
+      {"Alt+letter is one key with no meaning", {"M-x"}, nullptr, "ext FF"},
+      {"Alt+digit is one key with no meaning", {"M-5"}, nullptr, "ext FF"},
+      {"Alt+Space is one key with no meaning", {"M-Space"}, nullptr, "ext FF"},
   };
   StartProbe();
   int count = 0;
@@ -163,7 +164,7 @@ TEST_F(TerminalTest, KeysReadAsTheirCodes) {
   // Esc with a key right behind it: both arrive.
   ASSERT_TRUE(tmux_.SendKeys({"Escape", "F1"}));
   count += 2;
-  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(count) + ": 00 waiting 3B", 3s))
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key " + std::to_string(count) + ": ext 3B", 3s))
       << tmux_.Row(kKeyRow);
   // Esc with a control character right behind it: both arrive too.
   ASSERT_TRUE(tmux_.SendText("\x1b\r"));
@@ -181,11 +182,11 @@ TEST_F(TerminalTest, CtrlKeysWhereTheTerminalDescriptionLacksThem) {
     const char* key;
     const char* codes;
   };
-  constexpr Case kCases[] = {{"C-Home", "00 waiting 77"},
-                             {"C-End", "00 waiting 75"},
-                             {"C-Left", "00 waiting 73"},
-                             {"C-Right", "00 waiting 74"},
-                             {"Home", "00 waiting 47"}};
+  constexpr Case kCases[] = {{"C-Home", "ext 77"},
+                             {"C-End", "ext 75"},
+                             {"C-Left", "ext 73"},
+                             {"C-Right", "ext 74"},
+                             {"Home", "ext 47"}};
   int count = 0;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.key);
@@ -193,6 +194,60 @@ TEST_F(TerminalTest, CtrlKeysWhereTheTerminalDescriptionLacksThem) {
     const std::string expected = "key " + std::to_string(++count) + ": " + c.codes;
     EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, expected, 3s)) << "row: " << tmux_.Row(kKeyRow);
   }
+}
+
+// The keypad's keys and the Find and Select keys as a terminal description
+// names them (xterm's keypad in application mode, rxvt's editing keys) are
+// the keys they stand for.
+TEST_F(TerminalTest, KeypadAndEditingKeysOfTheirOwnTerminalDescriptions) {
+  struct Case {
+    const char* term;
+    const char* bytes;  // what that terminal sends
+    const char* codes;
+  };
+  constexpr Case kCases[] = {
+      {"xterm-256color", "\x1bOw", "ext 47"},  // keypad upper left (ka1): Home
+      {"xterm-256color", "\x1bOq", "ext 4F"},  // keypad lower left (kc1): End
+      {"xterm-256color", "\x1bOy", "ext 49"},  // keypad upper right (ka3): PgUp
+      {"xterm-256color", "\x1bOs", "ext 51"},  // keypad lower right (kc3): PgDn
+      {"rxvt-unicode", "\x1b[1~", "ext 47"},   // Find (kfnd): Home
+      {"rxvt-unicode", "\x1b[4~", "ext 4F"},   // Select (kslt): End
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.term) + " " + (c.bytes + 1));
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(std::string("TERM=") + c.term + " " + kProbe));
+    ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
+    ASSERT_TRUE(tmux.SendBytes(c.bytes));
+    const std::string expected = std::string("key 1: ") + c.codes;
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, expected, 3s)) << "row: " << tmux.Row(kKeyRow);
+    EXPECT_EQ(tmux.Row(kKeyRow), expected);
+  }
+}
+
+// A key that has arrived while the terminal then shrinks below the smallest
+// size waits, whole, behind the notice: it acts on nothing the user cannot
+// see, and once the terminal has grown it is read as the one key it is.
+TEST_F(TerminalTest, AKeyThatArrivedBeforeTheTerminalShrankWaitsUntilItGrows) {
+  StartProbe();
+  const int pid = ProbePid();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(tmux_.SendKeys({"P"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: 50")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.SendKeys({"F1"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "peeked")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(78, 22));
+  const std::string notice = TerminalTooSmallNotice("console_probe", 78, 22);
+  ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
+  ASSERT_EQ(kill(pid, SIGUSR1), 0);
+  ASSERT_TRUE(tmux_.SendKeys({"F2"}));  // typed while too small: dropped
+  ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(80, 25));
+  ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 2: ext 3B", 3s)) << "row: " << tmux_.Row(kKeyRow);
+  EXPECT_EQ(tmux_.Row(kKeyRow), "key 2: ext 3B");
+  ASSERT_TRUE(tmux_.SendKeys({"F4"}));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 3: ext 3E", 3s)) << "row: " << tmux_.Row(kKeyRow);
 }
 
 TEST_F(TerminalTest, EscapeArrivesQuickly) {
@@ -285,17 +340,14 @@ TEST_F(TerminalTest, MouseReportsInTheFormTheTerminalTypeAsksFor) {
     ExpectMouseReporting(tmux, true);
     EXPECT_EQ(tmux.Format("#{mouse_sgr_flag}"), c.sgr);
     ASSERT_TRUE(tmux.SendMouse(0, 10, 7));
-    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 1: 00 waiting FE mouse click 10 7", 3s))
-        << tmux.Row(kKeyRow);
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 1: mouse click 10 7", 3s)) << tmux.Row(kKeyRow);
     ASSERT_TRUE(tmux.SendMouse(65, 40, 25));
-    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 2: 00 waiting FE mouse wheel down 40 25", 3s))
-        << tmux.Row(kKeyRow);
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 2: mouse wheel down 40 25", 3s)) << tmux.Row(kKeyRow);
     ASSERT_TRUE(tmux.SendMouse(64, 1, 1));
-    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 3: 00 waiting FE mouse wheel up 1 1", 3s))
-        << tmux.Row(kKeyRow);
+    EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 3: mouse wheel up 1 1", 3s)) << tmux.Row(kKeyRow);
     ASSERT_TRUE(tmux.SendMouse(0, c.farCol, 24));
-    EXPECT_TRUE(tmux.WaitForRow(
-        kKeyRow, "key 4: 00 waiting FE mouse click " + std::to_string(c.farCol) + " 24", 3s))
+    EXPECT_TRUE(
+        tmux.WaitForRow(kKeyRow, "key 4: mouse click " + std::to_string(c.farCol) + " 24", 3s))
         << tmux.Row(kKeyRow);
     ASSERT_TRUE(tmux.SendText("q"));
     EXPECT_TRUE(tmux.WaitForRow(kKeyRow, "key 5: 71", 3s)) << tmux.Row(kKeyRow);
@@ -337,7 +389,7 @@ TEST_F(TerminalTest, TooSmallShowsNoticeAndGrowingRedraws) {
   EXPECT_EQ(tmux_.Row(kKeyRow), "") << "no key typed while small arrived";
   // Keys work again after the redraw.
   ASSERT_TRUE(tmux_.SendKeys({"F2"}));
-  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: 00 waiting 3C"));
+  EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: ext 3C"));
 }
 
 TEST_F(TerminalTest, StartsSmallAndWaitsForSize) {
@@ -619,7 +671,7 @@ TEST(TerminalPtyTest, OutputHoldsNoRawControlCodes) {
   std::size_t pos = 0;
   while (pos < out.size()) {
     const std::size_t at = pos;
-    auto ch = DecodeUtf8(out, pos);
+    auto ch = testing::DecodeUtf8(out, pos);
     ASSERT_TRUE(ch.has_value()) << "not UTF-8 at byte " << at;
     const char32_t c = *ch;
     const bool allowed = c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t' ||

@@ -2,7 +2,7 @@
 // The harness cleans up after itself: once a session is gone, so are its
 // tmux server, the server's socket and the session's temporary folder,
 // however the session ended.
-#include "tests/e2e/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 #include <gtest/gtest.h>
 

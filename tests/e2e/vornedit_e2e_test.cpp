@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {

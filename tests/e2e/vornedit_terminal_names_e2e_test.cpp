@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/tmux_session.h"
+#include "tests/support/tmux_session.h"
 #include "tests/support/images.h"
 #include "tests/support/temp_dir.h"
 

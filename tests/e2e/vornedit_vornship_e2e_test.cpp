@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {

@@ -2,7 +2,7 @@
 // The tmux harness. Every tmux call is a fork and exec of the tmux client
 // against this session's private socket; nothing goes through a shell except
 // the command the test asks to run in the pane.
-#include "tests/e2e/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
