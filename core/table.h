@@ -52,6 +52,10 @@ void InvertTable(TranslationTable& table);
 // in is not looked at again, so a file name that holds "%2" stays as it is.
 std::string FillIn(std::string_view text, std::string_view first, std::string_view second = {});
 
+// text cut to its first length characters, or filled up with blanks to
+// exactly length: how a description or a name fills a field of fixed width.
+std::string FitText(std::string_view text, std::size_t length);
+
 // The base name of path (after the last colon and backslash, or slash, before
 // the first full stop), padded with blanks to at least 8 characters; never cut.
 std::string InternalNameFromPath(std::string_view path);
