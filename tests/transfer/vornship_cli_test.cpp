@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/table.h"
 #include "tests/transfer/vornship_test_support.h"
 #include "transfer/transfer.h"
 
@@ -47,9 +48,7 @@ Table TableFileTable() {
   return table;
 }
 
-std::string Fit(const std::string& text, std::size_t length) {
-  return FitDescription(text, length);
-}
+std::string Fit(const std::string& text, std::size_t length) { return FitText(text, length); }
 
 std::string Marked(std::string description) {
   MarkInverted(description, static_cast<std::uint8_t>(description.size()));
