@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -107,6 +109,67 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       if (got <= 0) {
         ::close(ends[i].fd);
         ends[i].fd = -1;
+        --open;
+        continue;
+      }
+      texts[i]->append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& dir, TerminalStreams terminal) {
+  termios raw{};
+  ::cfmakeraw(&raw);
+  int ends[2][2];  // [stream][read end, write end]
+  for (int i = 0; i < 2; ++i) {
+    const bool onTerminal = i == 0 ? terminal.output : terminal.errors;
+    if (onTerminal ? ::openpty(&ends[i][0], &ends[i][1], nullptr, &raw, nullptr) != 0
+                   : ::pipe(ends[i]) != 0)
+      std::abort();
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    ::dup2(ends[0][1], STDOUT_FILENO);
+    ::dup2(ends[1][1], STDERR_FILENO);
+    for (const auto& pair : ends)
+      for (const int end : pair) ::close(end);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    UseTestLocale();
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(ends[0][1]);
+  ::close(ends[1][1]);
+  RunResult result;
+  std::string* texts[2] = {&result.output, &result.errors};
+  pollfd polled[2] = {{ends[0][0], POLLIN, 0}, {ends[1][0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(polled, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::abort();
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (polled[i].fd < 0 || polled[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(polled[i].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      // A terminal whose last writer has gone reads as EIO, a pipe as its end.
+      if (got <= 0) {
+        ::close(polled[i].fd);
+        polled[i].fd = -1;
         --open;
         continue;
       }
