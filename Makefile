@@ -27,9 +27,14 @@ build:
 	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-# The samples are copied to build/run first, so that saving there never
-# changes the committed files.
-run: build
+# make run builds only what it runs: vornedit and the samples it opens,
+# not the tests. The samples are copied to build/run first, so that saving
+# there never changes the committed files.
+RUN_TARGETS := vornedit
+
+run:
+	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset default -j $(JOBS) --target $(RUN_TARGETS)
 	@mkdir -p build/run && cp -p samples/* build/run/
 	@cd build/run && ../default/configurator/vornedit GERMAN.COM
 
