@@ -30,6 +30,9 @@ constexpr char UpperAscii(char c) {
 int HexDigitValue(char c);
 
 // The next blank- or tab-separated token of line, upper-cased (a..z only).
+// The table-file reader's scanner, kept here beside ParseValue, whose input
+// it makes, and tested on its own: its position rule is what the reader
+// builds on, and a fault in it would show there only as a wrong line.
 // position is 1-based; it is left on the separator that ended the token, or at
 // line.size() + 1. The line itself is never changed.
 std::string NextToken(std::string_view line, std::size_t& position);
