@@ -827,7 +827,9 @@ TEST(VornshipCli, TheExactNameWinsOverTheSameNameInAnotherCase) {
       EXPECT_EQ(written, ExpectedTableFile(c.table, kFilterDescription));
     }
     for (const char* other : {"Out.Tbl", "OUT.TBL"}) {
-      if (std::string_view(other) != c.output) EXPECT_EQ(dir.ReadText(other), "old") << other;
+      if (std::string_view(other) != c.output) {
+        EXPECT_EQ(dir.ReadText(other), "old") << other;
+      }
     }
     std::vector<std::string> after = names;
     if (std::find(names.begin(), names.end(), c.output) == names.end()) after.push_back(c.output);
