@@ -29,9 +29,14 @@ build:
 	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-# The samples (built in $(BUILD)/samples) are copied to build/run first, so
-# that saving there never changes them.
-run: build
+# make run builds only what it runs: vornedit and the samples it opens,
+# not the tests. The samples (built in $(BUILD)/samples) are copied to
+# build/run first, so that saving there never changes them.
+RUN_TARGETS := vornedit samples
+
+run:
+	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset default -j $(JOBS) --target $(RUN_TARGETS)
 	@mkdir -p build/run && cp -p $(BUILD)/samples/*.COM $(BUILD)/samples/*.TBL build/run/
 	@cd build/run && ../default/configurator/vornedit GERMAN.COM
 

@@ -3,7 +3,7 @@
 # program (vornedit and vornship); whichever is loaded first completes both.
 #   vornedit [OPTION]... [FILE]     the COM file to load
 #   vornship NAME NAME [NAME] [/i]  a COM file first, then COM or table files,
-#                                   and the switch
+#                                   the switch, and --quiet
 # File names are offered by their extension in any case (.com, .COM, .Com),
 # together with the directories on the way to them.
 
@@ -93,16 +93,18 @@ _vornship()
 {
     COMPREPLY=()
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local i names=0 inverted=0
+    local i names=0 inverted=0 quiet=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
             [/-][iI]) inverted=1 ;;
+            -q | --quiet) quiet=1 ;;
             --help | --version) ;;
             *) ((names += 1)) ;;
         esac
     done
     if [[ $cur == -* ]]; then
         ((inverted)) || _vorn_words "$cur" -i
+        ((quiet)) || _vorn_words "$cur" -q --quiet
         _vorn_words "$cur" --help --version
         return 0
     fi

@@ -4,16 +4,13 @@
 // every key.
 #include "configurator/messages.h"
 
-#include "core/table.h"
+#include "core/message_table.h"
 
 namespace vorn::configurator {
 
 namespace {
 
-struct Entry {
-  MessageKey key;
-  std::string_view text;
-};
+using Entry = MessageEntry<MessageKey>;
 
 constexpr Entry kMessages[] = {
     {ImageReadResult::ImageLoaded, ""},
@@ -102,10 +99,7 @@ constexpr Entry kMessages[] = {
 }  // namespace
 
 std::string Text(MessageKey key, std::string_view first, std::string_view second) {
-  for (const Entry& entry : kMessages) {
-    if (entry.key == key) return FillIn(entry.text, first, second);
-  }
-  return {};
+  return MessageText(kMessages, key, first, second);
 }
 
 }  // namespace vorn::configurator

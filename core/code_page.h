@@ -26,6 +26,12 @@ struct CodePage {
 // kDosCodePages or the C library has no converter for it.
 std::optional<CodePage> LoadCodePage(int number);
 
+// Code page 437, the DOS programs' own, from a table built into the program:
+// no converter is loaded. 0x00-0x7F are ASCII (the control codes as
+// themselves); 0x80-0xFF are the characters the C library's CP437 converter
+// gives for them.
+const CodePage& CodePage437();
+
 // The code that stands for ch, or nothing where the page lacks it.
 std::optional<std::uint8_t> CodeOfCharacter(const CodePage& page, char32_t ch);
 

@@ -60,13 +60,6 @@ char32_t FoldCharacter(char32_t ch) {
   return ch;
 }
 
-// ASCII is the same text in every locale this host offers, so a name of
-// ASCII alone needs no conversion.
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string FoldCodes(std::string_view codes) {
   std::string folded(codes);
   for (char& c : folded) c = FoldCode(c);
@@ -114,6 +107,18 @@ bool MatchWithExtensionRule(std::basic_string_view<Char> pattern, std::basic_str
 
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string WithDefaultExtension(std::string name, std::string_view extension, ExtensionRule rule) {
+  const bool add = rule == ExtensionRule::WhenNoDot ? name.find('.') == std::string::npos
+                                                    : name.find(".com") == std::string::npos;
+  if (add) name += extension;
+  return name;
+}
+
 std::string FoldName(std::string_view name) {
   if (IsAscii(name)) return FoldCodes(name);
   std::optional<std::u32string> text = DecodeLocaleText(name);
@@ -138,20 +143,7 @@ std::string CodePage437Name(std::string_view name) {
   if (IsAscii(name)) return std::string(name);
   const std::optional<std::u32string> text = DecodeLocaleText(name);
   if (!text) return std::string(name);
-  // Without the C library's table no character outside ASCII can be placed.
-  const std::optional<CodePage> page = LoadCodePage(437);
-  std::string codes;
-  codes.reserve(text->size());
-  for (char32_t ch : *text) {
-    std::optional<std::uint8_t> code;
-    if (page) {
-      code = CodeOfCharacter(*page, ch);
-    } else if (ch < 0x80) {
-      code = static_cast<std::uint8_t>(ch);
-    }
-    codes.push_back(code ? static_cast<char>(*code) : '_');
-  }
-  return codes;
+  return LocaleNameToCodePage(CodePage437(), name, '_');
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {

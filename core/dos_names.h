@@ -16,6 +16,10 @@ namespace vorn {
 // is not valid text in that encoding is taken as code page 437 bytes, one
 // character a byte, as a DOS program holds it.
 
+// Whether text is plain ASCII (every byte below 0x80): the same text in every
+// locale this host offers, so it needs no conversion.
+bool IsAscii(std::string_view text);
+
 // name in small letters: A..Z and the eight capitals that code page 437 has
 // with their small letters (C cedilla, A diaeresis, A ring, E acute, AE,
 // O diaeresis, U diaeresis, N tilde) become them; every other character stays
@@ -30,6 +34,15 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // it): each character as its code, '_' for a character that the code page
 // lacks. A name that is not valid text keeps its bytes.
 std::string CodePage437Name(std::string_view name);
+
+// When a default extension is added to a name that the user gave.
+enum class ExtensionRule {
+  WhenNoDot,           // the name holds no "." anywhere (a directory part included)
+  WhenNoComExtension,  // ".com" occurs nowhere in the name (tested on folded names)
+};
+
+// name with extension appended when rule asks for it, else name unchanged.
+std::string WithDefaultExtension(std::string name, std::string_view extension, ExtensionRule rule);
 
 // `?` matches one character, `*` any run (also an empty one), letters match
 // without regard to case, as SameNameIgnoringCase sees it; when pattern or name

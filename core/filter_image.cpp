@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/host_files.h"
+#include "core/table.h"
 
 namespace vorn {
 
@@ -26,9 +27,8 @@ std::uint16_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 // Copies the first count characters of text to at, blanks where text is shorter.
 void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view text,
              std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    bytes[at + i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
-  }
+  const std::string field = FitText(text, count);
+  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace

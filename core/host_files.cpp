@@ -316,6 +316,11 @@ std::string ResolveExistingName(const std::string& name) {
   return resolved;
 }
 
+std::string PreferTypedName(const std::string& typed, const std::string& held) {
+  if (typed == held || typed.empty() || !Exists(typed)) return held;
+  return typed;
+}
+
 bool CanOpenForReading(const std::string& name) {
   const int fd = OpenFile(ResolveExistingName(name), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;

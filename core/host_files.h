@@ -22,6 +22,12 @@ namespace vorn {
 // name unchanged when nothing matches (so a new file is created as given).
 std::string ResolveExistingName(const std::string& name);
 
+// The name under which to look for a file that the user typed as typed and
+// the program holds as held (typed after the program's own folding): typed
+// where a file of exactly that name exists, else held, which is then found
+// as every name is (itself, or without regard to case).
+std::string PreferTypedName(const std::string& typed, const std::string& held);
+
 // Whether the (resolved) file can be opened for reading / for reading and writing.
 bool CanOpenForReading(const std::string& name);
 bool CanOpenForReadingAndWriting(const std::string& name);

@@ -92,6 +92,12 @@ void InvertTable(TranslationTable& table) {
   table = scratch;
 }
 
+std::string FitText(std::string_view text, std::size_t length) {
+  std::string fitted(text.substr(0, length));
+  fitted.resize(length, ' ');
+  return fitted;
+}
+
 std::string FillIn(std::string_view text, std::string_view first, std::string_view second) {
   std::string filled;
   filled.reserve(text.size() + first.size() + second.size());

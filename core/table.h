@@ -30,6 +30,9 @@ constexpr char UpperAscii(char c) {
 int HexDigitValue(char c);
 
 // The next blank- or tab-separated token of line, upper-cased (a..z only).
+// The table-file reader's scanner, kept here beside ParseValue, whose input
+// it makes, and tested on its own: its position rule is what the reader
+// builds on, and a fault in it would show there only as a wrong line.
 // position is 1-based; it is left on the separator that ended the token, or at
 // line.size() + 1. The line itself is never changed.
 std::string NextToken(std::string_view line, std::size_t& position);
@@ -51,6 +54,10 @@ void InvertTable(TranslationTable& table);
 // text with every "%1" replaced by first and every "%2" by second. What is put
 // in is not looked at again, so a file name that holds "%2" stays as it is.
 std::string FillIn(std::string_view text, std::string_view first, std::string_view second = {});
+
+// text cut to its first length characters, or filled up with blanks to
+// exactly length: how a description or a name fills a field of fixed width.
+std::string FitText(std::string_view text, std::size_t length);
 
 // The base name of path (after the last colon and backslash, or slash, before
 // the first full stop), padded with blanks to at least 8 characters; never cut.

@@ -219,8 +219,8 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
   TableFileParse parse = StartTableFile(descriptionLength);
   // A small regular file, the usual table file, is read whole in one block of
   // its size.
-  const bool small = S_ISREG(st.st_mode) && st.st_size > 0 &&
-                     static_cast<std::size_t>(st.st_size) < kReadBlock;
+  const bool small =
+      S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<std::size_t>(st.st_size) < kReadBlock;
   std::vector<char> block(small ? static_cast<std::size_t>(st.st_size) : kReadBlock);
   bool failed = false;
   // A regular file read up to the size that fstat gave is at its end; asking
@@ -250,8 +250,7 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
   // return, line feed or Ctrl-Z among them would end the line or the whole
   // file when it is read back, and the table rows behind it would be lost:
   // they are written as blanks.
-  std::string paddedDescription(description.substr(0, descriptionLength));
-  paddedDescription.resize(descriptionLength, ' ');
+  std::string paddedDescription = FitText(description, descriptionLength);
   for (char& c : paddedDescription) {
     if (c == '\r' || c == '\n' || c == kEndOfFile) c = ' ';
   }

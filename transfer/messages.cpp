@@ -4,16 +4,13 @@
 // key.
 #include "transfer/messages.h"
 
-#include "core/table.h"
+#include "core/message_table.h"
 
 namespace vorn::transfer {
 
 namespace {
 
-struct Entry {
-  MessageKey key;
-  std::string_view text;
-};
+using Entry = MessageEntry<MessageKey>;
 
 constexpr Entry kMessages[] = {
     {ImageReadResult::ImageLoaded, ""},
@@ -61,17 +58,18 @@ constexpr Entry kMessages[] = {
      "There is no warranty of any kind: check every filter or driver it\n"
      "builds before you rely on it.\n"},
     {Message::Help,
-     "Usage: vornship FLAVOUR[.com] TABLE.tbl OUT[.com] [/i]\n"
-     "       vornship FLAVOUR[.com] CONTENTS.com OUT[.com] [/i]\n"
-     "       vornship FLAVOUR[.com] OUT.tbl [/i]\n"
-     "       vornship FLAVOUR[.com] OUT.com [/i]\n"
+     "Usage: vornship [-q] vorn1[.com] vorn2.tbl vorn3[.com] [/i]\n"
+     "       vornship [-q] vorn1[.com] vorn2.com vorn3[.com] [/i]\n"
+     "       vornship [-q] vorn1[.com] vorn3.tbl [/i]\n"
+     "       vornship [-q] vorn1[.com] vorn3.com [/i]\n"
      "Move the translation table and description of a Vorn filter or resident\n"
-     "driver between COM files and table files. FLAVOUR gives the program that\n"
-     "OUT is built on; the second name gives the table, or OUT takes FLAVOUR's.\n"
+     "driver between COM files and table files. vorn1 gives the flavour of\n"
+     "vorn3; vorn2 gives the table and description, or vorn3 takes vorn1's.\n"
      "\n"
-     "  /i, -i     invert the table (in any case and any position)\n"
-     "  --help     show this help and exit\n"
-     "  --version  show the version and exit\n"
+     "  /i, -i       invert the table (in any case and any position)\n"
+     "  -q, --quiet  no banner; only a failure is printed, on standard error\n"
+     "  --help       show this help and exit\n"
+     "  --version    show the version and exit\n"
      "\n"
      "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
      "read, 10 and 11 the COM file written, 12 the table file written.\n"
@@ -82,10 +80,7 @@ constexpr Entry kMessages[] = {
 }  // namespace
 
 std::string Text(MessageKey key, std::string_view first, std::string_view second) {
-  for (const Entry& entry : kMessages) {
-    if (entry.key == key) return FillIn(entry.text, first, second);
-  }
-  return {};
+  return MessageText(kMessages, key, first, second);
 }
 
 }  // namespace vorn::transfer

@@ -2,8 +2,9 @@
 // The transfer tool: one run builds a filter, resident driver or table file
 // out of a flavour COM image and a contents source (a second COM image, a
 // table file, or the flavour image itself), optionally inverting the table.
-// Everything here writes to the text it is given and returns the exit code;
-// only main ends the process and prints the banner last.
+// The command line is read once into a request, the output looked at once;
+// everything here writes to the text it is given and returns the exit code,
+// and only main ends the process and prints.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,12 @@ struct TransferRequest {
   bool outputExtended = false;  // ".com" was appended to outputName
   TransferType transferType = TransferType::ComToCom;
   bool invert = false;  // the switch /i (or -i) was given
+  // The same three names as they were typed, before folding, ".com" appended
+  // alike: a file of exactly that name is taken before the folded name is
+  // looked up.
+  std::string flavourTyped;
+  std::string contentTyped;
+  std::string outputTyped;
 };
 
 // The exit codes of a run and the failures they stand for.
@@ -55,27 +62,47 @@ std::string FoldArgument(std::string_view argument);
 // True when ".com" occurs anywhere in name (names are folded first).
 bool ContainsComExtension(std::string_view name);
 
-// The request, or nothing on a usage error (fewer than two names, a fourth
-// name, the switch twice). Touches no file.
-std::optional<TransferRequest> ParseTransferArguments(const std::vector<std::string>& arguments);
+// --help or --version, whichever comes first anywhere on the command line,
+// asks for that text alone: the run then reads and writes no file.
+enum class InformationOption { None, Help, Version };
 
-// text cut to its first length characters, or filled up with blanks to length.
-std::string FitDescription(std::string_view text, std::size_t length);
+// The command line read once: the options, and the request that its names
+// and the switch make (nothing on a usage error: fewer than two names, a
+// fourth name, the switch twice). --help, --version, --quiet and -q are
+// options wherever they stand, never names. Touches no file.
+struct CommandLine {
+  InformationOption information = InformationOption::None;
+  bool quiet = false;  // --quiet or -q: no banner, nothing printed on success
+  std::optional<TransferRequest> request;
+};
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// The request of ReadCommandLine alone.
+std::optional<TransferRequest> ParseTransferArguments(const std::vector<std::string>& arguments);
 
 // The description field (descriptionLength characters) ends in "/i"; with
 // length 1 the only character becomes "i", with length 0 nothing changes.
 void MarkInverted(std::string& description, std::uint8_t descriptionLength);
 
-// --help or --version, whichever comes first anywhere on the command line,
-// asks for that text alone: the run then reads and writes no file.
-enum class InformationOption { None, Help, Version };
-InformationOption FindInformationOption(const std::vector<std::string>& arguments);
+// The file that the run writes, looked at once before the run.
+struct OutputTarget {
+  // The output name; or, for a COM image whose name as given (before ".com"
+  // was appended) is an existing file that is neither regular nor a folder
+  // (/dev/stdout, /dev/fd/N, a FIFO), that name; the name as typed where a
+  // file of exactly that name exists.
+  std::string fileName;
+  // The same name as the program holds it (folded), for its messages.
+  std::string heldName;
+  // fileName is the very file that the descriptor asked about is open on (the
+  // same device and the same inode): its texts then go elsewhere, so that
+  // what comes down that stream is the data alone.
+  bool isDescriptor = false;
+};
+OutputTarget LocateOutput(const TransferRequest& request, int fd);
 
-// True when the run would write its table file or image into the very file
-// that descriptor fd is open on: /dev/stdout, /dev/fd/1, or the file or pipe
-// that standard output was sent to. Its texts then go elsewhere, so that
-// what comes down the stream is the data alone.
-bool WritesToDescriptor(const std::vector<std::string>& arguments, int fd);
+// bytes with every control character (0x00-0x1F, 0x7F) in caret form, as
+// cat -v shows them: ESC as "^[", DEL as "^?"; every other byte as it is.
+std::string CaretForm(std::string_view bytes);
 
 // Appends the seventeen usage lines and gives kExitUsage.
 int ExitWithUsage(std::string& out);
@@ -86,8 +113,28 @@ int FailWith(std::string& out, int code, std::string_view message);
 // Appends the banner that ends every run.
 void PrintExitBanner(std::string& out);
 
-// The whole run for the given arguments (without the program name): appends
-// what the run prints to out (the banner excluded) and gives the exit code.
-int RunTransfer(const std::vector<std::string>& arguments, std::string& out);
+// The transfer of request into output: appends what the run prints (a failure
+// message; the banner excluded) to out and gives the exit code. With
+// toTerminal, the file names and bytes from files in a message are given in
+// caret form.
+int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool toTerminal,
+                std::string& out);
+
+// What the whole program prints, where, and how it ends.
+struct ProgramResult {
+  int exitCode = kExitSuccess;
+  std::string text;  // what the program prints, in one piece
+  int fd = 1;        // the descriptor it goes to
+  // The text is what was asked for (--help, --version): when it cannot be
+  // written the program fails with kExitUsage. Otherwise a stream that
+  // refuses the text changes nothing.
+  bool textIsTheResult = false;
+};
+
+// The whole program for the given arguments (without the program name), with
+// standard output and standard error on descriptors 1 and 2: reads the
+// command line, looks at the output, makes the transfer, and gathers what it
+// prints and where.
+ProgramResult RunVornship(const std::vector<std::string>& arguments);
 
 }  // namespace vorn

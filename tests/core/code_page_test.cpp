@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/core/test_files.h"
+#include "tests/support/locale_scope.h"
 
 namespace vorn {
 namespace {
@@ -44,6 +45,24 @@ TEST(CodePage, CharactersOfTheUpperHalf) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.page << " code " << int{c.code});
     EXPECT_EQ(Page(c.page).characters[c.code], c.ch);
+  }
+}
+
+// The table built into the program is the C library's page 437: the same
+// character for every code of the upper half, and ASCII below it.
+TEST(CodePage, TheBuiltInPage437IsTheConvertersOwn) {
+  const CodePage& builtIn = CodePage437();
+  const CodePage converted = Page(437);
+  EXPECT_EQ(builtIn.number, 437);
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const auto c = static_cast<std::size_t>(code);
+    if (code < 0x80) {
+      EXPECT_EQ(builtIn.characters[c], static_cast<char32_t>(code));
+    } else {
+      EXPECT_EQ(builtIn.characters[c], converted.characters[c]);
+      EXPECT_NE(builtIn.characters[c], 0u);
+    }
   }
 }
 

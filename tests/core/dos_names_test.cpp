@@ -16,6 +16,7 @@
 
 #include "core/host_files.h"
 #include "tests/core/test_files.h"
+#include "tests/support/locale_scope.h"
 
 namespace vorn {
 namespace {
@@ -200,6 +201,36 @@ TEST(DosNamesTest, SameNameIgnoringCase) {
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same);
     EXPECT_EQ(SameNameIgnoringCase(c.b, c.a), c.same);
   }
+}
+
+TEST(DosNamesTest, TheDefaultExtensionByEitherRule) {
+  struct Case {
+    const char* name;
+    ExtensionRule rule;
+    const char* given;
+    const char* extended;
+  };
+  constexpr Case kCases[] = {
+      {"no dot", ExtensionRule::WhenNoDot, "FILTER", "FILTER.COM"},
+      {"a dot anywhere", ExtensionRule::WhenNoDot, "C:\\OLD.DIR\\FILTER", "C:\\OLD.DIR\\FILTER"},
+      {"another extension", ExtensionRule::WhenNoDot, "upper.tbl", "upper.tbl"},
+      {"empty", ExtensionRule::WhenNoDot, "", ".COM"},
+      {"no .com", ExtensionRule::WhenNoComExtension, "f.tbl", "f.tbl.COM"},
+      {".com inside", ExtensionRule::WhenNoComExtension, "x.command", "x.command"},
+      {"capitals are not looked for", ExtensionRule::WhenNoComExtension, "A.COM", "A.COM.COM"},
+      {"no dot at all", ExtensionRule::WhenNoComExtension, "vorn1", "vorn1.COM"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WithDefaultExtension(c.given, ".COM", c.rule), c.extended);
+  }
+}
+
+TEST(DosNamesTest, IsAscii) {
+  EXPECT_TRUE(IsAscii(""));
+  EXPECT_TRUE(IsAscii(std::string("a\0\x7F", 3)));
+  EXPECT_FALSE(IsAscii("\x80"));
+  EXPECT_FALSE(IsAscii("Å.COM"));
 }
 
 TEST(WildcardTest, Matching) {

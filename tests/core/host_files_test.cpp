@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/filter_image.h"
 #include "tests/core/test_files.h"
+#include "tests/support/images.h"
 
 namespace vorn {
 namespace {
@@ -70,6 +72,45 @@ TEST_F(HostFilesTest, ResolvesNamesWithoutRegardToCase) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ResolveExistingName(c.given), c.resolved);
   }
+}
+
+// A folder that holds the same name in two cases: every use takes the file of
+// exactly the name given, the search without regard to case only a name that
+// neither is (the first in byte order). The typed spelling of a name comes
+// before the program's folded one.
+TEST_F(HostFilesTest, TheExactNameWinsForEveryUse) {
+  const testing::ImageSpec mixed = testing::PackedImageSpec("Mixed case", testing::IdentityTable());
+  const testing::ImageSpec capitals =
+      testing::PackedImageSpec("Capitals  ", testing::IdentityTable());
+  WriteFile(dir / "German.Com", testing::BuildImage(mixed));
+  WriteFile(dir / "GERMAN.COM", testing::BuildImage(capitals));
+  struct Case {
+    const char* given;
+    const char* found;
+    const char* description;
+  };
+  constexpr Case kCases[] = {
+      {"German.Com", "German.Com", "Mixed case"},
+      {"GERMAN.COM", "GERMAN.COM", "Capitals  "},
+      {"german.com", "GERMAN.COM", "Capitals  "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.given);
+    const std::string given = dir / c.given;
+    EXPECT_EQ(ResolveExistingName(given), dir / c.found);
+    FilterImage image;
+    ImageContents contents;
+    ASSERT_EQ(ReadFilterImage(given, image, contents), ImageReadResult::ImageLoaded);
+    EXPECT_EQ(contents.description, c.description);
+  }
+  EXPECT_EQ(PreferTypedName(dir / "German.Com", dir / "german.com"), dir / "German.Com");
+  EXPECT_EQ(PreferTypedName(dir / "GERMAN.com", dir / "german.com"), dir / "german.com");
+
+  EXPECT_EQ(ReplaceFile(dir / "German.Com", "new"), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadFile(dir / "German.Com"), "new");
+  const testing::Bytes capitalBytes = testing::BuildImage(capitals);
+  EXPECT_EQ(ReadFile(dir / "GERMAN.COM"), std::string(capitalBytes.begin(), capitalBytes.end()));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GERMAN.COM", "German.Com"}));
 }
 
 TEST_F(HostFilesTest, ResolvesRelativeNames) {

@@ -232,5 +232,29 @@ TEST(FillIn, PutsEachValueInItsPlaceOnce) {
   }
 }
 
+TEST(FitText, CutsOrPadsToTheLength) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t length;
+    std::string fitted;
+  };
+  const Case kCases[] = {
+      {"shorter is padded", std::string(30, 'a'), 40, std::string(30, 'a') + std::string(10, ' ')},
+      {"longer is cut", std::string(25, 'a') + std::string(25, 'b'), 40,
+       std::string(25, 'a') + std::string(15, 'b')},
+      {"255 to 40", std::string(255, 'z'), 40, std::string(40, 'z')},
+      {"exact stays", "My filter", 9, "My filter"},
+      {"empty to 5", "", 5, "     "},
+      {"to 0", "anything", 0, ""},
+      {"to 255", "x", 255, "x" + std::string(254, ' ')},
+      {"trailing blanks count as characters", "ab  ", 3, "ab "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FitText(c.text, c.length), c.fitted);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

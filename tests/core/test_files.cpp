@@ -8,18 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 
 namespace vorn::testing {
 
 bool RunningAsRoot() { return geteuid() == 0; }
-
-LocaleScope::LocaleScope(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
-  ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
-}
-
-LocaleScope::~LocaleScope() { std::setlocale(LC_CTYPE, old_.c_str()); }
 
 std::string FileThatFailsToRead() {
   const char* name = "/proc/self/mem";

@@ -21,20 +21,6 @@ int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>&
 
 bool RunningAsRoot();
 
-// Switches LC_CTYPE for one test and back again.
-class LocaleScope {
- public:
-  explicit LocaleScope(const char* name);
-  ~LocaleScope();
-  LocaleScope(const LocaleScope&) = delete;
-  LocaleScope& operator=(const LocaleScope&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
-};
-
 // A file whose read fails with an I/O error: this process's memory read at
 // offset 0. Empty when the system does not behave so (the test then skips).
 std::string FileThatFailsToRead();

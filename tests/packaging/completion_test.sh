@@ -101,8 +101,11 @@ check "vornship: into a directory" "$(offers sub/inner.com sub/inner.tbl)" vorns
 check "vornship: after three names only the switch" "/i" vornship a b c ""
 check "vornship: the switch does not count as a name" "$coms" vornship /i ""
 check "vornship: the switch only once" "$coms"$'\n'"$tables" vornship -I GERMAN.COM ""
-check "vornship: the dash forms" "$(offers -i --help --version)" vornship -
-check "vornship: no second switch" "$(offers --help --version)" vornship /i a.com -
+check "vornship: the dash forms" "$(offers -i -q --quiet --help --version)" vornship -
+check "vornship: no second switch" "$(offers -q --quiet --help --version)" vornship /i a.com -
+check "vornship: quiet once" "$(offers -i --help --version)" vornship --quiet a.com -
+check "vornship: quiet does not count as a name" "$coms" vornship -q ""
+check "vornship: the long form as begun" "--quiet" vornship --q
 check "vornship: the switch as begun" "/i" vornship a b c /
 check "vornship: no switch after three names and a switch" "" vornship a /i b c ""
 

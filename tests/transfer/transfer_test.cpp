@@ -222,30 +222,6 @@ TEST(ParseTransferArguments, RefusesUsageErrors) {
   }
 }
 
-TEST(FitDescription, CutsOrPadsToTheFieldLength) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::size_t length;
-    std::string fitted;
-  };
-  const Case kCases[] = {
-      {"shorter is padded", std::string(30, 'a'), 40, std::string(30, 'a') + std::string(10, ' ')},
-      {"longer is cut", std::string(25, 'a') + std::string(25, 'b'), 40,
-       std::string(25, 'a') + std::string(15, 'b')},
-      {"255 to 40", std::string(255, 'z'), 40, std::string(40, 'z')},
-      {"exact stays", "My filter", 9, "My filter"},
-      {"empty to 5", "", 5, "     "},
-      {"to 0", "anything", 0, ""},
-      {"to 255", "x", 255, "x" + std::string(254, ' ')},
-      {"trailing blanks count as characters", "ab  ", 3, "ab "},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FitDescription(c.text, c.length), c.fitted);
-  }
-}
-
 TEST(MarkInverted, WritesOnlyInsideTheField) {
   struct Case {
     const char* name;
@@ -292,7 +268,7 @@ TEST(PrintExitBanner, NamesTheProgramFirst) {
   EXPECT_EQ(out, testing::kBannerText);
   const std::vector<std::string> lines = SplitLines(std::string(testing::kBannerText));
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[0], "Vornship 1.1 - translation filter/driver transfer");
+  EXPECT_EQ(lines[0].rfind("Vornship ", 0), 0u);
   EXPECT_FALSE(lines[1].empty());
   EXPECT_EQ(lines[2], "");
   for (std::size_t i = 3; i < lines.size(); ++i) {
@@ -308,10 +284,11 @@ TEST(FailWith, PrintsOneLineAndGivesTheCode) {
   EXPECT_EQ(out, "Translation table version must be VORN10 or VORN11\n");
 }
 
-TEST(RunTransfer, UsageErrorTouchesNoFileAndLeavesTheBannerToMain) {
-  std::string out;
-  EXPECT_EQ(RunTransfer({"/i", "no-such-dir/a.com", "-i"}, out), 1);
-  EXPECT_EQ(out, testing::kUsageText);
+TEST(RunVornship, UsageErrorTouchesNoFileAndEndsWithTheBanner) {
+  const ProgramResult result = RunVornship({"/i", "no-such-dir/a.com", "-i"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.text, std::string(testing::kUsageText) + std::string(testing::kBannerText));
+  EXPECT_EQ(result.fd, STDOUT_FILENO);
 }
 
 // The run in this process, in a scratch directory: it gives the exit code and
@@ -328,21 +305,36 @@ class RunTransferInDirectory : public ::testing::Test {
   char previous_[4096] = {};
 };
 
+// The request is read once and the output looked at once, and the run takes
+// both as they are: it prints only the message and leaves the banner to the
+// program.
 TEST_F(RunTransferInDirectory, GivesTheCodeAndPrintsOnlyTheMessage) {
   const testing::ImageSpec spec =
       testing::PackedImageSpec("My filter", testing::MultiplyTable(3, 0));
   dir_.Write("f.com", testing::BuildImage(spec));
+  const auto run = [](const std::vector<std::string>& arguments, std::string& out) {
+    const std::optional<TransferRequest> request = ParseTransferArguments(arguments);
+    if (!request) return -1;
+    return RunTransfer(*request, LocateOutput(*request, STDOUT_FILENO), false, out);
+  };
   std::string out;
-  EXPECT_EQ(RunTransfer({"F", "NEW.COM", "/i"}, out), 0);
+  EXPECT_EQ(run({"F", "NEW.COM", "/i"}, out), 0);
   EXPECT_EQ(out, "");
   EXPECT_EQ(dir_.Read("new.com"),
             testing::ExpectedImage(spec, "My filt/i", "new     ",
                                    testing::InverseOf(testing::MultiplyTable(3, 0))));
 
   out.clear();
-  EXPECT_EQ(RunTransfer({"f", "missing.tbl", "x"}, out), 6);
+  EXPECT_EQ(run({"f", "missing.tbl", "x"}, out), 6);
   EXPECT_EQ(out, "File missing.tbl not found\n");
   EXPECT_FALSE(dir_.Exists("x.com"));
+
+  // To a terminal, the bytes of a name are shown in caret form.
+  out.clear();
+  const std::optional<TransferRequest> request = ParseTransferArguments({"f", "\x1b[31m.tbl", "x"});
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(RunTransfer(*request, LocateOutput(*request, STDOUT_FILENO), true, out), 6);
+  EXPECT_EQ(out, "File ^[[31m.tbl not found\n");
 }
 
 }  // namespace

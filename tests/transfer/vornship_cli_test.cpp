@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/table.h"
 #include "tests/transfer/vornship_test_support.h"
 #include "transfer/transfer.h"
 
@@ -47,9 +48,7 @@ Table TableFileTable() {
   return table;
 }
 
-std::string Fit(const std::string& text, std::size_t length) {
-  return FitDescription(text, length);
-}
+std::string Fit(const std::string& text, std::size_t length) { return FitText(text, length); }
 
 std::string Marked(std::string description) {
   MarkInverted(description, static_cast<std::uint8_t>(description.size()));
@@ -345,23 +344,8 @@ TEST(VornshipCli, UsageErrorsPrintTheUsageTextAndTouchNothing) {
 // --help and --version anywhere on the line: their text alone, code 0, and no
 // file read or written, whatever else the line holds.
 TEST(VornshipCli, HelpAndVersionPrintAndTouchNothing) {
-  const std::string help =
-      "Usage: vornship FLAVOUR[.com] TABLE.tbl OUT[.com] [/i]\n"
-      "       vornship FLAVOUR[.com] CONTENTS.com OUT[.com] [/i]\n"
-      "       vornship FLAVOUR[.com] OUT.tbl [/i]\n"
-      "       vornship FLAVOUR[.com] OUT.com [/i]\n"
-      "Move the translation table and description of a Vorn filter or resident\n"
-      "driver between COM files and table files. FLAVOUR gives the program that\n"
-      "OUT is built on; the second name gives the table, or OUT takes FLAVOUR's.\n"
-      "\n"
-      "  /i, -i     invert the table (in any case and any position)\n"
-      "  --help     show this help and exit\n"
-      "  --version  show the version and exit\n"
-      "\n"
-      "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
-      "read, 10 and 11 the COM file written, 12 the table file written.\n"
-      "Full documentation: man vornship\n";
-  const std::string version = "vornship 1.1\n";
+  const std::string help(kHelpText);
+  const std::string version(kVersionText);
   struct Case {
     std::vector<std::string> arguments;
     const std::string& output;
@@ -802,6 +786,58 @@ TEST(VornshipCli, FindsSourcesInAnotherCaseAndCreatesTheFoldedName) {
             Show(ExpectedImage(german, kFilterDescription, "\x81       ", kFilterTable)));
 }
 
+// A file of exactly the name typed is taken, source or output, before the
+// folded name and before the search without regard to case (which takes the
+// first match in byte order).
+TEST(VornshipCli, TheExactNameWinsOverTheSameNameInAnotherCase) {
+  const ImageSpec mixed = PackedImageSpec(kFilterDescription, MultiplyTable(3, 1));
+  const ImageSpec capitals = PackedImageSpec(kFilterDescription, MultiplyTable(9, 2));
+  const Table mixedTable = MultiplyTable(3, 1);
+  const Table capitalsTable = MultiplyTable(9, 2);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* output;  // the file that gets the result
+    const Table& table;
+  };
+  const Case kCases[] = {
+      {"a source as typed", {"German.Com", "o.tbl"}, "o.tbl", mixedTable},
+      {"the other source as typed", {"GERMAN.COM", "o.tbl"}, "o.tbl", capitalsTable},
+      {"neither typed: the first in byte order", {"german", "o.tbl"}, "o.tbl", capitalsTable},
+      {"contents as typed", {"f", "German.Com", "o.com"}, "o.com", mixedTable},
+      {"an output as typed", {"f", "Out.Tbl"}, "Out.Tbl", kFilterTable},
+      {"the other output as typed", {"f", "OUT.TBL"}, "OUT.TBL", kFilterTable},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSources(dir);
+    dir.Write("German.Com", BuildImage(mixed));
+    dir.Write("GERMAN.COM", BuildImage(capitals));
+    dir.Write("Out.Tbl", std::string("old"));
+    dir.Write("OUT.TBL", std::string("old"));
+    const std::vector<std::string> names = dir.Names();
+    const RunResult result = RunVornship(dir, c.arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, SuccessOutput());
+    const std::string written = dir.ReadText(c.output);
+    if (std::string_view(c.output).ends_with(".com")) {
+      EXPECT_EQ(written, Show(ExpectedImage(kFilter, kFilterDescription, "o       ", c.table)));
+    } else {
+      EXPECT_EQ(written, ExpectedTableFile(c.table, kFilterDescription));
+    }
+    for (const char* other : {"Out.Tbl", "OUT.TBL"}) {
+      if (std::string_view(other) != c.output) {
+        EXPECT_EQ(dir.ReadText(other), "old") << other;
+      }
+    }
+    std::vector<std::string> after = names;
+    if (std::find(names.begin(), names.end(), c.output) == names.end()) after.push_back(c.output);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(dir.Names(), after);
+  }
+}
+
 // The arguments are UTF-8 text: folded character by character, created under
 // that name, and the internal name is its code page 437 form. An argument that
 // is no UTF-8 is folded as code page 437 bytes.
@@ -886,6 +922,11 @@ TEST(VornshipCli, StandardOutputThatRefusesTheTextChangesNothing) {
       {"no reader, usage", BadOutput::NoReader, {"f"}, 1, false},
       {"full device, success", BadOutput::FullDevice, {"f", "t.tbl", "o"}, 0, true},
       {"full device, failure", BadOutput::FullDevice, {"f", "nodir/o.com"}, 10, false},
+      // The text that was asked for is the result: when it cannot be written, the run failed.
+      {"full device, help", BadOutput::FullDevice, {"--help"}, 1, false},
+      {"full device, version", BadOutput::FullDevice, {"f", "t.tbl", "o", "--version"}, 1, false},
+      {"closed, help", BadOutput::Closed, {"--help"}, 1, false},
+      {"full device, quiet success", BadOutput::FullDevice, {"-q", "f", "t.tbl", "o"}, 0, true},
   };
   ImageSpec lowerSignature = kFilter;
   lowerSignature.signature = "vorn10";

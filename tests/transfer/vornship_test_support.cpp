@@ -3,14 +3,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace vorn::testing {
 
@@ -61,11 +64,15 @@ std::string ExpectedTableFile(const Table& table, const std::string& description
   return text;
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& dir, std::optional<std::size_t> fileSizeLimit) {
-  int pipeEnds[2];
-  int errorEnds[2];
-  if (::pipe(pipeEnds) != 0 || ::pipe(errorEnds) != 0) std::abort();
+namespace {
+
+// Runs program with arguments in directory dir, its standard output on
+// ends[0][1] and its standard error on ends[1][1], with setUp run in the
+// child first; gathers both streams from the read ends at once (so that
+// neither can fill up while the other is read) and waits for the program.
+RunResult RunWithStreams(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& dir, int (&ends)[2][2],
+                         const std::function<void()>& setUp) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -74,39 +81,36 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   const pid_t child = ::fork();
   if (child < 0) std::abort();
   if (child == 0) {
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::dup2(errorEnds[1], STDERR_FILENO);
-    for (const int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) ::close(end);
+    ::dup2(ends[0][1], STDOUT_FILENO);
+    ::dup2(ends[1][1], STDERR_FILENO);
+    for (const auto& pair : ends)
+      for (const int end : pair) ::close(end);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     UseTestLocale();
-    if (fileSizeLimit) {
-      ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must ignore it
-      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
-    }
+    setUp();
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  ::close(pipeEnds[1]);
-  ::close(errorEnds[1]);
+  ::close(ends[0][1]);
+  ::close(ends[1][1]);
   RunResult result;
-  // Both streams at once, so that neither can fill up while the other is read.
-  pollfd ends[2] = {{pipeEnds[0], POLLIN, 0}, {errorEnds[0], POLLIN, 0}};
   std::string* texts[2] = {&result.output, &result.errors};
+  pollfd polled[2] = {{ends[0][0], POLLIN, 0}, {ends[1][0], POLLIN, 0}};
   int open = 2;
   while (open > 0) {
-    if (::poll(ends, 2, -1) < 0) {
+    if (::poll(polled, 2, -1) < 0) {
       if (errno == EINTR) continue;
       std::abort();
     }
     for (int i = 0; i < 2; ++i) {
-      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      if (polled[i].fd < 0 || polled[i].revents == 0) continue;
       char buffer[4096];
-      const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+      const ssize_t got = ::read(polled[i].fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
+      // A pipe at its end reads 0, a terminal whose last writer has gone EIO.
       if (got <= 0) {
-        ::close(ends[i].fd);
-        ends[i].fd = -1;
+        ::close(polled[i].fd);
+        polled[i].fd = -1;
         --open;
         continue;
       }
@@ -118,6 +122,34 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& dir, std::optional<std::size_t> fileSizeLimit) {
+  int ends[2][2];
+  if (::pipe(ends[0]) != 0 || ::pipe(ends[1]) != 0) std::abort();
+  return RunWithStreams(program, arguments, dir, ends, [fileSizeLimit] {
+    if (!fileSizeLimit) return;
+    ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must ignore it
+    const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+  });
+}
+
+RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& dir, TerminalStreams terminal) {
+  termios raw{};
+  ::cfmakeraw(&raw);
+  int ends[2][2];  // [stream][read end, write end]
+  for (int i = 0; i < 2; ++i) {
+    const bool onTerminal = i == 0 ? terminal.output : terminal.errors;
+    if (onTerminal ? ::openpty(&ends[i][0], &ends[i][1], nullptr, &raw, nullptr) != 0
+                   : ::pipe(ends[i]) != 0)
+      std::abort();
+  }
+  return RunWithStreams(program, arguments, dir, ends, [] {});
 }
 
 int RunWithBadOutput(const std::string& program, const std::vector<std::string>& arguments,

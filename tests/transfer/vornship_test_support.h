@@ -35,6 +35,19 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, std::optional<std::size_t> fileSizeLimit = {});
 
+// Which of the program's two output streams go to a terminal (a pseudo
+// terminal in raw mode, so that its bytes arrive as written); the others go
+// to pipes.
+struct TerminalStreams {
+  bool output = false;
+  bool errors = false;
+};
+
+// Runs program as RunProgram does, with the streams named in terminal on a
+// terminal. A stream's text is gathered wherever it went.
+RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& dir, TerminalStreams terminal);
+
 // How standard output can refuse what a program prints: not open at all, a
 // pipe whose reader has gone, or a device that is always full.
 enum class BadOutput { Closed, NoReader, FullDevice };
@@ -45,7 +58,8 @@ enum class BadOutput { Closed, NoReader, FullDevice };
 int RunWithBadOutput(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& dir, BadOutput output);
 
-// The usage text and the banner, line by line.
+// The texts vornship prints, each written out once here as the user reads
+// it: the usage text, the banner, --help and --version.
 inline constexpr std::string_view kUsageText =
     "\n"
     "Transfers Vorn translation tables between COM files and tables\n"
@@ -72,6 +86,24 @@ inline constexpr std::string_view kBannerText =
     "keeping the copyright and licence notice with every copy.\n"
     "There is no warranty of any kind: check every filter or driver it\n"
     "builds before you rely on it.\n";
+inline constexpr std::string_view kHelpText =
+    "Usage: vornship [-q] vorn1[.com] vorn2.tbl vorn3[.com] [/i]\n"
+    "       vornship [-q] vorn1[.com] vorn2.com vorn3[.com] [/i]\n"
+    "       vornship [-q] vorn1[.com] vorn3.tbl [/i]\n"
+    "       vornship [-q] vorn1[.com] vorn3.com [/i]\n"
+    "Move the translation table and description of a Vorn filter or resident\n"
+    "driver between COM files and table files. vorn1 gives the flavour of\n"
+    "vorn3; vorn2 gives the table and description, or vorn3 takes vorn1's.\n"
+    "\n"
+    "  /i, -i       invert the table (in any case and any position)\n"
+    "  -q, --quiet  no banner; only a failure is printed, on standard error\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
+    "read, 10 and 11 the COM file written, 12 the table file written.\n"
+    "Full documentation: man vornship\n";
+inline constexpr std::string_view kVersionText = "vornship 1.1\n";
 
 // vornship's output for a run that failed with message.
 std::string FailureOutput(const std::string& message);

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// Bytes that a terminal would take as commands (ESC, BEL, DEL and the other
+// control codes), coming from a file or a file name, reach the screen as
+// cells of their code page 437 glyphs: in a message, the description, the
+// internal name and a listed name, each cell holds the byte, and every cell
+// is drawn as a printable character, never as the control code itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "configurator/shell.h"
+#include "console/cp437.h"
+#include "console/keys.h"
+#include "vornedit_test_support.h"
+
+namespace vorn {
+namespace {
+
+using testing::ImageSpec;
+using testing::SnapshotConsole;
+
+// Bytes a terminal would obey: a colour, a screen clear, a title, the bell, DEL.
+const std::string kName = "\x1b]0;x\x07\x01\x7f";  // 8: the internal name
+const std::string kDescription =
+    "A\x1b[2J\x07"
+    "B\x1b[31mC\x7f"
+    "D";  // 13
+
+class ControlBytes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(old_); }
+
+  testing::TempDir dir_;
+  std::filesystem::path old_;
+  ConfiguratorState state_;
+  SnapshotConsole console_;
+};
+
+// Every cell of every screen the run showed is drawn as a printable glyph.
+void ExpectOnlyGlyphs(const SnapshotConsole& console) {
+  for (std::size_t shot = 0; shot < console.shots.size(); ++shot) {
+    for (const std::string& row : console.shots[shot].rows) {
+      for (const char cell : row) {
+        const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(cell));
+        EXPECT_TRUE(glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0))
+            << "shot " << shot << " cell " << int{static_cast<unsigned char>(cell)};
+      }
+    }
+  }
+}
+
+TEST_F(ControlBytes, TheDescriptionAndTheInternalNameAreCellsOfGlyphs) {
+  ImageSpec spec;
+  spec.internalName = kName;
+  spec.description = kDescription;
+  testing::WriteFile("CTL.COM", testing::BuildImage(spec));
+  console_.PressExtended(keys::kF3);
+  EXPECT_EQ(RunConfigurator(state_, console_, {"CTL.COM"}), kExitQuit);
+  ASSERT_FALSE(console_.shots.empty());
+  const std::string& header = console_.shots[0].Row(1);
+  EXPECT_NE(header.find("Internal name: " + kName), std::string::npos);
+  EXPECT_NE(header.find(kDescription), std::string::npos);
+  // The glyphs the terminal gets for them.
+  EXPECT_EQ(Cp437ToUnicode(0x1B), U'\u2190');
+  EXPECT_EQ(Cp437ToUnicode(0x07), U'\u2022');
+  EXPECT_EQ(Cp437ToUnicode(0x7F), U'\u2302');
+  ExpectOnlyGlyphs(console_);
+}
+
+TEST_F(ControlBytes, TheSignatureInAMessageIsCellsOfGlyphs) {
+  ImageSpec spec;
+  spec.signature = "\x1b[31m\x7f";
+  testing::WriteFile("ESC.COM", testing::BuildImage(spec));
+  console_.Press(' ').Press(keys::kEsc).Press(' ');
+  EXPECT_EQ(RunConfigurator(state_, console_, {"ESC.COM"}), kExitCancelled);
+  ASSERT_FALSE(console_.shots.empty());
+  EXPECT_EQ(console_.shots[0].Row(12),
+            testing::PadTo("\xB3 Unknown programme version \x1b[31m\x7f \xB3", 80));
+  ExpectOnlyGlyphs(console_);
+}
+
+// A listed name never puts a control byte on the terminal: its other
+// characters stand in their cells as they are, and every cell is a glyph.
+TEST_F(ControlBytes, ListedNamesPutNoControlByteOnTheTerminal) {
+  const std::string odd = "\x01\x1b[5m\x07.COM";
+  testing::WriteFile(odd, testing::BuildImage(ImageSpec()));
+  console_.Type("*").Press(keys::kEnter);  // the listing of *.COM
+  console_.Press(' ');                     // ends the listing
+  console_.Press(keys::kEsc).Press(' ');   // the prompt again, cancelled
+  console_.Press(keys::kEsc).Press(' ');   // and once more, which ends the run
+  EXPECT_EQ(RunConfigurator(state_, console_, {}), kExitCancelled);
+  const testing::Snapshot* listing = nullptr;
+  for (const testing::Snapshot& shot : console_.shots) {
+    if (shot.Row(19).find("Hit space bar") != std::string::npos) listing = &shot;
+  }
+  ASSERT_NE(listing, nullptr);
+  EXPECT_NE(listing->Row(12).find("[5m"), std::string::npos) << "the name is listed";
+  EXPECT_NE(listing->Row(12).find(".COM"), std::string::npos);
+  ExpectOnlyGlyphs(console_);
+}
+
+}  // namespace
+}  // namespace vorn
