@@ -102,16 +102,6 @@ std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
   return lines;
 }
 
-// Names in the file listing go out as ordinary text; a control code would
-// act on the window, so it shows as the stand-in, which is no wildcard.
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<std::uint8_t>(c) < kFirstPrintable) c = kNameStandIn;
-  }
-  return shown;
-}
-
 void WriteBlanks(Screen& screen, int count) {
   for (int i = 0; i < count; ++i) screen.Write(static_cast<std::uint8_t>(' '));
 }
@@ -412,8 +402,7 @@ void PauseForKey(Console& console, const ConsoleSettings& settings) {
 
 bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
                        std::string_view pattern) {
-  static const CodePage cp437 = LoadCodePage(437).value_or(CodePage{});
-  return ListMatchingFiles(console, settings, pattern, cp437);
+  return ListMatchingFiles(console, settings, pattern, CodePage437());
 }
 
 bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern,
@@ -434,7 +423,7 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::s
     const int p = dot == std::string::npos ? 0 : static_cast<int>(dot) + 1;
     const int n = static_cast<int>(name.size());
     WriteBlanks(screen, std::max(1, kNameDotColumn - p));
-    screen.Write(Printable(name));
+    screen.WriteGlyphs(name);
     WriteBlanks(screen, std::max(1, kNameCell - kNameDotColumn - n + p));
     if (++namesInRow == kNamesPerRow) {
       screen.NewLine();
@@ -446,7 +435,7 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::s
     }
   }
   if (!matched) {
-    screen.Write(Text(Message::NoFilesMatching, Printable(pattern)));
+    screen.WriteGlyphs(Text(Message::NoFilesMatching, pattern));
     screen.NewLine();
     rowsSincePause = 1;
   }

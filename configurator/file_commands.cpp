@@ -11,6 +11,7 @@
 #include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
+#include "core/dos_names.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
 #include "core/table.h"
@@ -47,21 +48,10 @@ std::uint8_t AskOneKey(ConfiguratorState& state, Console& console, std::string_v
   }
 }
 
-// text cut or filled up with blanks to exactly length characters.
-std::string FitTo(std::string text, std::size_t length) {
-  text.resize(length, ' ');
-  return text;
-}
-
 // The part of name before its first full stop; empty when it holds none.
 std::string BeforeFirstDot(const std::string& name) {
   const std::size_t dot = name.find('.');
   return dot == std::string::npos ? std::string() : name.substr(0, dot);
-}
-
-std::string WithDefaultExtension(std::string name, const char* extension) {
-  if (name.find('.') == std::string::npos) name += extension;
-  return name;
 }
 
 // Asks for the description to be saved and makes it the document's,
@@ -77,7 +67,7 @@ bool AskDescription(ConfiguratorState& state, Console& console) {
   const std::string answer = InputLine(console, state.console, Text(Message::DescriptionPrompt),
                                        length, state.document.contents.description);
   if (answer.empty()) return false;
-  state.document.contents.description = FitTo(answer, length);
+  state.document.contents.description = FitText(answer, length);
   return true;
 }
 
@@ -173,7 +163,7 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
       Show(state, console, Message::LoadTableCancelled);
       return;
     }
-    name = WithDefaultExtension(answer, ".TBL");
+    name = WithDefaultExtension(answer, ".TBL", ExtensionRule::WhenNoDot);
   } while (ListMatchingFiles(console, state.console, name, state.codePage));
 
   // Each bad line gets its message and the read goes on with the next one.
@@ -216,7 +206,7 @@ bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target)
     Show(state, console, rules.cancelled);
     return false;
   }
-  const std::string name = WithDefaultExtension(answer, rules.extension);
+  const std::string name = WithDefaultExtension(answer, rules.extension, ExtensionRule::WhenNoDot);
   if (rules.takesNameAtOnce) document.fileName = name;
   NameAfterFile(document, name);
 

@@ -39,8 +39,9 @@ std::optional<std::string> FromGivenName(const CodePage& page, std::string_view 
   return *bytes + CodePageNameToLocale(page, typed.substr(head));
 }
 
-// A name as the file listing shows it: a control code, which would act on
-// the window, as the stand-in too.
+// A name as it is typed back from the file listing: the listing draws a
+// control code as its glyph, which no key types, so the stand-in takes its
+// place as it does for a letter the code page lacks.
 std::string ListedFileName(const CodePage& page, std::string_view hostName) {
   std::string shown = ShownFileName(page, hostName);
   for (char& c : shown) {

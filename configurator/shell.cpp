@@ -14,6 +14,7 @@
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
 #include "console/keys.h"
+#include "core/dos_names.h"
 #include "core/filter_image.h"
 
 namespace vorn {
@@ -124,7 +125,7 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
       ShowMessage(console, state.console, Text(Message::LoadComCancelled));
       return;
     }
-    if (name.find('.') == std::string::npos) name += ".COM";
+    name = WithDefaultExtension(name, ".COM", ExtensionRule::WhenNoDot);
     ask = true;
   } while (ListMatchingFiles(console, state.console, name, state.codePage));
 

@@ -18,20 +18,6 @@ namespace vorn {
 inline constexpr CursorShape HiddenCursorShape = CursorShape::Hidden;
 inline constexpr CursorShape InsertCursorShape = CursorShape::Block;
 
-// Code page 437, the text screen's own, from the table the console shows it
-// with: the same characters as the C library's converter gives (a test holds
-// the two together), without loading that converter at every start.
-inline CodePage Cp437CodePage() {
-  constexpr int kUpperHalf = 0x80;
-  CodePage page;
-  page.number = 437;
-  for (int code = 0; code < 256; ++code) {
-    const auto c = static_cast<std::uint8_t>(code);
-    page.characters[c] = code < kUpperHalf ? static_cast<char32_t>(code) : Cp437ToUnicode(c);
-  }
-  return page;
-}
-
 // Entry e of the grid owns positions 4e .. 4e + 3.
 inline constexpr std::int16_t kLastGridPos = 1023;
 
@@ -66,7 +52,7 @@ struct ConfiguratorState {
   ConsoleSettings console;
   // The display code page: the glyphs of codes 128 to 255, the codes of typed
   // characters, and the conversion of file names to and from the locale.
-  CodePage codePage = Cp437CodePage();
+  CodePage codePage = CodePage437();
 };
 
 // A command that changes the header row, or the whole table, asks for this.

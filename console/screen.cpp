@@ -86,6 +86,13 @@ void Screen::Write(std::string_view text) {
   for (char c : text) Write(static_cast<std::uint8_t>(c));
 }
 
+void Screen::WriteGlyphs(std::string_view text) {
+  for (char c : text) {
+    Set(cursorCol_, cursorRow_, static_cast<std::uint8_t>(c));
+    Advance();
+  }
+}
+
 void Screen::WriteField(std::string_view text, int width) {
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) Write(kBlank);
   Write(text);

@@ -56,6 +56,9 @@ class Screen {
   void WriteField(std::string_view text, int width);
   void WriteNumber(long value, int width = 0);
   void NewLine();  // 13 then 10
+  // Text as glyphs: every code, a control code too, is put in the cell and
+  // the cursor advances, wrapping and scrolling as Write does.
+  void WriteGlyphs(std::string_view text);
 
   // Puts code into the cell under the cursor as its glyph, whatever the code,
   // without moving the cursor.

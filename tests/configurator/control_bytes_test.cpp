@@ -85,8 +85,8 @@ TEST_F(ControlBytes, TheSignatureInAMessageIsCellsOfGlyphs) {
   ExpectOnlyGlyphs(console_);
 }
 
-// A listed name never puts a control byte on the terminal: its other
-// characters stand in their cells as they are, and every cell is a glyph.
+// A listed name never puts a control byte on the terminal: each of its
+// bytes, a control code too, stands in its cell as its glyph.
 TEST_F(ControlBytes, ListedNamesPutNoControlByteOnTheTerminal) {
   const std::string odd = "\x01\x1b[5m\x07.COM";
   testing::WriteFile(odd, testing::BuildImage(ImageSpec()));
@@ -100,8 +100,7 @@ TEST_F(ControlBytes, ListedNamesPutNoControlByteOnTheTerminal) {
     if (shot.Row(19).find("Hit space bar") != std::string::npos) listing = &shot;
   }
   ASSERT_NE(listing, nullptr);
-  EXPECT_NE(listing->Row(12).find("[5m"), std::string::npos) << "the name is listed";
-  EXPECT_NE(listing->Row(12).find(".COM"), std::string::npos);
+  EXPECT_NE(listing->Row(12).find(odd), std::string::npos) << "the name is listed as its glyphs";
   ExpectOnlyGlyphs(console_);
 }
 

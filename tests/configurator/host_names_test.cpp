@@ -237,7 +237,8 @@ class StandIn : public HostNames {
     }
   }
   std::string DescriptionLoaded() const {
-    return state.document.contents.description.substr(0, state.document.contents.description.find(' '));
+    return state.document.contents.description.substr(
+        0, state.document.contents.description.find(' '));
   }
   std::map<std::string, std::string> images_;  // what each file held at first
 };
@@ -289,7 +290,7 @@ TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
 }
 
 // The listing shows no wildcard for what the page cannot show, and a name
-// typed as it is listed opens that file.
+// typed as it is listed (the stand-in for a control code) opens that file.
 TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   console.Press(' ');
   EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "*.com", Page(437)));
@@ -297,7 +298,8 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   for (const std::string& row : console.shots[0].rows)
     EXPECT_EQ(row.find_first_of("?*"), std::string::npos) << row;
   EXPECT_TRUE(ShownAnywhere(console, kLodzShown));
-  EXPECT_TRUE(ShownAnywhere(console, "a\xFE\x62.com"));
+  // A control code is drawn as its glyph; typed, the stand-in takes its place.
+  EXPECT_TRUE(ShownAnywhere(console, kControl));
 
   struct Case {
     const char* what;
