@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/screen.h"
 #include "core/code_page.h"
 #include "core/filter_image.h"
