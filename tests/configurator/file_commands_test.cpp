@@ -692,18 +692,22 @@ TEST_F(FileCommands, LoadTableWithAWildcardListsAndAsksAgain) {
   EXPECT_EQ(listed.find("GAMMA.COM"), std::string::npos) << listed;
 }
 
-TEST_F(FileCommands, LoadTableGoesOnAfterACancelledSaveAtTheQuestion) {
+// A save chosen at the question and then cancelled stops the load: the
+// changes are still in no file, so the table stays as it was.
+TEST_F(FileCommands, LoadTableStopsAfterACancelledSaveAtTheQuestion) {
   WriteText("GOOD.TBL", "T 1 2\r\n");
-  Keys(std::vector<Key>{K('c')} + kEsc + kDismiss + Answer("GOOD"));
+  const TranslationTable before = state.document.contents.table;
+  Keys(std::vector<Key>{K('c')} + kEsc + kDismiss);
 
   LoadTableCommand(state, console);
 
-  EXPECT_EQ(Shown(), (std::vector<std::string>{
-                         kChangedShown, Input(kDescriptionPrompt, kSourceDescription, kL),
-                         Message(kComCancelled), Input(kTablePrompt, "SOURCE", kTableField)}));
-  EXPECT_EQ(state.document.fileName, "GOOD");
-  EXPECT_EQ(state.document.contents.table[1], 2);
-  EXPECT_FALSE(state.document.tableChanged);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kChangedShown,
+                                               Input(kDescriptionPrompt, kSourceDescription, kL),
+                                               Message(kComCancelled)}));
+  EXPECT_EQ(console.KeystrokesLeft(), 0u);
+  EXPECT_EQ(state.document.fileName, "SOURCE.COM");
+  EXPECT_TRUE(state.document.contents.table == before);
+  EXPECT_TRUE(state.document.tableChanged);
 }
 
 // What F8 writes, F7 reads back: the table whole, the description trimmed.
@@ -763,6 +767,9 @@ TEST_F(FileCommands, OverwriteAnswers) {
   }
 }
 
+// Only N goes on without saving; C and T go on once their save is written;
+// Esc, Ctrl-C, F3 and Enter cancel the command that asked, with its message,
+// and so does a save chosen there that is cancelled or fails.
 TEST_F(FileCommands, UnsavedChangeAnswers) {
   struct Case {
     const char* name;
@@ -770,30 +777,59 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     std::vector<Key> keys;
     std::vector<std::string> shown;
     const char* savedFile;  // nullptr: nothing saved
+    bool goesOn;            // the command that asked may go on
   };
   const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
+  const std::string cancelled = Message("Quit cancelled");
   const std::vector<Case> cases = {
-      {"no changes: nothing asked", false, {}, {}, nullptr},
-      {"Enter saves nothing", true, kEnter, {kChangedShown}, nullptr},
-      {"Esc saves nothing", true, kEsc, {kChangedShown}, nullptr},
-      {"Ctrl-C saves nothing", true, {K(keys::kCtrlC)}, {kChangedShown}, nullptr},
-      {"n saves nothing", true, {K('n')}, {kChangedShown}, nullptr},
-      {"N saves nothing", true, {K('N')}, {kChangedShown}, nullptr},
+      {"no changes: nothing asked", false, {}, {}, nullptr, true},
+      {"Enter cancels", true, kEnter + kDismiss, {kChangedShown, cancelled}, nullptr, false},
+      {"Esc cancels", true, kEsc + kDismiss, {kChangedShown, cancelled}, nullptr, false},
+      {"Ctrl-C cancels",
+       true,
+       std::vector<Key>{K(keys::kCtrlC)} + kDismiss,
+       {kChangedShown, cancelled},
+       nullptr,
+       false},
+      {"F3 cancels",
+       true,
+       std::vector<Key>{X(keys::kF3)} + kDismiss,
+       {kChangedShown, cancelled},
+       nullptr,
+       false},
+      {"n saves nothing and goes on", true, {K('n')}, {kChangedShown}, nullptr, true},
+      {"N saves nothing and goes on", true, {K('N')}, {kChangedShown}, nullptr, true},
       {"another letter asks again",
        true,
        {K('y'), K('N')},
        {kChangedShown, kChangedShown},
-       nullptr},
+       nullptr,
+       true},
       {"c saves to a COM file",
        true,
        std::vector<Key>{K('c')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kComPrompt, "SOURCE.COM", kComField)},
-       "OUT.COM"},
+       "OUT.COM",
+       true},
       {"T saves to a table file",
        true,
        std::vector<Key>{K('T')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField)},
-       "OUT.TBL"},
+       "OUT.TBL",
+       true},
+      {"c, then Esc at the description, stops the command",
+       true,
+       std::vector<Key>{K('c')} + kEsc + kDismiss,
+       {kChangedShown, descShown, Message(kComCancelled)},
+       nullptr,
+       false},
+      {"t, then Esc at the name, stops the command",
+       true,
+       std::vector<Key>{K('t')} + kEnter + kEsc + kDismiss,
+       {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField),
+        Message("Save TABLE operation cancelled")},
+       nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -801,7 +837,7 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     state.document.tableChanged = c.changed;
     Keys(c.keys);
 
-    AskSaveChanges(state, console);
+    EXPECT_EQ(AskSaveChanges(state, console, configurator::Message::QuitCancelled), c.goesOn);
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
