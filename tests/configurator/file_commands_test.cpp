@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/filter_image.h"
 #include "dialog_transcript.h"
@@ -172,6 +173,7 @@ class FileCommands : public ::testing::Test {
     state.document.contents.internalName = contents.internalName;
     state.document.contents.table = contents.table;
     state.document.fileName = "SOURCE.COM";
+    state.document.imageFile = LookAtFile("SOURCE.COM");
     state.document.fileLoaded = true;
     state.document.tableChanged = false;
     state.view.redraw = true;
@@ -725,6 +727,47 @@ TEST_F(FileCommands, SavedTableLoadsBack) {
   EXPECT_EQ(state.document.contents.description, "Round trip");
   EXPECT_EQ(state.document.fileName, "ROUND");
   EXPECT_EQ(state.document.contents.internalName, "ROUND");
+}
+
+// F6 about to overwrite the file the document came from says so first when
+// another program has written that file since; the question and the save go
+// on as ever, and the file written is the one seen from then on.
+TEST_F(FileCommands, SaveComSaysWhenTheLoadedFileWasChangedOnDisk) {
+  struct Case {
+    const char* name;
+    const char* target;
+    bool changeIt;  // another program writes the target after the load
+    bool said;
+  };
+  constexpr Case kCases[] = {
+      {"the loaded file, changed", "SOURCE.COM", true, true},
+      {"the loaded file, as it was", "SOURCE.COM", false, false},
+      {"another file", "OTHER.COM", true, false},
+  };
+  const std::string changedText =
+      Message("SOURCE.COM was changed by another program since it was loaded");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.changeIt) {
+      std::vector<std::uint8_t> other = source;
+      other[other.size() - 1] ^= 0x55;
+      testing::WriteFile(c.target, other);
+    }
+    std::vector<Key> keys = kEnter + Answer(c.target);
+    if (c.said) keys = keys + kDismiss;
+    Keys(keys + std::vector<Key>{K('y')});
+
+    SaveComCommand(state, console);
+
+    std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[2] == changedText, c.said) << shown[2];
+    EXPECT_EQ(shown.back(), AskOverwriteShown(c.target));
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_FALSE(state.document.tableChanged) << "saved";
+    EXPECT_FALSE(ChangedOnDisk(state.document.imageFile)) << "the file written is the one seen";
+  }
 }
 
 // --- the two questions -------------------------------------------------------
