@@ -90,7 +90,8 @@ void Show(ConfiguratorState& state, Console& console, Message message) {
   Show(state, console, Text(message));
 }
 
-// The two saves differ where the files do:
+// F6 and F8 are one routine; where their files make them differ, the rules
+// of each target say how.
 struct SaveResult {
   bool written = false;
   bool cannotOpen = false;  // nothing was written: the save ends at its message
