@@ -10,6 +10,7 @@
 #include "configurator/dialogs.h"
 #include "configurator/host_names.h"
 #include "configurator/messages.h"
+#include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
 #include "core/filter_image.h"
@@ -79,7 +80,8 @@ void Show(ConfiguratorState& state, Console& console, Message message) {
   Show(state, console, Text(message));
 }
 
-// The two saves differ where the files do:
+// F6 and F8 are one routine; where their files make them differ, the rules
+// of each target say how.
 struct SaveResult {
   bool written = false;
   bool cannotOpen = false;  // nothing was written: the save ends at its message
@@ -100,6 +102,10 @@ struct SaveRules {
   // for reading and writing (a write-protected one fails at the write with
   // the cannot-open message), a table file only readable.
   bool (*asksAbout)(const std::string& hostName);
+  // A COM file is the one the document was loaded from or last written to:
+  // another program (another vornedit, vornship) may have written it since,
+  // and F6 says so before it asks to overwrite it.
+  bool warnsOfChangeOnDisk;
   SaveResult (*write)(Document& document, const std::string& hostName, const std::string& name);
   // The document's file name once the save has run: none after F6 (the
   // next F6 asks without a default), the table's internal name after F8.
@@ -131,6 +137,7 @@ constexpr SaveRules kComRules{
     AsItIs,
     true,
     CanOpenForReadingAndWriting,
+    true,
     WriteComImage,
     [](const Document&) { return std::string(); },
 };
@@ -142,9 +149,18 @@ constexpr SaveRules kTableRules{
     BeforeFirstDot,
     false,
     CanOpenForReading,
+    false,
     WriteTable,
     [](const Document& document) { return document.contents.internalName; },
 };
+
+// The file F6 is about to overwrite is the COM file seen last, and it is no
+// longer as it was then.
+bool WasChangedOnDisk(const Document& document, const std::string& hostName) {
+  const FileOnDisk& seen = document.imageFile;
+  return !seen.hostName.empty() && SameFile(ResolveExistingName(hostName), seen.hostName) &&
+         ChangedOnDisk(seen);
+}
 
 const SaveRules& RulesOf(SaveTarget target) {
   return target == SaveTarget::ComImage ? kComRules : kTableRules;
@@ -153,7 +169,7 @@ const SaveRules& RulesOf(SaveTarget target) {
 }  // namespace
 
 void LoadTableCommand(ConfiguratorState& state, Console& console) {
-  AskSaveChanges(state, console);
+  if (!AskSaveChanges(state, console, Message::LoadTableCancelled)) return;
 
   std::string name;
   do {
@@ -177,6 +193,9 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, Text(read.problem, name, read.excerpt));
     return;
   }
+  // A break during the messages of bad lines ends the run: the table read
+  // is not taken, so that what is kept is the table as it was.
+  if (console.Broken()) return;
 
   NameAs(state.document, BeforeFirstDot(name));
   state.document.contents.description = std::move(read.contents->description);
@@ -211,9 +230,13 @@ bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target)
   NameAfterFile(document, name);
 
   const std::string hostName = HostFileName(state.codePage, name, document.givenName);
-  if (rules.asksAbout(hostName) && !AskOverwrite(state, console, name)) {
-    Show(state, console, rules.cancelled);
-    return false;
+  if (rules.asksAbout(hostName)) {
+    if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName))
+      Show(state, console, Text(Message::ChangedOnDisk, name));
+    if (!AskOverwrite(state, console, name)) {
+      Show(state, console, rules.cancelled);
+      return false;
+    }
   }
 
   const SaveResult result = rules.write(document, hostName, name);
@@ -223,7 +246,10 @@ bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target)
   }
   // A failed write left the old file as it was, so the changes are still in
   // no file: they stay marked, and quitting asks again.
-  if (result.written) document.tableChanged = false;
+  if (result.written) {
+    document.tableChanged = false;
+    if (rules.warnsOfChangeOnDisk) document.imageFile = LookAtFile(ResolveExistingName(hostName));
+  }
   document.fileName = rules.fileNameAfter(document);
   RedrawAll(state);
   return result.written;
@@ -238,14 +264,20 @@ void NameAs(Document& document, std::string name) {
   document.fileName = std::move(name);
 }
 
-void AskSaveChanges(ConfiguratorState& state, Console& console) {
-  if (!state.document.tableChanged) return;
-  const std::uint8_t code =
-      AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT");
-  if (code == 'C') {
-    SaveComCommand(state, console);
-  } else if (code == 'T') {
-    SaveTableCommand(state, console);
+bool AskSaveChanges(ConfiguratorState& state, Console& console, Message cancelled) {
+  if (!state.document.tableChanged) return true;
+  switch (AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT")) {
+    case 'N':
+      return true;
+    case 'C':
+      return SaveDocument(state, console, SaveTarget::ComImage);
+    case 'T':
+      return SaveDocument(state, console, SaveTarget::TableFile);
+    default:
+      // Esc, Ctrl-C, F3, Enter: as Esc everywhere else, the operation is
+      // cancelled, and the changes stay.
+      Show(state, console, cancelled);
+      return false;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "configurator/messages.h"
 #include "configurator/state.h"
 #include "console/console.h"
 
@@ -26,7 +27,11 @@ void NameAfterFile(Document& document, std::string_view fileName);
 // A table loaded from a file, or cleared, takes name both as its file name
 // (the next prompt's default) and as its internal name, as it stands.
 void NameAs(Document& document, std::string name);
-void AskSaveChanges(ConfiguratorState& state, Console& console);
+// Asks whether to save unsaved changes first. true when the command that
+// asked may go on: no changes, N, or the save chosen (C, T) was written;
+// false when it was cancelled (its message cancelled shown) or the save
+// chosen was cancelled or failed.
+bool AskSaveChanges(ConfiguratorState& state, Console& console, configurator::Message cancelled);
 // true to go ahead, false to cancel.
 bool AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name);
 

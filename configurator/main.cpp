@@ -2,6 +2,8 @@
 // vornedit: the configurator in a real terminal. The run itself is
 // RunConfigurator; here the options are read, the terminal is opened and put
 // back, the banner printed and the process ended, the one place that does.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,32 @@
 #include "configurator/options.h"
 #include "configurator/shell.h"
 #include "configurator/state.h"
+#include "configurator/unsaved_work.h"
 #include "console/terminal.h"
 #include "core/code_page.h"
+
+namespace {
+
+// A control byte in a name reaches a terminal in caret form (^[), so that it
+// cannot act on it; into a file or pipe the bytes stay as they are.
+std::string ShownOnStandardError(const std::string& text) {
+  constexpr unsigned char kDelete = 0x7F;
+  constexpr unsigned char kCaretOffset = 0x40;
+  if (isatty(STDERR_FILENO) == 0) return text;
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == kDelete) {
+      shown += '^';
+      shown += static_cast<char>(byte == kDelete ? '?' : byte + kCaretOffset);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A file-size limit fails a save (EFBIG), which shows its message, instead
@@ -61,10 +87,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   const vorn::EditorExitCode code = vorn::RunConfigurator(state, *console, options.files);
+  // An end without the save question keeps unsaved changes in a new file,
+  // before anything else: the terminal may be gone (a hang-up), and every
+  // write to it below then fails and is let go.
+  std::optional<vorn::UnsavedWorkSave> kept;
+  if (code == vorn::kExitBreak && state.document.tableChanged)
+    kept = vorn::SaveUnsavedWork(state.document, vorn::HomeDirectory());
   // Full-screen mode ends first, so that the terminal is as it was, and the
   // banner stays on the normal screen.
   console->Shutdown();
   std::fputs(vorn::EditorBanner().c_str(), stdout);
   std::fflush(stdout);
+  if (kept) {
+    using vorn::configurator::Message;
+    const std::string line =
+        kept->written ? vorn::configurator::Text(Message::UnsavedWritten, kept->path)
+                      : vorn::configurator::Text(Message::UnsavedNotWritten, kept->path,
+                                                 kept->reason);
+    std::fprintf(stderr, "%s\n", ShownOnStandardError(line).c_str());
+  }
   return code;
 }

@@ -26,6 +26,12 @@ enum class Message {
   SaveTableCancelled,
   SaveChangesQuestion,
   OverwriteQuestion,  // %1: the file name
+  ChangedOnDisk,      // %1: the file name
+  QuitCancelled,
+  ClearCancelled,
+  // An end without the question, with unsaved changes.
+  UnsavedWritten,     // %1: where the table went
+  UnsavedNotWritten,  // %1: the last place tried, %2: why it failed
   // The dialogs.
   PausePrompt,
   NoFilesMatching,  // %1: the pattern

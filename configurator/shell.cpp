@@ -13,9 +13,11 @@
 #include "configurator/messages.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
+#include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
 #include "core/filter_image.h"
+#include "core/host_files.h"
 
 namespace vorn {
 
@@ -100,19 +102,28 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
     if (!document.fileLoaded) document.fileName.clear();
   } while (!document.fileLoaded);
 
+  // The too-small notice names the file that a quit there keeps the changes in.
+  console.SetQuitKeeps([&document] {
+    return document.tableChanged ? UnsavedWorkName(document.imageFile.hostName, HomeDirectory())
+                                 : std::string();
+  });
   for (;;) {
     const KeyValue key = EditGrid(state, console);
-    if (key.kind == KeyValue::Kind::Break) return kExitBreak;
-    if (key.IsExtended(keys::kF3)) break;
+    if (key.kind == KeyValue::Kind::Break) break;
+    if (key.IsExtended(keys::kF3)) {
+      if (AskSaveChanges(state, console, Message::QuitCancelled)) break;
+      if (console.Broken()) break;
+      continue;
+    }
     RunCommand(state, console, key.code);
-    if (console.Broken()) return kExitBreak;
+    if (console.Broken()) break;
   }
-  AskSaveChanges(state, console);
+  console.SetQuitKeeps(nullptr);
   return console.Broken() ? kExitBreak : kExitQuit;
 }
 
 void LoadComCommand(ConfiguratorState& state, Console& console) {
-  AskSaveChanges(state, console);
+  if (!AskSaveChanges(state, console, Message::LoadComCancelled)) return;
   bool ask = state.document.fileLoaded;
   std::string name;
   do {
@@ -132,8 +143,8 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   FilterImage image;
   ImageContents contents;
   std::string signature;
-  const ImageReadResult result = ReadFilterImage(
-      HostFileName(state.codePage, name, state.document.givenName), image, contents, &signature);
+  const std::string hostName = HostFileName(state.codePage, name, state.document.givenName);
+  const ImageReadResult result = ReadFilterImage(hostName, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
     ShowMessage(console, state.console, Text(result, name, signature));
     return;
@@ -143,6 +154,7 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   state.document.tableChanged = false;
   state.document.fileLoaded = true;
   state.document.fileName = name;
+  state.document.imageFile = LookAtFile(ResolveExistingName(hostName));
   RedrawAll(state);
 }
 

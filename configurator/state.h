@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "core/code_page.h"
@@ -26,12 +27,22 @@ struct ConsoleSettings {
   CursorShape savedCursorShape = CursorShape::Normal;  // found at start
 };
 
+// A COM file as the program last saw it on the disk, when it loaded it or
+// wrote it with F6.
+struct FileOnDisk {
+  std::string hostName;  // as the host names it (the locale's text), case resolved; empty: none
+  std::int64_t size = -1;
+  std::int64_t modified = 0;  // modification time, in nanoseconds
+  std::vector<std::uint8_t> bytes;
+};
+
 // What is edited: the image last loaded and its three fields, held once.
 struct Document {
   FilterImage image;          // the loaded filter or resident driver; its flavour is the header's
   ImageContents contents;     // description (shown right-aligned on row 1), internal name, table
   std::string fileName;       // default of file-name prompts; empty: none
   std::string givenName;      // the command line's name as the file system has it
+  FileOnDisk imageFile;       // the COM file last loaded (F5) or written (F6)
   bool fileLoaded = false;    // a COM image was loaded at least once
   bool tableChanged = false;  // changes not yet saved
 };

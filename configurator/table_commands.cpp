@@ -71,7 +71,7 @@ std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 }  // namespace
 
 void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
-  AskSaveChanges(state, console);
+  if (!AskSaveChanges(state, console, Message::ClearCancelled)) return;
   Document& document = state.document;
   if (toZero) {
     document.contents.table.fill(0);

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "console/screen.h"
 
@@ -77,6 +80,12 @@ class Console {
   // A tone of the given frequency for the given time.
   virtual void Sound(int frequencyHz, int milliseconds) = 0;
 
+  // What a quit at the too-small notice keeps: asked each time the notice is
+  // drawn, the name of the file the changes go to, or empty for nothing to
+  // keep. The program knows; the console only says it.
+  void SetQuitKeeps(std::function<std::string()> keeps) { quitKeeps_ = std::move(keeps); }
+  std::string QuitKeeps() const { return quitKeeps_ ? quitKeeps_() : std::string(); }
+
  protected:
   // What each console does for ReadKey and KeyWaiting before the break.
   virtual KeyValue NextKey() = 0;
@@ -84,6 +93,7 @@ class Console {
 
  private:
   bool broken_ = false;
+  std::function<std::string()> quitKeeps_;
 };
 
 }  // namespace vorn

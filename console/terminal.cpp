@@ -324,7 +324,7 @@ void TerminalConsole::ShowNotice() {
   erase();
   Invalidate();
   const std::vector<std::string> notice =
-      WrapWords(TerminalTooSmallNotice(program_, COLS, LINES), COLS);
+      WrapWords(TerminalTooSmallNotice(program_, COLS, LINES, QuitKeeps()), COLS);
   for (std::size_t i = 0; i < notice.size() && static_cast<int>(i) < LINES; ++i)
     mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), COLS);
   refresh();

@@ -31,10 +31,16 @@ inline constexpr int kSmallestTerminalCols = 80;
 inline constexpr int kSmallestTerminalRows = 24;
 
 // "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit."
-inline std::string TerminalTooSmallNotice(std::string_view program, int cols, int rows) {
-  return "Terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; " +
-         std::string(program) + " needs " + std::to_string(kSmallestTerminalCols) + "x" +
-         std::to_string(kSmallestTerminalRows) + ". Resize, or press Ctrl-C to quit.";
+// With keeps, the file a quit keeps the changes in: "... Resize, or press
+// Ctrl-C to quit and keep the changes in GERMAN.COM.save."
+inline std::string TerminalTooSmallNotice(std::string_view program, int cols, int rows,
+                                          std::string_view keeps = {}) {
+  std::string notice = "Terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; " +
+                       std::string(program) + " needs " + std::to_string(kSmallestTerminalCols) +
+                       "x" + std::to_string(kSmallestTerminalRows) +
+                       ". Resize, or press Ctrl-C to quit";
+  if (!keeps.empty()) notice += " and keep the changes in " + std::string(keeps);
+  return notice + ".";
 }
 
 struct TerminalSettings {

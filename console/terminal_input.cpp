@@ -173,7 +173,7 @@ bool TerminalConsole::ReadInput(bool wait) {
     // The terminal is gone: treat it as a hang-up.
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
         (fds[0].revents & POLLIN) == 0) {
-      terminal::SetBreakPending();
+      terminal::SetBreakPending(true);
     }
   }
 }

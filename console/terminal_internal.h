@@ -40,7 +40,9 @@ void DisarmCrashRestore();
 void RestoreSignalHandlers();
 
 bool BreakPending();
-void SetBreakPending();  // the terminal hung up, or a way out of the too-small notice
+// The terminal hung up (hangUp: the SIGHUP that may follow is the same
+// break), or a way out of the too-small notice.
+void SetBreakPending(bool hangUp = false);
 void ClearBreakPending();
 
 // Straight to the terminal, past curses.

@@ -21,6 +21,7 @@ namespace vorn::terminal {
 namespace {
 
 volatile sig_atomic_t gBreakPending = 0;
+volatile sig_atomic_t gBreakSignal = 0;  // the signal that made the break pending
 volatile sig_atomic_t gResizePending = 0;
 volatile sig_atomic_t gRestoreOnCrash = 0;
 int gWakeRead = -1;
@@ -61,12 +62,15 @@ void RestoreTerminalNow() {
 // while an earlier one is still waiting for that finds the program stuck
 // elsewhere (in a file that does not open, say): it ends the program at
 // once, with the terminal put back as it was and the exit code 255.
-void OnBreak(int) {
-  if (gBreakPending) {
+// A hang-up may come twice for one loss of the terminal (from the kernel
+// and from the terminal's own program): a second SIGHUP is no second break.
+void OnBreak(int sig) {
+  if (gBreakPending && !(sig == SIGHUP && gBreakSignal == SIGHUP)) {
     RestoreTerminalNow();
     _exit(255);
   }
   gBreakPending = 1;
+  gBreakSignal = sig;
   Wake();
 }
 
@@ -167,7 +171,10 @@ void RestoreSignalHandlers() {
 
 bool BreakPending() { return gBreakPending != 0; }
 
-void SetBreakPending() { gBreakPending = 1; }
+void SetBreakPending(bool hangUp) {
+  if (hangUp) gBreakSignal = SIGHUP;
+  gBreakPending = 1;
+}
 
 void ClearBreakPending() { gBreakPending = 0; }
 

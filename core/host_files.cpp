@@ -239,31 +239,44 @@ mode_t CreationMode() {
 // Writes bytes to the temporary file fd and puts it in the place of target:
 // write, fsync, close, rename, fsync of the directory. The temporary file is
 // removed on any failure before the rename.
-ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::string& temp,
-                              const std::string& target, mode_t mode, std::string_view bytes) {
-  // A file system in memory has nothing to sync: neither the file nor the
-  // directory outlives the machine, and a sync there does nothing.
-  const bool inMemory = InMemory(calls, fd);
+// Gives the new file fd its mode and bytes, syncs and closes it: true when
+// all of it succeeded. inMemory tells whether it lies on a file system in
+// memory, which has nothing to sync: neither the file nor the directory
+// outlives the machine, and a sync there does nothing.
+bool WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_view bytes,
+                  bool& inMemory) {
+  inMemory = InMemory(calls, fd);
   bool ok = calls.fchmod(fd, mode) == 0;
   ok = ok && WriteAllWith(calls, fd, bytes);
   ok = ok && (inMemory || calls.fsync(fd) == 0);
   if (!CloseWith(calls, fd)) ok = false;
+  return ok;
+}
+
+// Makes a new name in the directory of target durable by syncing the
+// directory. The new file is in place by then, so a directory that cannot be
+// opened for the sync (one that may be written but not listed) or that
+// cannot be synced at all is no failure of the write; a sync that fails on
+// the device is.
+bool SyncDirectoryOf(const ReplaceCalls& calls, const std::string& target) {
+  const int dirFd = OpenWith(calls, DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+  if (dirFd < 0) return true;
+  const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
+  CloseWith(calls, dirFd);
+  return synced;
+}
+
+ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::string& temp,
+                              const std::string& target, mode_t mode, std::string_view bytes) {
+  bool inMemory = false;
+  bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);
   ok = ok && calls.rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     calls.unlink(temp.c_str());
     return ReplaceResult::WriteError;
   }
-
-  // The rename itself is made durable by syncing the directory. The new file
-  // is in place by now, so a directory that cannot be opened for the sync (one
-  // that may be written but not listed) or that cannot be synced at all is no
-  // failure of the write; a sync that fails on the device is.
   if (inMemory) return ReplaceResult::Replaced;
-  const int dirFd = OpenWith(calls, DirectoryOf(target), O_RDONLY | O_DIRECTORY);
-  if (dirFd < 0) return ReplaceResult::Replaced;
-  const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
-  CloseWith(calls, dirFd);
-  return synced ? ReplaceResult::Replaced : ReplaceResult::WriteError;
+  return SyncDirectoryOf(calls, target) ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }
 
 int MakeTemporary(const ReplaceCalls& calls, const std::string& target, std::string& temp) {
@@ -477,6 +490,28 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
     return inPlace();
   }
   return FinishTemporary(calls, fd, temp, path, old.st_mode & 07777, bytes);
+}
+
+CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
+                           int* error) {
+  const ReplaceCalls& calls = SystemReplaceCalls();
+  int fd;
+  do {
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return errno == EEXIST ? CreateResult::Exists : CreateResult::CannotCreate;
+  }
+  bool inMemory = false;
+  bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);
+  ok = ok && (inMemory || SyncDirectoryOf(calls, name));
+  if (!ok) {
+    if (error != nullptr) *error = errno;
+    unlink(name.c_str());
+    return CreateResult::WriteError;
+  }
+  return CreateResult::Created;
 }
 
 }  // namespace vorn

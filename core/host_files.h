@@ -79,4 +79,15 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes);
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
                           const ReplaceCalls& calls);
 
+enum class CreateResult { Created, Exists, CannotCreate, WriteError };
+
+// Makes a new file of that name holding bytes, with the permission bits of
+// mode: never an existing file or a link in its place (Exists), created
+// exclusively, readable by its owner alone until it is whole, then given
+// mode, synced, and its directory synced (as ReplaceFile does, on tmpfs and
+// ramfs neither). A failure after the file was made removes it. error, when
+// given, gets errno of a failure.
+CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
+                           int* error = nullptr);
+
 }  // namespace vorn

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/filter_image.h"
 #include "dialog_transcript.h"
@@ -172,6 +173,7 @@ class FileCommands : public ::testing::Test {
     state.document.contents.internalName = contents.internalName;
     state.document.contents.table = contents.table;
     state.document.fileName = "SOURCE.COM";
+    state.document.imageFile = LookAtFile("SOURCE.COM");
     state.document.fileLoaded = true;
     state.document.tableChanged = false;
     state.view.redraw = true;
@@ -692,18 +694,22 @@ TEST_F(FileCommands, LoadTableWithAWildcardListsAndAsksAgain) {
   EXPECT_EQ(listed.find("GAMMA.COM"), std::string::npos) << listed;
 }
 
-TEST_F(FileCommands, LoadTableGoesOnAfterACancelledSaveAtTheQuestion) {
+// A save chosen at the question and then cancelled stops the load: the
+// changes are still in no file, so the table stays as it was.
+TEST_F(FileCommands, LoadTableStopsAfterACancelledSaveAtTheQuestion) {
   WriteText("GOOD.TBL", "T 1 2\r\n");
-  Keys(std::vector<Key>{K('c')} + kEsc + kDismiss + Answer("GOOD"));
+  const TranslationTable before = state.document.contents.table;
+  Keys(std::vector<Key>{K('c')} + kEsc + kDismiss);
 
   LoadTableCommand(state, console);
 
-  EXPECT_EQ(Shown(), (std::vector<std::string>{
-                         kChangedShown, Input(kDescriptionPrompt, kSourceDescription, kL),
-                         Message(kComCancelled), Input(kTablePrompt, "SOURCE", kTableField)}));
-  EXPECT_EQ(state.document.fileName, "GOOD");
-  EXPECT_EQ(state.document.contents.table[1], 2);
-  EXPECT_FALSE(state.document.tableChanged);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kChangedShown,
+                                               Input(kDescriptionPrompt, kSourceDescription, kL),
+                                               Message(kComCancelled)}));
+  EXPECT_EQ(console.KeystrokesLeft(), 0u);
+  EXPECT_EQ(state.document.fileName, "SOURCE.COM");
+  EXPECT_TRUE(state.document.contents.table == before);
+  EXPECT_TRUE(state.document.tableChanged);
 }
 
 // What F8 writes, F7 reads back: the table whole, the description trimmed.
@@ -721,6 +727,47 @@ TEST_F(FileCommands, SavedTableLoadsBack) {
   EXPECT_EQ(state.document.contents.description, "Round trip");
   EXPECT_EQ(state.document.fileName, "ROUND");
   EXPECT_EQ(state.document.contents.internalName, "ROUND");
+}
+
+// F6 about to overwrite the file the document came from says so first when
+// another program has written that file since; the question and the save go
+// on as ever, and the file written is the one seen from then on.
+TEST_F(FileCommands, SaveComSaysWhenTheLoadedFileWasChangedOnDisk) {
+  struct Case {
+    const char* name;
+    const char* target;
+    bool changeIt;  // another program writes the target after the load
+    bool said;
+  };
+  constexpr Case kCases[] = {
+      {"the loaded file, changed", "SOURCE.COM", true, true},
+      {"the loaded file, as it was", "SOURCE.COM", false, false},
+      {"another file", "OTHER.COM", true, false},
+  };
+  const std::string changedText =
+      Message("SOURCE.COM was changed by another program since it was loaded");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.changeIt) {
+      std::vector<std::uint8_t> other = source;
+      other[other.size() - 1] ^= 0x55;
+      testing::WriteFile(c.target, other);
+    }
+    std::vector<Key> keys = kEnter + Answer(c.target);
+    if (c.said) keys = keys + kDismiss;
+    Keys(keys + std::vector<Key>{K('y')});
+
+    SaveComCommand(state, console);
+
+    std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[2] == changedText, c.said) << shown[2];
+    EXPECT_EQ(shown.back(), AskOverwriteShown(c.target));
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_FALSE(state.document.tableChanged) << "saved";
+    EXPECT_FALSE(ChangedOnDisk(state.document.imageFile)) << "the file written is the one seen";
+  }
 }
 
 // --- the two questions -------------------------------------------------------
@@ -763,6 +810,9 @@ TEST_F(FileCommands, OverwriteAnswers) {
   }
 }
 
+// Only N goes on without saving; C and T go on once their save is written;
+// Esc, Ctrl-C, F3 and Enter cancel the command that asked, with its message,
+// and so does a save chosen there that is cancelled or fails.
 TEST_F(FileCommands, UnsavedChangeAnswers) {
   struct Case {
     const char* name;
@@ -770,30 +820,59 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     std::vector<Key> keys;
     std::vector<std::string> shown;
     const char* savedFile;  // nullptr: nothing saved
+    bool goesOn;            // the command that asked may go on
   };
   const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
+  const std::string cancelled = Message("Quit cancelled");
   const std::vector<Case> cases = {
-      {"no changes: nothing asked", false, {}, {}, nullptr},
-      {"Enter saves nothing", true, kEnter, {kChangedShown}, nullptr},
-      {"Esc saves nothing", true, kEsc, {kChangedShown}, nullptr},
-      {"Ctrl-C saves nothing", true, {K(keys::kCtrlC)}, {kChangedShown}, nullptr},
-      {"n saves nothing", true, {K('n')}, {kChangedShown}, nullptr},
-      {"N saves nothing", true, {K('N')}, {kChangedShown}, nullptr},
+      {"no changes: nothing asked", false, {}, {}, nullptr, true},
+      {"Enter cancels", true, kEnter + kDismiss, {kChangedShown, cancelled}, nullptr, false},
+      {"Esc cancels", true, kEsc + kDismiss, {kChangedShown, cancelled}, nullptr, false},
+      {"Ctrl-C cancels",
+       true,
+       std::vector<Key>{K(keys::kCtrlC)} + kDismiss,
+       {kChangedShown, cancelled},
+       nullptr,
+       false},
+      {"F3 cancels",
+       true,
+       std::vector<Key>{X(keys::kF3)} + kDismiss,
+       {kChangedShown, cancelled},
+       nullptr,
+       false},
+      {"n saves nothing and goes on", true, {K('n')}, {kChangedShown}, nullptr, true},
+      {"N saves nothing and goes on", true, {K('N')}, {kChangedShown}, nullptr, true},
       {"another letter asks again",
        true,
        {K('y'), K('N')},
        {kChangedShown, kChangedShown},
-       nullptr},
+       nullptr,
+       true},
       {"c saves to a COM file",
        true,
        std::vector<Key>{K('c')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kComPrompt, "SOURCE.COM", kComField)},
-       "OUT.COM"},
+       "OUT.COM",
+       true},
       {"T saves to a table file",
        true,
        std::vector<Key>{K('T')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField)},
-       "OUT.TBL"},
+       "OUT.TBL",
+       true},
+      {"c, then Esc at the description, stops the command",
+       true,
+       std::vector<Key>{K('c')} + kEsc + kDismiss,
+       {kChangedShown, descShown, Message(kComCancelled)},
+       nullptr,
+       false},
+      {"t, then Esc at the name, stops the command",
+       true,
+       std::vector<Key>{K('t')} + kEnter + kEsc + kDismiss,
+       {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField),
+        Message("Save TABLE operation cancelled")},
+       nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -801,7 +880,7 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     state.document.tableChanged = c.changed;
     Keys(c.keys);
 
-    AskSaveChanges(state, console);
+    EXPECT_EQ(AskSaveChanges(state, console, configurator::Message::QuitCancelled), c.goesOn);
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);

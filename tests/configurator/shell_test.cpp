@@ -477,8 +477,8 @@ TEST_F(ShellLoaded, F5AfterChangesAsksFirstAndEscKeepsTheChanges) {
   EXPECT_NE(ShotShowing(15, "(C/T/N)", afterPrompt), nullptr) << "F3 asks again";
 }
 
-TEST_F(ShellLoaded, F3WithUnsavedChangesAsksAndEndsWithCode0WhateverTheAnswer) {
-  for (const Key answer : {K('N'), K('n'), K(keys::kEsc), K(keys::kEnter)}) {
+TEST_F(ShellLoaded, F3WithUnsavedChangesEndsWithCode0AfterN) {
+  for (const Key answer : {K('N'), K('n')}) {
     SCOPED_TRACE(static_cast<int>(answer.code));
     ConfiguratorState state;
     SnapshotConsole console;
@@ -487,6 +487,49 @@ TEST_F(ShellLoaded, F3WithUnsavedChangesAsksAndEndsWithCode0WhateverTheAnswer) {
     EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     EXPECT_NE(console.shots.back().Row(15).find("(C/T/N)"), std::string::npos);
+  }
+}
+
+// Esc, Ctrl-C, F3 and Enter at the unsaved-change question cancel the
+// command that asked: the editor goes on with the table, the cursor and the
+// change flag as they were, and says what was cancelled.
+TEST_F(ShellLoaded, CancelKeysAtTheUnsavedChangeQuestionStopTheCommand) {
+  struct Command {
+    std::uint8_t key;
+    const char* cancelled;
+  };
+  constexpr Command kCommands[] = {
+      {keys::kF3, "Quit cancelled"},
+      {keys::kF1, "Clear cancelled"},
+      {keys::kF2, "Clear cancelled"},
+      {keys::kF5, "Load COM operation cancelled"},
+      {keys::kF7, "Load TABLE operation cancelled"},
+  };
+  const Key kAnswers[] = {K(keys::kEsc), K(keys::kCtrlC), X(keys::kF3), K(keys::kEnter)};
+  for (const Command& command : kCommands) {
+    for (const Key& answer : kAnswers) {
+      SCOPED_TRACE(std::string(command.cancelled) + ", answer " + std::to_string(answer.code));
+      ConfiguratorState state;
+      SnapshotConsole console;
+      console.PressExtended(keys::kDown).Type("E").PressExtended(command.key);
+      testing::Script(console, {answer, K(' ')});
+      // Then F3 asks again, and N quits without saving.
+      console.PressExtended(keys::kF3).Press('N');
+      EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
+      EXPECT_EQ(console.KeystrokesLeft(), 0u);
+
+      ASSERT_GE(console.shots.size(), 5u);
+      const testing::Snapshot& message = console.shots[console.shots.size() - 3];
+      EXPECT_EQ(message.Row(12), PadTo(kMessageRow + command.cancelled + " \xB3", 80));
+      const testing::Snapshot& grid = console.shots[console.shots.size() - 2];
+      for (int row = 1; row <= 10; ++row)
+        EXPECT_EQ(grid.Row(row), console.shots[2].Row(row)) << "row " << row;
+      EXPECT_EQ(grid.cursorCol, 13) << "on entry 1's high hex digit, where the edit left it";
+      EXPECT_EQ(grid.cursorRow, 8);
+      EXPECT_EQ(state.document.fileName, "FIRST.COM");
+      EXPECT_EQ(state.document.contents.table[0], 0x0E);
+      EXPECT_TRUE(state.document.tableChanged);
+    }
   }
 }
 

@@ -66,6 +66,8 @@ ConfiguratorState LoadedState() {
 
 // --- ClearTable --------------------------------------------------------------
 
+// N clears; Esc, Enter, or a save chosen there and cancelled, stop the
+// clear: the table, its names and the change flag stay as they were.
 TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
   struct Case {
     const char* name;
@@ -73,38 +75,40 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
     bool changedBefore;
     std::vector<Key> keys;
     std::vector<std::string> shown;
-    bool changedAfter;
+    bool cleared;
   };
+  const std::string cancelled = testing::Message("Clear cancelled");
   const std::vector<Case> cases = {
-      {"F1 with nothing unsaved asks nothing", true, false, {}, {}, false},
-      {"F2 with nothing unsaved asks nothing", false, false, {}, {}, false},
+      {"F1 with nothing unsaved asks nothing", true, false, {}, {}, true},
+      {"F2 with nothing unsaved asks nothing", false, false, {}, {}, true},
       {"F1 after an edit, N: cleared, still unsaved", true, true, {K('N')}, {kChangedShown}, true},
-      {"F2 after an edit, Esc: cleared, still unsaved",
+      {"F2 after an edit, Esc: not cleared",
        false,
        true,
-       {K(keys::kEsc)},
-       {kChangedShown},
-       true},
-      {"F1 after an edit, Enter: cleared, still unsaved",
+       {K(keys::kEsc), K(' ')},
+       {kChangedShown, cancelled},
+       false},
+      {"F1 after an edit, Enter: not cleared",
        true,
        true,
-       {K(keys::kEnter)},
-       {kChangedShown},
-       true},
-      {"F2 after an edit, c then Esc at the save: cleared all the same",
+       {K(keys::kEnter), K(' ')},
+       {kChangedShown, cancelled},
+       false},
+      {"F2 after an edit, c then Esc at the save: not cleared",
        false,
        true,
        {K('c'), K(keys::kEsc), K(' ')},
        {kChangedShown, Input("Enter short description:", PadTo("Test table", 30), 30),
         testing::Message("Save COM operation cancelled")},
-       true},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state = LoadedState();
     state.document.contents.table[0x61] = 0x41;
     state.document.tableChanged = c.changedBefore;
-    const std::vector<std::uint8_t> imageBefore = state.document.image.bytes;
+    state.view.redraw = false;
+    const Document before = state.document;
     SnapshotConsole console;
     testing::Script(console, c.keys);
 
@@ -112,13 +116,21 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
 
     EXPECT_EQ(Transcript(console.shots), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_EQ(state.document.tableChanged, c.changedBefore);
+    EXPECT_TRUE(state.document.image.bytes == before.image.bytes);
+    if (!c.cleared) {
+      EXPECT_TRUE(state.document.contents.table == before.contents.table);
+      EXPECT_EQ(state.document.fileName, before.fileName);
+      EXPECT_EQ(state.document.contents.internalName, before.contents.internalName);
+      EXPECT_EQ(state.document.contents.description, before.contents.description);
+      EXPECT_FALSE(state.view.redraw);
+      continue;
+    }
     EXPECT_TRUE(state.document.contents.table == (c.toZero ? ZeroTable() : IdentityTable()));
     EXPECT_EQ(state.document.fileName, c.toZero ? "NULL" : "IDENT");
     EXPECT_EQ(state.document.contents.internalName, state.document.fileName);
     EXPECT_EQ(state.document.contents.description, c.toZero ? "Maps all to 0" : "Identity mapping");
     EXPECT_TRUE(state.view.redraw);
-    EXPECT_EQ(state.document.tableChanged, c.changedAfter);
-    EXPECT_TRUE(state.document.image.bytes == imageBefore);
   }
 }
 

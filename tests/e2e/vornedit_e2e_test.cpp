@@ -5,12 +5,15 @@
 // normal screen, and the terminal's modes as they were before the start.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -213,6 +216,67 @@ class Vornedit : public ::testing::Test {
         << "the editor's screen is gone";
   }
 
+  // GERMAN.COM as F6 writes it after the edit "A" in entry 0's character cell.
+  static std::vector<std::uint8_t> EditedGerman() {
+    std::vector<std::uint8_t> image = GermanImage();
+    image[68] = 'A';
+    return image;
+  }
+
+  static std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The files in the test's folder that the run made (the exit status aside).
+  std::vector<std::string> NewFiles(const std::vector<std::string>& before = {"GERMAN.COM"}) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "exit-status" && std::find(before.begin(), before.end(), name) == before.end())
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Exactly one new file, named name, holding bytes, with the permissions of
+  // GERMAN.COM, and the line after the banner that says where it went.
+  void ExpectKept(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                  bool paneAlive = true) {
+    EXPECT_EQ(NewFiles(), std::vector<std::string>{name});
+    EXPECT_EQ(Bytes(dir_ / name), bytes);
+    EXPECT_EQ(std::filesystem::status(dir_ / name).permissions(),
+              std::filesystem::status(dir_ / "GERMAN.COM").permissions());
+    if (paneAlive) ExpectSaidAfterTheBanner("Unsaved table written to " + name);
+  }
+
+  // The line on standard error after the banner, however the pane wrapped it.
+  void ExpectSaidAfterTheBanner(const std::string& line) {
+    const std::string shown =
+        tmux_.Tmux({"capture-pane", "-p", "-J", "-S", "-30", "-t", "main"}).output;
+    const std::size_t banner = shown.find(kBannerFirstLine);
+    ASSERT_NE(banner, std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n" + line + "\n", banner), std::string::npos) << shown;
+  }
+
+  // Starts on GERMAN, makes the edit of EditedGerman, and waits for the key wait.
+  void StartAndEdit(const std::string& environment = "") {
+    StartOnGerman(environment);
+    tmux_.SendText("A");
+    ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x01")) << tmux_.ScreenText();
+    ASSERT_TRUE(WaitUntilWaitingForKey());
+  }
+
+  void SignalKeepsTheChanges(int signal) {
+    StartAndEdit();
+    const pid_t pid = VorneditPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, signal), 0);
+    ExpectEndedWith(255);
+    ExpectKept("GERMAN.COM.save", EditedGerman());
+  }
+
   // The vornedit process under the pane's shell.
   pid_t VorneditPid() {
     const std::string parent = std::to_string(tmux_.PanePid());
@@ -345,12 +409,15 @@ TEST_F(Vornedit, TooSmallAfterAResizeF3Quits) {
   tmux_.SendText("A");
   ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x01")) << tmux_.ScreenText();
   ASSERT_TRUE(tmux_.Resize(79, 30));
-  ASSERT_TRUE(tmux_.WaitForRow(
-      1, "Terminal is 79x30; vornedit needs 80x24. Resize, or press Ctrl-C to quit."))
-      << tmux_.ScreenText();
-  EXPECT_EQ(tmux_.Row(2), "");
+  // The notice wraps at the terminal's width, between words.
+  ASSERT_TRUE(tmux_.WaitForRow(2, "keep the changes in GERMAN.COM.save.")) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(1),
+            "Terminal is 79x30; vornedit needs 80x24. Resize, or press Ctrl-C to quit and");
+  EXPECT_EQ(tmux_.Row(2), "keep the changes in GERMAN.COM.save.");
+  EXPECT_EQ(tmux_.Row(3), "");
   tmux_.SendKeys({"F3"});
   ExpectEndedWith(255);
+  ExpectKept("GERMAN.COM.save", EditedGerman());
 }
 
 // Exactly at the boundaries: one column or one row short shows the notice,
@@ -621,6 +688,86 @@ TEST_F(Vornedit, SigtermEndsWithCode255AndRestoresTheTerminal) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   ExpectEndedWith(255);
+}
+
+// Every end without the save question keeps an unsaved change: the COM
+// image F6 would write, in a new file beside the one loaded.
+TEST_F(Vornedit, SigtermKeepsTheChangesInANewFile) { SignalKeepsTheChanges(SIGTERM); }
+TEST_F(Vornedit, SigintKeepsTheChangesInANewFile) { SignalKeepsTheChanges(SIGINT); }
+TEST_F(Vornedit, SigquitKeepsTheChangesInANewFile) { SignalKeepsTheChanges(SIGQUIT); }
+
+TEST_F(Vornedit, CtrlCAtTheNoticeKeepsTheChangesInANewFile) {
+  StartAndEdit();
+  ASSERT_TRUE(tmux_.Resize(78, 22));
+  ASSERT_TRUE(tmux_.WaitForText("keep the changes in GERMAN.COM.save.")) << tmux_.ScreenText();
+  tmux_.SendKeys({"C-c"});
+  ExpectEndedWith(255);
+  ExpectKept("GERMAN.COM.save", EditedGerman());
+}
+
+// A hang-up (the terminal's server gone) leaves no terminal to write to: the
+// save is made all the same, and the program ends.
+TEST_F(Vornedit, AHangUpKeepsTheChangesInANewFile) {
+  StartAndEdit();
+  const pid_t pid = VorneditPid();
+  ASSERT_GT(pid, 0);
+  tmux_.Tmux({"kill-server"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(::kill(pid, 0), 0) << "vornedit still runs after the hang-up";
+  ExpectKept("GERMAN.COM.save", EditedGerman(), false);
+}
+
+// Names taken go to the next number; an existing name is never written
+// through, not even a link that leads nowhere yet.
+TEST_F(Vornedit, TakenNamesGoToTheNextNumberAndNoLinkIsFollowed) {
+  std::ofstream(dir_ / "GERMAN.COM.save") << "an earlier save";
+  std::filesystem::create_symlink(dir_ / "elsewhere", dir_ / "GERMAN.COM.save.1");
+  StartAndEdit();
+  ASSERT_EQ(::kill(VorneditPid(), SIGTERM), 0);
+  ExpectEndedWith(255);
+  EXPECT_EQ(NewFiles({"GERMAN.COM", "GERMAN.COM.save", "GERMAN.COM.save.1"}),
+            std::vector<std::string>{"GERMAN.COM.save.2"});
+  EXPECT_EQ(Bytes(dir_ / "GERMAN.COM.save.2"), EditedGerman());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "elsewhere"));
+  std::ifstream earlier(dir_ / "GERMAN.COM.save");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier save");
+  ExpectSaidAfterTheBanner("Unsaved table written to GERMAN.COM.save.2");
+}
+
+TEST_F(Vornedit, AnEndWithNothingUnsavedWritesNothing) {
+  StartOnGerman();
+  ASSERT_TRUE(WaitUntilWaitingForKey());
+  ASSERT_EQ(::kill(VorneditPid(), SIGTERM), 0);
+  ExpectEndedWith(255);
+  EXPECT_EQ(NewFiles(), std::vector<std::string>{});
+  EXPECT_EQ(tmux_.History().find("Unsaved table"), std::string::npos);
+}
+
+// A folder that takes no new file (here: one the user may not write to)
+// sends the save to the home directory. Run as an unprivileged user, for
+// whom the folder's permissions hold.
+TEST_F(Vornedit, AFolderWithoutWritePermissionSendsTheSaveHome) {
+  const std::filesystem::path home = dir_ / "home";
+  std::filesystem::create_directories(home);
+  std::string environment = "HOME='" + home.string() + "'";
+  if (::geteuid() == 0) {
+    constexpr int kUser = 1000;
+    if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    if (::chown(home.c_str(), kUser, kUser) != 0) GTEST_SKIP() << "cannot give the home away";
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+    environment += " setpriv --reuid=1000 --regid=1000 --clear-groups";
+  } else {
+    std::filesystem::permissions(dir_, std::filesystem::perms(0555));
+  }
+  StartAndEdit(environment);
+  ASSERT_EQ(::kill(VorneditPid(), SIGTERM), 0);
+  ExpectEndedWith(255);
+  std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+  EXPECT_EQ(NewFiles({"GERMAN.COM", "home"}), std::vector<std::string>{});
+  EXPECT_EQ(Bytes(home / "GERMAN.COM.save"), EditedGerman());
+  ExpectSaidAfterTheBanner("Unsaved table written to " + (home / "GERMAN.COM.save").string());
 }
 
 // In a terminal as well, --help, --version and a refused option print and
