@@ -19,26 +19,14 @@
 #include "configurator/unsaved_work.h"
 #include "console/terminal.h"
 #include "core/code_page.h"
+#include "core/table.h"
 
 namespace {
 
 // A control byte in a name reaches a terminal in caret form (^[), so that it
 // cannot act on it; into a file or pipe the bytes stay as they are.
 std::string ShownOnStandardError(const std::string& text) {
-  constexpr unsigned char kDelete = 0x7F;
-  constexpr unsigned char kCaretOffset = 0x40;
-  if (isatty(STDERR_FILENO) == 0) return text;
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == kDelete) {
-      shown += '^';
-      shown += static_cast<char>(byte == kDelete ? '?' : byte + kCaretOffset);
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
+  return isatty(STDERR_FILENO) == 0 ? text : vorn::CaretForm(text);
 }
 
 }  // namespace
@@ -101,9 +89,9 @@ int main(int argc, char** argv) {
   if (kept) {
     using vorn::configurator::Message;
     const std::string line =
-        kept->written ? vorn::configurator::Text(Message::UnsavedWritten, kept->path)
-                      : vorn::configurator::Text(Message::UnsavedNotWritten, kept->path,
-                                                 kept->reason);
+        kept->written
+            ? vorn::configurator::Text(Message::UnsavedWritten, kept->path)
+            : vorn::configurator::Text(Message::UnsavedNotWritten, kept->path, kept->reason);
     std::fprintf(stderr, "%s\n", ShownOnStandardError(line).c_str());
   }
   return code;

@@ -98,6 +98,24 @@ std::string FitText(std::string_view text, std::size_t length) {
   return fitted;
 }
 
+std::string CaretForm(std::string_view bytes) {
+  constexpr char kDelete = 0x7F;
+  std::string shown;
+  shown.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20) {
+      shown += '^';
+      shown += static_cast<char>(code + '@');
+    } else if (c == kDelete) {
+      shown += "^?";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string FillIn(std::string_view text, std::string_view first, std::string_view second) {
   std::string filled;
   filled.reserve(text.size() + first.size() + second.size());

@@ -59,6 +59,12 @@ std::string FillIn(std::string_view text, std::string_view first, std::string_vi
 // exactly length: how a description or a name fills a field of fixed width.
 std::string FitText(std::string_view text, std::size_t length);
 
+// bytes with every control character (0x00-0x1F, 0x7F) in caret form, as
+// cat -v shows them: ESC as "^[", DEL as "^?"; every other byte as it is. A
+// text from a file or a file name goes so to a terminal, which would obey a
+// raw control byte.
+std::string CaretForm(std::string_view bytes);
+
 // The base name of path (after the last colon and backslash, or slash, before
 // the first full stop), padded with blanks to at least 8 characters; never cut.
 std::string InternalNameFromPath(std::string_view path);

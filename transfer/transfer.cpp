@@ -286,24 +286,6 @@ OutputTarget LocateOutput(const TransferRequest& request, int fd) {
   return target;
 }
 
-std::string CaretForm(std::string_view bytes) {
-  constexpr char kDelete = 0x7F;
-  std::string shown;
-  shown.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20) {
-      shown += '^';
-      shown += static_cast<char>(code + '@');
-    } else if (c == kDelete) {
-      shown += "^?";
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 int ExitWithUsage(std::string& out) {
   out += Text(Message::Usage);
   return kExitUsage;

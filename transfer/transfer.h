@@ -100,10 +100,6 @@ struct OutputTarget {
 };
 OutputTarget LocateOutput(const TransferRequest& request, int fd);
 
-// bytes with every control character (0x00-0x1F, 0x7F) in caret form, as
-// cat -v shows them: ESC as "^[", DEL as "^?"; every other byte as it is.
-std::string CaretForm(std::string_view bytes);
-
 // Appends the seventeen usage lines and gives kExitUsage.
 int ExitWithUsage(std::string& out);
 

@@ -256,5 +256,23 @@ TEST(FitText, CutsOrPadsToTheLength) {
   }
 }
 
+// Every control byte and DEL in caret form, everything else as it is: ESC
+// of a colour sequence, NUL, the line ends, and the bytes just outside the
+// control range (space, 0x7E, 0x80, 0xFF).
+TEST(CaretForm, ControlBytesAsCatVShowsThem) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"plain.com", "plain.com"}, {"\x1b[31m", "^[[31m"}, {std::string("a\0b", 3), "a^@b"},
+      {"\r\n\t\x1f", "^M^J^I^_"}, {"\x7f", "^?"},         {" ~\x80\xff", " ~\x80\xff"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(CaretForm(c.bytes), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
