@@ -170,9 +170,10 @@ bool TerminalConsole::ReadInput(bool wait) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, -1);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) terminal::DrainWake();
-    // The terminal is gone: treat it as a hang-up.
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (fds[0].revents & POLLIN) == 0) {
+    // The terminal is gone: treat it as a hang-up. Nothing came a moment
+    // ago, and a terminal that has hung up also reports input (the end of
+    // it), so the hang-up alone decides; waiting again would only spin.
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       terminal::SetBreakPending(true);
     }
   }

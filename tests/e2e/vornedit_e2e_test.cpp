@@ -719,6 +719,24 @@ TEST_F(Vornedit, AHangUpKeepsTheChangesInANewFile) {
   ExpectKept("GERMAN.COM.save", EditedGerman(), false);
 }
 
+// A terminal that goes while no hang-up signal comes (the shell that would
+// pass it on ignores it and stays) reads as the end of input: the program
+// takes it for the hang-up it is, keeps the changes and ends, without a spin
+// on the terminal that is gone.
+TEST_F(Vornedit, ATerminalGoneWithoutTheSignalKeepsTheChanges) {
+  StartAndEdit("trap '' HUP;");
+  const pid_t pid = VorneditPid();
+  ASSERT_GT(pid, 0);
+  tmux_.Tmux({"kill-server"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool stillRuns = ::kill(pid, 0) == 0;
+  if (stillRuns) ::kill(pid, SIGKILL);
+  EXPECT_FALSE(stillRuns) << "vornedit still runs after its terminal went";
+  ExpectKept("GERMAN.COM.save", EditedGerman(), false);
+}
+
 // Names taken go to the next number; an existing name is never written
 // through, not even a link that leads nowhere yet.
 TEST_F(Vornedit, TakenNamesGoToTheNextNumberAndNoLinkIsFollowed) {

@@ -260,5 +260,57 @@ TEST_F(EditAndShip, VornshipWritesWhatVorneditShows) {
   EXPECT_EQ(EndCode(), 0) << tmux_.ScreenText();
 }
 
+// vornship writes the COM file that vornedit has loaded: F6 over it says so
+// before it asks to overwrite, and the save goes on as ever.
+TEST_F(EditAndShip, F6SaysWhenVornshipWroteTheLoadedFile) {
+  Start("german.com");
+  tmux_.SendText("A");
+  ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x01")) << tmux_.ScreenText();
+  WriteWhole(dir_ / "upper.tbl", "V VORN10\r\nD Upper a\r\nT x61 x41 ; a to A\r\n");
+  const CommandResult shipped = Ship({"german.com", "upper.tbl", "german.com"});
+  ASSERT_EQ(shipped.status, 0) << shipped.output;
+
+  tmux_.SendKeys({"F6"});
+  ASSERT_TRUE(tmux_.WaitForText("Enter short description:")) << tmux_.ScreenText();
+  tmux_.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux_.WaitForText("Enter name of com file: german.com")) << tmux_.ScreenText();
+  tmux_.SendKeys({"Enter"});
+  const std::string message = "german.com was changed by another program since it was loaded";
+  ASSERT_TRUE(tmux_.WaitForRow(12, "│ " + message + " │")) << tmux_.ScreenText();
+  std::string frame;
+  for (std::size_t i = 0; i < message.size() + 2; ++i) frame += "─";
+  EXPECT_EQ(tmux_.Row(11), "┌" + frame + "┐");
+  tmux_.SendText(" ");
+  ASSERT_TRUE(tmux_.WaitForRow(15, "│ File german.com already exists. Continue? (y/n) N │"))
+      << tmux_.ScreenText();
+  EXPECT_TRUE(tmux_.Row(12).empty()) << tmux_.ScreenText();
+  tmux_.SendText("y");
+  ASSERT_TRUE(tmux_.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows[14].empty();
+  })) << tmux_.ScreenText();
+  const std::string saved = ReadWhole(dir_ / "GERMAN.COM");  // found whatever its case
+  ASSERT_GT(saved.size(), layout_.table);
+  EXPECT_EQ(saved[layout_.table], 'A') << "vornedit's table, written over vornship's";
+  EXPECT_EQ(saved.substr(layout_.description, layout_.descriptionLength), SampleDescription());
+
+  // Written by vornedit itself, the file is as it was seen: no message.
+  tmux_.SendText("B");
+  tmux_.SendKeys({"F6"});
+  ASSERT_TRUE(tmux_.WaitForText("Enter short description:")) << tmux_.ScreenText();
+  tmux_.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux_.WaitForText("Enter name of com file:")) << tmux_.ScreenText();
+  Answer("german.com");
+  ASSERT_TRUE(tmux_.WaitForRow(15, "│ File german.com already exists. Continue? (y/n) N │"))
+      << tmux_.ScreenText();
+  EXPECT_TRUE(tmux_.Row(12).empty()) << tmux_.ScreenText();
+  tmux_.SendText("n");
+  ASSERT_TRUE(tmux_.WaitForText("Save COM operation cancelled")) << tmux_.ScreenText();
+  tmux_.SendText(" ");
+  tmux_.SendKeys({"F3"});
+  ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+  tmux_.SendText("n");
+  EXPECT_EQ(EndCode(), 0) << tmux_.ScreenText();
+}
+
 }  // namespace
 }  // namespace vorn::e2e
