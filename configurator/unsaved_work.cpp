@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/filter_image.h"
 #include "core/host_files.h"
@@ -68,11 +69,11 @@ std::string ImageBytes(const Document& document) {
 // Tries the candidates for base in turn. false with the error when the
 // folder takes no new file (no name at all is free counts so too).
 bool TryBeside(const std::string& base, const std::string& bytes, mode_t mode,
-               UnsavedWorkSave& save) {
+               std::optional<gid_t> group, UnsavedWorkSave& save) {
   int error = 0;
   for (int n = 0; n < kMaxCandidates; ++n) {
     save.path = UnsavedWorkCandidate(base, n);
-    switch (CreateNewFile(save.path, bytes, mode, &error)) {
+    switch (CreateNewFile(save.path, bytes, mode, &error, group)) {
       case CreateResult::Created:
         save.written = true;
         return true;
@@ -114,11 +115,14 @@ UnsavedWorkSave SaveUnsavedWork(const Document& document, const std::string& hom
     save.reason = std::strerror(ENOENT);
     return save;
   }
+  // The COM file's permissions, and its group, to which its group bits speak.
   struct stat original;
-  const mode_t mode = stat(hostName.c_str(), &original) == 0 ? original.st_mode & 0777 : kOwnerOnly;
-  if (TryBeside(hostName, bytes, mode, save)) return save;
+  const bool found = stat(hostName.c_str(), &original) == 0;
+  const mode_t mode = found ? original.st_mode & 0777 : kOwnerOnly;
+  const std::optional<gid_t> group = found ? std::optional<gid_t>(original.st_gid) : std::nullopt;
+  if (TryBeside(hostName, bytes, mode, group, save)) return save;
   if (home.empty()) return save;
-  TryBeside(InFolder(home, BaseOf(hostName)), bytes, mode, save);
+  TryBeside(InFolder(home, BaseOf(hostName)), bytes, mode, group, save);
   return save;
 }
 

@@ -492,8 +492,8 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
   return FinishTemporary(calls, fd, temp, path, old.st_mode & 07777, bytes);
 }
 
-CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
-                           int* error) {
+CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode, int* error,
+                           std::optional<gid_t> group) {
   const ReplaceCalls& calls = SystemReplaceCalls();
   int fd;
   do {
@@ -502,6 +502,14 @@ CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode
   if (fd < 0) {
     if (error != nullptr) *error = errno;
     return errno == EEXIST ? CreateResult::Exists : CreateResult::CannotCreate;
+  }
+  if (group) {
+    struct stat made {};
+    if (fstat(fd, &made) == 0 && made.st_gid != *group &&
+        (calls.fchown(fd, static_cast<uid_t>(-1), *group) != 0 || fstat(fd, &made) != 0 ||
+         made.st_gid != *group)) {
+      mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
   }
   bool inMemory = false;
   bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +87,10 @@ enum class CreateResult { Created, Exists, CannotCreate, WriteError };
 // exclusively, readable by its owner alone until it is whole, then given
 // mode, synced, and its directory synced (as ReplaceFile does, on tmpfs and
 // ramfs neither). A failure after the file was made removes it. error, when
-// given, gets errno of a failure.
+// given, gets errno of a failure. With group, the file is given that group
+// where the system lets it; where it keeps another, the group bits of mode
+// are left out, so that they never grant a group that group's access.
 CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
-                           int* error = nullptr);
+                           int* error = nullptr, std::optional<gid_t> group = std::nullopt);
 
 }  // namespace vorn

@@ -97,6 +97,26 @@ TEST_F(UnsavedWorkFiles, TheSaveHasThePermissionsOfTheComFile) {
   }
 }
 
+// The group bits speak to the COM file's group: the save takes that group
+// where the system lets it (root may give any), and where it cannot, its
+// group bits are left out rather than granted to another group.
+TEST_F(UnsavedWorkFiles, TheGroupBitsGoOnlyToTheComFilesGroup) {
+  constexpr gid_t kForeignGroup = 54321;  // a group this test's user is not in
+  ASSERT_EQ(chmod((dir / "GERMAN.COM").c_str(), 0664), 0);
+  if (chown((dir / "GERMAN.COM").c_str(), static_cast<uid_t>(-1), kForeignGroup) != 0)
+    GTEST_SKIP() << "the COM file cannot be given a foreign group here";
+  const UnsavedWorkSave save = SaveUnsavedWork(document, home.path());
+  ASSERT_TRUE(save.written) << save.reason;
+  struct stat st {};
+  ASSERT_EQ(stat(save.path.c_str(), &st), 0);
+  if (st.st_gid == kForeignGroup) {
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+  } else {
+    EXPECT_EQ(st.st_mode & 0777, 0604u) << "group bits for another group";
+  }
+  EXPECT_EQ(geteuid() == 0, st.st_gid == kForeignGroup) << "root gives the COM file's group";
+}
+
 // A folder that takes no new file (here it is gone) sends the save to the
 // home directory, under the COM file's own name.
 TEST_F(UnsavedWorkFiles, AFolderThatTakesNoNewFileSendsItHome) {
