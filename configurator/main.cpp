@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
   // Full-screen mode ends first, so that the terminal is as it was, and the
   // banner stays on the normal screen.
   console->Shutdown();
+  // The end is decided and the work kept: a hang-up that the going terminal
+  // sends only now must not cut off the banner and the line about the save.
+  std::signal(SIGHUP, SIG_IGN);
   std::fputs(vorn::EditorBanner().c_str(), stdout);
   std::fflush(stdout);
   if (kept) {
