@@ -160,6 +160,19 @@ class Dos : public ::testing::Test {
 };
 
 // A filter made in each way, run on every byte value.
+// A sample's source assembles, wherever nasm is started and without -I, into
+// the program the build made: its table is found beside it.
+TEST_F(Dos, SampleSourcesAssembleFromAnyFolder) {
+  const std::string sources = std::string(VORN_SOURCE_DIR) + "/samples/";
+  for (const auto& [source, program] :
+       {std::pair{"filter.asm", "GERMAN.COM"}, std::pair{"driver.asm", "GERMDRV.COM"}}) {
+    SCOPED_TRACE(source);
+    const std::string output = dir_ / (std::string(program) + ".NEW");
+    ASSERT_EQ(Assemble(sources + source, output), "");
+    EXPECT_EQ(testing::ReadFile(output), testing::ReadFile(kSamples + "/" + program));
+  }
+}
+
 TEST_F(Dos, FiltersTranslateAsTheirTablesSay) {
   dir_.Write("RANDOM.TBL", testing::ExpectedTableFile(RandomTable(), "Seeded random table"));
   const Table german = [&] {
