@@ -25,8 +25,8 @@
 #include "core/host_files.h"
 #include "core/table_file.h"
 #include "tests/dos/dosbox.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 #include "tests/transfer/vornship_test_support.h"
 
 namespace vorn::dos {
