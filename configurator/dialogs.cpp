@@ -414,7 +414,7 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::s
   int namesInRow = 0;
   int rowsSincePause = 0;
   bool matched = false;
-  for (const std::string& hostName : SearchDirectory(CodePageNameToLocale(page, pattern))) {
+  for (const std::string& hostName : SearchDirectoryAsShown(page, pattern)) {
     const std::string name = ShownFileName(page, hostName);
     matched = true;
     // Names line up on their dots; a name too long for its cell keeps a

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -50,11 +52,40 @@ std::string ListedFileName(const CodePage& page, std::string_view hostName) {
   return shown;
 }
 
+// The folder that a typed folder part (empty, or ending in "/") names: with
+// the stand-in in its last name, the folder beside it that shows so
+// (exactly, else without regard to case; the first in byte order).
+std::string HostFolder(const CodePage& page, std::string_view typed) {
+  const std::string converted = CodePageNameToLocale(page, typed);
+  if (typed.size() < 2 || typed.find(kNameStandIn) == std::string_view::npos) return converted;
+  if (Exists(converted)) return converted;
+  const std::string_view path = typed.substr(0, typed.size() - 1);
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string parent = CodePageNameToLocale(page, path.substr(0, start));
+  const std::string_view last = path.substr(start);
+  std::vector<std::string> folders;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           parent.empty() ? std::string(".") : ResolveExistingName(parent), error)) {
+    std::error_code ignored;
+    if (entry.is_directory(ignored)) folders.push_back(entry.path().filename());
+  }
+  std::sort(folders.begin(), folders.end());
+  for (const std::string& folder : folders) {
+    if (ListedFileName(page, folder) == last) return parent + folder + "/";
+  }
+  for (const std::string& folder : folders) {
+    if (SameNameIgnoringCase(ListedFileName(page, folder), last)) return parent + folder + "/";
+  }
+  return converted;
+}
+
 // The file of the typed name's folder that shows as its last part.
 std::optional<std::string> FromFolder(const CodePage& page, std::string_view typed) {
   const std::size_t slash = typed.rfind('/');
   const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::string folder = CodePageNameToLocale(page, typed.substr(0, start));
+  const std::string folder = HostFolder(page, typed.substr(0, start));
   const std::string_view base = typed.substr(start);
   const std::vector<std::string> names = SearchDirectory(folder + "*");
   for (const std::string& name : names) {
@@ -87,6 +118,23 @@ std::string HostFileName(const CodePage& page, std::string_view typed, std::stri
     if (std::optional<std::string> name = FromFolder(page, typed)) return *name;
   }
   return converted;
+}
+
+std::vector<std::string> SearchDirectoryAsShown(const CodePage& page, std::string_view pattern) {
+  const std::size_t slash = pattern.rfind('/');
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string_view folder = pattern.substr(0, start);
+  const std::string_view base = pattern.substr(start);
+  const std::string hostFolder = HostFolder(page, folder);
+  if (base.find(kNameStandIn) == std::string_view::npos)
+    return SearchDirectory(hostFolder + CodePageNameToLocale(page, base));
+  // The stand-in is no text of the locale, so the pattern is matched as
+  // code page bytes against each name as it is listed.
+  std::vector<std::string> names;
+  for (std::string& name : SearchDirectory(hostFolder + "*")) {
+    if (MatchesWildcard(base, ListedFileName(page, name))) names.push_back(std::move(name));
+  }
+  return names;
 }
 
 std::string ShownFileName(const CodePage& page, std::string_view hostName) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/code_page.h"
 
@@ -28,6 +29,12 @@ inline constexpr char kNameStandIn = '\xFE';
 // else a file of exactly that name; else the file of its folder that shows
 // as typed (exactly, else without regard to case; the first in byte order).
 std::string HostFileName(const CodePage& page, std::string_view typed, std::string_view given = {});
+
+// The names of the files that a pattern typed in page lists (as
+// SearchDirectory gives them: bare, in byte order). A stand-in in its folder
+// part finds the folder as a typed name does; one in its name part matches
+// the names that show the stand-in there, as they are listed.
+std::vector<std::string> SearchDirectoryAsShown(const CodePage& page, std::string_view pattern);
 
 // A name found in the file system as text of page: a character the page
 // lacks shows as kNameStandIn; a name that is not valid text keeps its bytes.

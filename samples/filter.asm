@@ -34,7 +34,22 @@ description:
 name:   db      'GERMAN  '              ; eight characters, blank-padded
 
 table:
-%include "german.inc"
+; german.inc stands beside this source. nasm looks for an included file only
+; in the folder it was started in and in those given with -I, so its name
+; is made from this source's own (__?FILE?__ up to its last slash), and the
+; program assembles from any folder.
+%strlen source_length __?FILE?__
+%assign folder_length source_length
+%rep source_length
+%substr character __?FILE?__ folder_length
+%if character = '/'
+%exitrep
+%endif
+%assign folder_length folder_length - 1
+%endrep
+%substr folder __?FILE?__ 1, folder_length
+%strcat table_source folder, 'german.inc'
+%include table_source
 
 ; Reads a block of standard input, translates it in place and writes it to
 ; standard output, until a read gives nothing or fails.

@@ -331,6 +331,38 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   EXPECT_EQ(HostFileName(Page(437), kLodzShown), kLodz);
 }
 
+// A pattern typed with the stand-in, in its name or in its folder, lists the
+// files that show so, as a name typed with it opens them.
+TEST_F(StandIn, APatternWithTheStandInListsTheFilesThatShowSo) {
+  const std::string folder = kLodz.substr(0, kLodz.find('.'));
+  fs::create_directory(folder);
+  testing::WriteFile(folder + "/INNER.COM", images_[kLodz]);
+  fs::remove(kSquares);  // only names that merely show the square are left
+  struct Case {
+    const char* what;
+    std::string pattern;
+    std::vector<std::string> shown;  // what the listing holds
+    std::vector<std::string> absent;
+  };
+  const Case kCases[] = {
+      {"in the name", "\xFE*.com", {kLodzShown}, {"a\001b.com"}},
+      {"in the name, without regard to case", "\xFE\xA2\x44\xFE.C?M", {kLodzShown}, {}},
+      {"in the folder", "\xFE\xA2\x64\xFE/*.COM", {"INNER.COM"}, {kLodzShown}},
+      {"nothing shows so", "\xFE\xFE*.com", {"No files matching"}, {kLodzShown}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    console = SnapshotConsole();
+    console.Press(' ');
+    EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, c.pattern, Page(437)));
+    for (const std::string& text : c.shown) EXPECT_TRUE(ShownAnywhere(console, text)) << text;
+    for (const std::string& text : c.absent) EXPECT_FALSE(ShownAnywhere(console, text)) << text;
+  }
+  // A name listed there opens as it is typed: folder, then name.
+  EXPECT_EQ(HostFileName(Page(437), "\xFE\xA2\x64\xFE/INNER.COM"), folder + "/INNER.COM");
+  EXPECT_EQ(HostFileName(Page(437), "\xFE\xA2\x44\xFE/inner.com"), folder + "/INNER.COM");
+}
+
 TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
   struct Case {
     const char* what;

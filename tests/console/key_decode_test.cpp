@@ -302,8 +302,8 @@ TEST(KeyParserTest, CommonSequencesOfTheEditingAndFunctionKeys) {
     // Typing straight after it, and the same key twice, as a held key sends it.
     const Parsed followed =
         Parse(Join({{kEsc}, Text(c.sequence), {kEsc}, Text(c.sequence), Text("x")}));
-    EXPECT_EQ(followed.codes, (std::vector<std::uint8_t>{kExtended, c.scanCode,
-                                                         kExtended, c.scanCode, 'x'}));
+    EXPECT_EQ(followed.codes,
+              (std::vector<std::uint8_t>{kExtended, c.scanCode, kExtended, c.scanCode, 'x'}));
   }
 }
 

@@ -25,8 +25,8 @@
 #include "core/host_files.h"
 #include "core/table_file.h"
 #include "tests/dos/dosbox.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 #include "tests/transfer/vornship_test_support.h"
 
 namespace vorn::dos {
@@ -160,6 +160,19 @@ class Dos : public ::testing::Test {
 };
 
 // A filter made in each way, run on every byte value.
+// A sample's source assembles, wherever nasm is started and without -I, into
+// the program the build made: its table is found beside it.
+TEST_F(Dos, SampleSourcesAssembleFromAnyFolder) {
+  const std::string sources = std::string(VORN_SOURCE_DIR) + "/samples/";
+  for (const auto& [source, program] :
+       {std::pair{"filter.asm", "GERMAN.COM"}, std::pair{"driver.asm", "GERMDRV.COM"}}) {
+    SCOPED_TRACE(source);
+    const std::string output = dir_ / (std::string(program) + ".NEW");
+    ASSERT_EQ(Assemble(sources + source, output), "");
+    EXPECT_EQ(testing::ReadFile(output), testing::ReadFile(kSamples + "/" + program));
+  }
+}
+
 TEST_F(Dos, FiltersTranslateAsTheirTablesSay) {
   dir_.Write("RANDOM.TBL", testing::ExpectedTableFile(RandomTable(), "Seeded random table"));
   const Table german = [&] {

@@ -104,6 +104,8 @@ class Vornedit : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
+    // A test that failed with the folder read-only still leaves nothing.
+    if (!dir_.empty()) std::filesystem::permissions(dir_, std::filesystem::perms(0755), ignored);
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
@@ -118,7 +120,7 @@ class Vornedit : public ::testing::Test {
     options.workingDirectory = dir_.string();
     options.cols = cols_;
     options.rows = rows_;
-    const std::string statusFile = (dir_ / "exit-status").string();
+    const std::string statusFile = StatusFile().string();
     const std::string run = environment + " '" + kVornedit + "' " + arguments;
     ASSERT_TRUE(
         tmux_.StartWithModeCheck((limited ? "(trap - XFSZ; ulimit -f 0; exec " + run + ")" : run) +
@@ -183,7 +185,7 @@ class Vornedit : public ::testing::Test {
     // The run has ended when the command line has written the exit status
     // and the modes after it. tmux does not always collect the status of the
     // pane's shell (it can stay a zombie), so the status comes from a file.
-    const std::filesystem::path statusFile = dir_ / "exit-status";
+    const std::filesystem::path statusFile = StatusFile();
     const bool ended = tmux_.WaitUntil([&](const std::vector<std::string>&) {
       return std::filesystem::exists(statusFile) && tmux_.ModesRestored();
     });
@@ -311,6 +313,12 @@ class Vornedit : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  // Where the command line records vornedit's exit status: the test's
+  // folder, unless a test takes the right to write there away.
+  std::filesystem::path statusFolder_;
+  std::filesystem::path StatusFile() const {
+    return (statusFolder_.empty() ? dir_ : statusFolder_) / "exit-status";
+  }
   int cols_ = 80;  // the terminal's size at start
   int rows_ = 25;
   TmuxSession tmux_;
@@ -777,6 +785,9 @@ TEST_F(Vornedit, AFolderWithoutWritePermissionSendsTheSaveHome) {
     std::filesystem::permissions(dir_, std::filesystem::perms(0755));
     environment += " setpriv --reuid=1000 --regid=1000 --clear-groups";
   } else {
+    // The command line runs as the same user: it records the status in the
+    // home, which stays writable.
+    statusFolder_ = home;
     std::filesystem::permissions(dir_, std::filesystem::perms(0555));
   }
   StartAndEdit(environment);

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/tmux_session.h"
 #include "tests/support/images.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {
