@@ -230,6 +230,10 @@ bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target)
   NameAfterFile(document, name);
 
   const std::string hostName = HostFileName(state.codePage, name, document.givenName);
+  // The square in a name stands for a letter the code page lacks; an
+  // image's internal name takes '_' for it, as vornship writes it.
+  if (target == SaveTarget::ComImage && name.find(kNameStandIn) != std::string::npos)
+    NameAfterFile(document, LocaleNameToCodePage(state.codePage, hostName, '_'));
   if (rules.asksAbout(hostName)) {
     if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName))
       Show(state, console, Text(Message::ChangedOnDisk, name));

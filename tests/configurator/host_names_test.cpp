@@ -284,7 +284,7 @@ TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
   FilterImage image;
   ImageContents contents;
   ASSERT_EQ(ReadFilterImage(kLodz, image, contents), ImageReadResult::ImageLoaded);
-  EXPECT_EQ(contents.internalName, "\xFE\xA2\x64\xFE    ") << "written by F6";
+  EXPECT_EQ(contents.internalName, "_\xA2\x64_    ") << "written by F6, '_' for what 437 lacks";
   for (const std::string& other : {kZodz, kSquares, kControl})
     EXPECT_EQ(testing::ReadFile(other), images_[other]) << other;
 }
