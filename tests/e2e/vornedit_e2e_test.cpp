@@ -291,6 +291,14 @@ class Vornedit : public ::testing::Test {
     return -1;
   }
 
+  // Polls until process pid has ended, for at most ten seconds; whether it did.
+  static bool EndsSoon(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ::kill(pid, 0) != 0;
+  }
+
   // Polls until vornedit is asleep waiting for a key. A message box throws
   // away the keys typed before it looks for them, and it is on the screen a
   // moment before it looks: a key sent the moment the box shows could be
@@ -720,10 +728,7 @@ TEST_F(Vornedit, AHangUpKeepsTheChangesInANewFile) {
   const pid_t pid = VorneditPid();
   ASSERT_GT(pid, 0);
   tmux_.Tmux({"kill-server"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_NE(::kill(pid, 0), 0) << "vornedit still runs after the hang-up";
+  EXPECT_TRUE(EndsSoon(pid)) << "vornedit still runs after the hang-up";
   ExpectKept("GERMAN.COM.save", EditedGerman(), false);
 }
 
@@ -736,10 +741,7 @@ TEST_F(Vornedit, ATerminalGoneWithoutTheSignalKeepsTheChanges) {
   const pid_t pid = VorneditPid();
   ASSERT_GT(pid, 0);
   tmux_.Tmux({"kill-server"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const bool stillRuns = ::kill(pid, 0) == 0;
+  const bool stillRuns = !EndsSoon(pid);
   if (stillRuns) ::kill(pid, SIGKILL);
   EXPECT_FALSE(stillRuns) << "vornedit still runs after its terminal went";
   ExpectKept("GERMAN.COM.save", EditedGerman(), false);
