@@ -13,9 +13,16 @@
 #include <string>
 #include <utility>
 
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace vorn {
+
+// The smallest terminal the program's screen is laid out on (the rows of the
+// text screen but its last, the footer). While the terminal is smaller, no
+// key is read, and Ctrl-C or F3 end the program as Ctrl-Break does.
+inline constexpr int kSmallestTerminalCols = 80;
+inline constexpr int kSmallestTerminalRows = 24;
 
 enum class MouseKind : std::uint8_t {
   Click,      // the main button pressed
@@ -55,6 +62,15 @@ struct KeyValue {
   }
   friend bool operator==(const KeyValue&, const KeyValue&) = default;
 };
+
+inline bool TerminalTooSmall(int cols, int rows) {
+  return cols < kSmallestTerminalCols || rows < kSmallestTerminalRows;
+}
+// The keys that end the run at the too-small notice, for a user who cannot
+// make the terminal larger.
+inline bool QuitsTooSmallTerminal(const KeyValue& key) {
+  return key.IsCharacter(keys::kCtrlC) || key.IsExtended(keys::kF3);
+}
 
 class Console {
  public:

@@ -2,11 +2,14 @@
 // A console for tests: keys come from a script, the Screen is kept for
 // reading, tones are recorded. Each Press is one keystroke that arrives when
 // the program next waits for a key; TypeAhead keys are already waiting. A
-// mouse event and the break are keystrokes too.
+// mouse event and the break are keystrokes too. The terminal around it can
+// change size as a real one does: the Screen keeps the size it started with,
+// and while the terminal is too small no key is read but the two that quit.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -24,7 +27,8 @@ struct ScriptExhausted : std::runtime_error {
 
 class ScriptedConsole : public Console {
  public:
-  explicit ScriptedConsole(int cols = 80, int rows = 25) : screen_(cols, rows) {}
+  explicit ScriptedConsole(int cols = 80, int rows = 25)
+      : screen_(cols, rows), terminalCols_(cols), terminalRows_(rows) {}
 
   // One keystroke each: an ordinary code, an extended key's scan code, every
   // byte of text as its own keystroke, Ctrl-Break, a mouse event.
@@ -34,8 +38,22 @@ class ScriptedConsole : public Console {
   ScriptedConsole& PressBreak();
   ScriptedConsole& PressMouse(const MouseEvent& event);
   ScriptedConsole& Click(int col, int row) { return PressMouse({MouseKind::Click, col, row}); }
+  // The terminal takes this size when the script reaches this step.
+  ScriptedConsole& PressResize(int cols, int rows);
   // Keys typed before the program looks: waiting at the next KeyWaiting.
   ScriptedConsole& TypeAhead(std::string_view codes);
+
+  // Called each time the program waits for a key, before the key is taken
+  // (also for a key that is then dropped because the terminal is too small):
+  // a test looks at the screen and the program there, and may script the
+  // next keys.
+  void SetStepHook(std::function<void()> hook) { stepHook_ = std::move(hook); }
+
+  // The terminal's size now; the Screen's stays as it started.
+  void Resize(int cols, int rows);
+  int TerminalCols() const { return terminalCols_; }
+  int TerminalRows() const { return terminalRows_; }
+  bool TooSmall() const { return TerminalTooSmall(terminalCols_, terminalRows_); }
 
   Screen& screen() override { return screen_; }
   void Sound(int frequencyHz, int milliseconds) override;
@@ -48,13 +66,22 @@ class ScriptedConsole : public Console {
 
  protected:
   KeyValue NextKey() override;
-  bool KeyArrived() override { return !typedAhead_.empty(); }
+  bool KeyArrived() override { return !typedAhead_.empty() && !TooSmall(); }
 
  private:
+  struct Step {
+    KeyValue key;
+    int cols = 0;  // a resize to cols x rows when not 0
+    int rows = 0;
+  };
+
   Screen screen_;
-  std::deque<KeyValue> script_;
+  int terminalCols_;
+  int terminalRows_;
+  std::deque<Step> script_;
   std::deque<KeyValue> typedAhead_;  // in the keyboard buffer already
   std::vector<std::pair<int, int>> sounds_;
+  std::function<void()> stepHook_;
 };
 
 }  // namespace vorn

@@ -148,7 +148,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   // A terminal too small at start gets the whole text screen, all of which
   // shows once it has grown to 80x25; the layout of 24 rows is for one that
   // has exactly 24.
-  const bool tooSmall = COLS < kSmallestTerminalCols || LINES < kSmallestTerminalRows;
+  const bool tooSmall = TerminalTooSmall(COLS, LINES);
   const int cols = std::clamp(COLS, kSmallestTerminalCols, kMaxCells);
   const int rows = std::clamp(LINES, tooSmall ? kTextScreenRows : kSmallestTerminalRows, kMaxCells);
 
@@ -264,9 +264,7 @@ std::size_t TerminalConsole::LookIndex(int col, int row) const {
   return frame + screen_.Cell(col, row);
 }
 
-bool TerminalConsole::TooSmall() const {
-  return COLS < kSmallestTerminalCols || LINES < kSmallestTerminalRows;
-}
+bool TerminalConsole::TooSmall() const { return TerminalTooSmall(COLS, LINES); }
 
 void TerminalConsole::Present() {
   if (!active_) return;

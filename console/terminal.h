@@ -23,13 +23,8 @@
 
 namespace vorn {
 
-// The smallest terminal the program's screen is laid out on (the rows of the
-// text screen but its last, the footer). While the terminal is smaller, it
-// shows only the notice of TerminalTooSmallNotice, and Ctrl-C or F3 end the
-// program as Ctrl-Break does.
-inline constexpr int kSmallestTerminalCols = 80;
-inline constexpr int kSmallestTerminalRows = 24;
-
+// While the terminal is smaller than the smallest one (console.h), it shows
+// only the notice of TerminalTooSmallNotice.
 // "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit."
 // With keeps, the file a quit keeps the changes in: "... Resize, or press
 // Ctrl-C to quit and keep the changes in GERMAN.COM.save."

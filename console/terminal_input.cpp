@@ -244,7 +244,7 @@ FeedResult TerminalConsole::Take(const KeyEvent& event) {
 // Ctrl-Break does, for a user who cannot make the terminal larger.
 void TerminalConsole::QuitKeysWhileTooSmall() {
   for (const KeyValue& key : decoded_.keys) {
-    if (key.IsCharacter(keys::kCtrlC) || key.IsExtended(keys::kF3)) {
+    if (QuitsTooSmallTerminal(key)) {
       terminal::SetBreakPending();
       return;
     }
