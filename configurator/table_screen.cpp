@@ -286,14 +286,12 @@ void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t ke
 
 void Beep(Console& console) { console.Sound(440, 100); }
 
-void DrawMainScreen(const ConfiguratorState& state, Console& console) {
+// Row 1. Where name and description would meet, the description wins: it
+// is written last, and one too long for the row shows its last 78 characters.
+void DrawHeaderRow(const ConfiguratorState& state, Console& console) {
   Screen& screen = console.screen();
-  const ConsoleSettings& settings = state.console;
-  screen.SetWindow(1, 1, settings.screenCols, settings.screenRows);
-  screen.ClearWindow();
-
-  // Row 1. Where name and description would meet, the description wins: it
-  // is written last, and one too long for the row shows its last 78 characters.
+  screen.SetWindow(1, 1, state.console.screenCols, state.console.screenRows);
+  for (int col = 1; col <= state.console.screenCols; ++col) screen.PutGlyphAt(col, kHeaderRow, ' ');
   const Document& document = state.document;
   const Message header =
       document.image.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
@@ -306,7 +304,15 @@ void DrawMainScreen(const ConfiguratorState& state, Console& console) {
     description.remove_prefix(description.size() - kDescriptionEnd);
   PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), kHeaderRow,
             description, kDescriptionEnd);
+}
 
+void DrawMainScreen(const ConfiguratorState& state, Console& console) {
+  Screen& screen = console.screen();
+  const ConsoleSettings& settings = state.console;
+  screen.SetWindow(1, 1, settings.screenCols, settings.screenRows);
+  screen.ClearWindow();
+
+  DrawHeaderRow(state, console);
   DrawBoxLine(screen, kGridTopRow, 0xD6, kSingleHorizontal, 0xB7);
   for (int row = kGridTopRow + 1; row < kGridBottomRow; ++row) {
     if (row != kSeparatorRow) DrawSides(screen, row);
@@ -365,6 +371,11 @@ KeyValue EditGrid(ConfiguratorState& state, Console& console) {
     view = View{};
     view.redraw = false;
     DrawMainScreen(state, console);
+  } else {
+    // A command that ended early may have changed the names or the
+    // description (a save cancelled at its name or overwrite question): the
+    // header row always shows the document's.
+    DrawHeaderRow(state, console);
   }
   DrawGridPage(state, console);
   Screen& screen = console.screen();

@@ -17,6 +17,8 @@ void Beep(Console& console);
 
 // The whole screen but the grid's entries, from the document; changes nothing.
 void DrawMainScreen(const ConfiguratorState& state, Console& console);
+// Row 1 alone: internal name, flavour and description.
+void DrawHeaderRow(const ConfiguratorState& state, Console& console);
 void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, Block block);
 // Draws the entries of the page that holds the cursor, moving the page there.
 void DrawGridPage(ConfiguratorState& state, Console& console);

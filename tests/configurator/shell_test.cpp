@@ -342,6 +342,44 @@ TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
   EXPECT_EQ(shots[2].cursorCol, 14);
 }
 
+// A save that ends at its name or overwrite question has taken the new
+// description (and, at the overwrite question, the name after the file):
+// back at the grid, row 1 shows them, and the cursor stays where it was.
+TEST_F(ShellLoaded, ASaveEndedEarlyLeavesRow1ShowingTheDocument) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;  // from F6 or F8 to the grid again
+    std::string internalName, description;
+  };
+  const std::vector<Key> kNewDescription =
+      std::vector<Key>{X(keys::kCtrlEnd)} + T("New words") + std::vector<Key>{K(keys::kEnter)};
+  const Case kCases[] = {
+      {"F6, Esc at the name", std::vector<Key>{X(keys::kF6)} + kNewDescription + T("\x1b "),
+       "FIRST   ", "New words"},
+      {"F6, the overwrite declined",
+       std::vector<Key>{X(keys::kF6)} + kNewDescription + std::vector<Key>{X(keys::kCtrlEnd)} +
+           T("SECOND\rn "),
+       "SECOND  ", "New words"},
+      {"F8, the overwrite declined",
+       std::vector<Key>{X(keys::kF8), K(keys::kEnter), X(keys::kCtrlEnd)} + T("SECOND.COM\rn "),
+       "SECOND  ", "First table"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state_ = ConfiguratorState();
+    console_ = SnapshotConsole();
+    testing::Script(console_,
+                    std::vector<Key>{X(keys::kRight)} + c.keys + std::vector<Key>{X(keys::kF3)});
+    ASSERT_EQ(Run({"FIRST"}), kExitQuit);
+    std::string row1 = PadTo("  Internal name: " + c.internalName + "  (filter)", 80);
+    row1.replace(78 - c.description.size(), c.description.size(), c.description);
+    const testing::Snapshot& last = console_.shots.back();
+    EXPECT_EQ(last.Row(1), row1);
+    EXPECT_EQ(last.cursorCol, 14) << "the cursor stays on entry 1";
+    EXPECT_EQ(last.cursorRow, 7);
+  }
+}
+
 TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {
   console_.PressExtended(keys::kRight).Type("z").PressBreak();
   EXPECT_EQ(Run({"FIRST"}), kExitBreak);
