@@ -37,27 +37,33 @@ constexpr int kLayoutRows = 25;
 // it ends the command loop.
 struct Command {
   std::uint8_t key;
-  void (*run)(ConfiguratorState&, Console&);
+  DialogEnd (*run)(ConfiguratorState&, Console&);
 };
 constexpr Command kCommands[] = {
-    {keys::kF1, [](ConfiguratorState& s, Console& c) { ClearTable(s, c, true); }},
-    {keys::kF2, [](ConfiguratorState& s, Console& c) { ClearTable(s, c, false); }},
-    {keys::kF4, [](ConfiguratorState&, Console& c) { Beep(c); }},
+    {keys::kF1, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, true); }},
+    {keys::kF2, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, false); }},
+    {keys::kF4,
+     [](ConfiguratorState&, Console& c) {
+       Beep(c);
+       return DialogEnd::Entered;
+     }},
     {keys::kF5, LoadComCommand},
     {keys::kF6, SaveComCommand},
     {keys::kF7, LoadTableCommand},
     {keys::kF8, SaveTableCommand},
     {keys::kF9, InvertibilityReport},
-    {keys::kF10, [](ConfiguratorState& s, Console&) { InvertCommand(s); }},
+    {keys::kF10,
+     [](ConfiguratorState& s, Console&) {
+       InvertCommand(s);
+       return DialogEnd::Entered;
+     }},
 };
 
-void RunCommand(ConfiguratorState& state, Console& console, std::uint8_t key) {
+DialogEnd RunCommand(ConfiguratorState& state, Console& console, std::uint8_t key) {
   for (const Command& command : kCommands) {
-    if (command.key == key) {
-      command.run(state, console);
-      return;
-    }
+    if (command.key == key) return command.run(state, console);
   }
+  return DialogEnd::Entered;
 }
 
 void TakeScreenSize(ConfiguratorState& state, Console& console) {
@@ -92,11 +98,9 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
   document.fileLoaded = false;
   document.tableChanged = false;
 
-  // A break ends every dialog as Esc does, and the run as soon as the
-  // command it came in gives back control.
+  // A break ends the dialog it comes in, every command around it, and the run.
   do {
-    LoadComCommand(state, console);
-    if (console.Broken()) return kExitBreak;
+    if (LoadComCommand(state, console) == DialogEnd::Broken) return kExitBreak;
     if (document.fileName.empty()) return kExitCancelled;
     // A failed first load asks next time, with an empty default.
     if (!document.fileLoaded) document.fileName.clear();
@@ -107,38 +111,55 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
     return document.tableChanged ? UnsavedWorkName(document.imageFile.hostName, HomeDirectory())
                                  : std::string();
   });
+  EditorExitCode code = kExitQuit;
   for (;;) {
     const KeyValue key = EditGrid(state, console);
-    if (key.kind == KeyValue::Kind::Break) break;
-    if (key.IsExtended(keys::kF3)) {
-      if (AskSaveChanges(state, console, Message::QuitCancelled)) break;
-      if (console.Broken()) break;
-      continue;
+    DialogEnd end = DialogEnd::Broken;
+    if (key.kind == KeyValue::Kind::Break) {
+      end = DialogEnd::Broken;
+    } else if (key.IsExtended(keys::kF3)) {
+      // The quit goes on unless the question was cancelled.
+      end = AskSaveChanges(state, console, Message::QuitCancelled);
+      if (end == DialogEnd::Entered) break;
+    } else {
+      end = RunCommand(state, console, key.code);
     }
-    RunCommand(state, console, key.code);
-    if (console.Broken()) break;
+    if (end == DialogEnd::Broken) {
+      code = kExitBreak;
+      break;
+    }
   }
   console.SetQuitKeeps(nullptr);
-  return console.Broken() ? kExitBreak : kExitQuit;
+  return code;
 }
 
-void LoadComCommand(ConfiguratorState& state, Console& console) {
-  if (!AskSaveChanges(state, console, Message::LoadComCancelled)) return;
+DialogEnd LoadComCommand(ConfiguratorState& state, Console& console) {
+  const DialogEnd asked = AskSaveChanges(state, console, Message::LoadComCancelled);
+  if (asked != DialogEnd::Entered) return asked;
   bool ask = state.document.fileLoaded;
   std::string name;
+  Listing listing = Listing::NoWildcard;
   do {
     name = state.document.fileName;
-    if (ask || name.empty())
-      name = InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
+    if (ask || name.empty()) {
+      const LineInput answer =
+          InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
+      if (answer.end == DialogEnd::Broken) return answer.end;
+      name = answer.text;
+    }
     if (state.document.fileName.empty())
       state.document.fileName = name;  // as typed, before an extension
     if (name.empty()) {
-      ShowMessage(console, state.console, Text(Message::LoadComCancelled));
-      return;
+      return ShowMessage(console, state.console, Text(Message::LoadComCancelled)) ==
+                     DialogEnd::Broken
+                 ? DialogEnd::Broken
+                 : DialogEnd::Cancelled;
     }
     name = WithDefaultExtension(name, ".COM", ExtensionRule::WhenNoDot);
     ask = true;
-  } while (ListMatchingFiles(console, state.console, name, state.codePage));
+    listing = ListMatchingFiles(console, state.console, name, state.codePage);
+    if (listing == Listing::Broken) return DialogEnd::Broken;
+  } while (listing == Listing::Listed);
 
   FilterImage image;
   ImageContents contents;
@@ -146,8 +167,9 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   const std::string hostName = HostFileName(state.codePage, name, state.document.givenName);
   const ImageReadResult result = ReadFilterImage(hostName, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
-    ShowMessage(console, state.console, Text(result, name, signature));
-    return;
+    return ShowMessage(console, state.console, Text(result, name, signature)) == DialogEnd::Broken
+               ? DialogEnd::Broken
+               : DialogEnd::Cancelled;
   }
   state.document.image = std::move(image);
   state.document.contents = std::move(contents);
@@ -156,6 +178,7 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   state.document.fileName = name;
   state.document.imageFile = LookAtFile(ResolveExistingName(hostName));
   RedrawAll(state);
+  return DialogEnd::Entered;
 }
 
 std::string EditorBanner() { return Text(Message::Banner); }
