@@ -100,10 +100,15 @@ DialogEnd Stop(ConfiguratorState& state, Console& console, DialogEnd end, Messag
 
 // F6 and F8 are one routine; where their files make them differ, the rules
 // of each target say how.
+enum class SaveOutcome : std::uint8_t {
+  Written,
+  WriteFailed,  // the old file is as it was; the save still ends as a written one
+  CannotOpen,   // nothing was written: the save ends at its message
+};
+
 struct SaveResult {
-  bool written = false;
-  bool cannotOpen = false;  // nothing was written: the save ends at its message
-  std::string text;         // the message of a failure
+  SaveOutcome outcome = SaveOutcome::CannotOpen;
+  std::string text;  // the message of a failure
 };
 
 struct SaveRules {
@@ -116,6 +121,11 @@ struct SaveRules {
   // cancelled at the overwrite question or refused at the open offers it
   // again; F8 leaves the file name alone until the file is written.
   bool takesNameAtOnce;
+  // The internal name the document takes from the name typed (name) and the
+  // file it names (hostName, the locale's text), before the file is asked
+  // about.
+  std::string (*internalName)(const CodePage& page, const std::string& name,
+                              const std::string& hostName);
   // Which existing file gets the overwrite question: an image must be open
   // for reading and writing (a write-protected one fails at the write with
   // the cannot-open message), a table file only readable.
@@ -132,44 +142,71 @@ struct SaveRules {
 
 std::string AsItIs(const std::string& fileName) { return fileName; }
 
+// A save names the document after the file, as a DOS program names itself.
+std::string NamedAfterFile(const CodePage&, const std::string& name, const std::string&) {
+  return InternalNameFromPath(name);
+}
+
+// The square in a name stands for a letter the code page lacks; an image's
+// internal name takes '_' for it, as vornship writes it.
+std::string ImageNamedAfterFile(const CodePage& page, const std::string& name,
+                                const std::string& hostName) {
+  if (name.find(kNameStandIn) == std::string::npos) return InternalNameFromPath(name);
+  return InternalNameFromPath(LocaleNameToCodePage(page, hostName, '_'));
+}
+
 // The description has exactly the image's length by now (AskDescription),
 // the internal name at least 8 characters, of which the image keeps 8.
 SaveResult WriteComImage(Document& document, const std::string& hostName, const std::string& name) {
   const ImageWriteResult result = WriteFilterImage(document.image, document.contents, hostName);
-  return {result == ImageWriteResult::ImageWritten, result == ImageWriteResult::ImageCannotOpen,
-          Text(result, name)};
+  switch (result) {
+    case ImageWriteResult::ImageWritten:
+      return {SaveOutcome::Written, {}};
+    case ImageWriteResult::ImageCannotOpen:
+      return {SaveOutcome::CannotOpen, Text(result, name)};
+    default:
+      return {SaveOutcome::WriteFailed, Text(result, name)};
+  }
 }
 
 SaveResult WriteTable(Document& document, const std::string& hostName, const std::string& name) {
   const TableWriteResult result =
       WriteTableFile(hostName, document.contents.table, document.contents.description,
                      document.image.descriptionLength);
-  return {result == TableWriteResult::Written, result == TableWriteResult::CannotOpenForOutput,
-          Text(result, name)};
+  switch (result) {
+    case TableWriteResult::Written:
+      return {SaveOutcome::Written, {}};
+    case TableWriteResult::CannotOpenForOutput:
+      return {SaveOutcome::CannotOpen, Text(result, name)};
+    default:
+      return {SaveOutcome::WriteFailed, Text(result, name)};
+  }
 }
 
 constexpr SaveRules kComRules{
-    Message::SaveComNamePrompt,
-    Message::SaveComCancelled,
-    ".COM",
-    AsItIs,
-    true,
-    CanOpenForReadingAndWriting,
-    true,
-    WriteComImage,
-    [](const Document&) { return std::string(); },
+    .namePrompt = Message::SaveComNamePrompt,
+    .cancelled = Message::SaveComCancelled,
+    .extension = ".COM",
+    .nameDefault = AsItIs,
+    .takesNameAtOnce = true,
+    .internalName = ImageNamedAfterFile,
+    .asksAbout = CanOpenForReadingAndWriting,
+    .warnsOfChangeOnDisk = true,
+    .write = WriteComImage,
+    .fileNameAfter = [](const Document&) { return std::string(); },
 };
 
 constexpr SaveRules kTableRules{
-    Message::TableNamePrompt,
-    Message::SaveTableCancelled,
-    ".TBL",
-    BeforeFirstDot,
-    false,
-    CanOpenForReading,
-    false,
-    WriteTable,
-    [](const Document& document) { return document.contents.internalName; },
+    .namePrompt = Message::TableNamePrompt,
+    .cancelled = Message::SaveTableCancelled,
+    .extension = ".TBL",
+    .nameDefault = BeforeFirstDot,
+    .takesNameAtOnce = false,
+    .internalName = NamedAfterFile,
+    .asksAbout = CanOpenForReading,
+    .warnsOfChangeOnDisk = false,
+    .write = WriteTable,
+    .fileNameAfter = [](const Document& document) { return document.contents.internalName; },
 };
 
 // The file F6 is about to overwrite is the COM file seen last, and it is no
@@ -244,13 +281,8 @@ DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget ta
   const std::string name =
       WithDefaultExtension(answer.text, rules.extension, ExtensionRule::WhenNoDot);
   if (rules.takesNameAtOnce) document.fileName = name;
-  NameAfterFile(document, name);
-
   const std::string hostName = HostFileName(state.codePage, name, document.givenName);
-  // The square in a name stands for a letter the code page lacks; an
-  // image's internal name takes '_' for it, as vornship writes it.
-  if (target == SaveTarget::ComImage && name.find(kNameStandIn) != std::string::npos)
-    NameAfterFile(document, LocaleNameToCodePage(state.codePage, hostName, '_'));
+  document.contents.internalName = rules.internalName(state.codePage, name, hostName);
   if (rules.asksAbout(hostName)) {
     if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName) &&
         Show(state, console, Text(Message::ChangedOnDisk, name)) == DialogEnd::Broken)
@@ -262,20 +294,17 @@ DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget ta
   const SaveResult result = rules.write(document, hostName, name);
   // A failed write left the old file as it was, so the changes are still in
   // no file: they stay marked, and quitting asks again.
-  if (result.written) {
+  const bool written = result.outcome == SaveOutcome::Written;
+  if (written) {
     document.tableChanged = false;
     if (rules.warnsOfChangeOnDisk) document.imageFile = LookAtFile(ResolveExistingName(hostName));
   } else if (Show(state, console, result.text) == DialogEnd::Broken) {
     return DialogEnd::Broken;
   }
-  if (result.cannotOpen) return DialogEnd::Cancelled;
+  if (result.outcome == SaveOutcome::CannotOpen) return DialogEnd::Cancelled;
   document.fileName = rules.fileNameAfter(document);
   RedrawAll(state);
-  return result.written ? DialogEnd::Entered : DialogEnd::Cancelled;
-}
-
-void NameAfterFile(Document& document, std::string_view fileName) {
-  document.contents.internalName = InternalNameFromPath(fileName);
+  return written ? DialogEnd::Entered : DialogEnd::Cancelled;
 }
 
 void NameAs(Document& document, std::string name) {

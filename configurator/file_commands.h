@@ -23,10 +23,6 @@ DialogEnd SaveTableCommand(ConfiguratorState& state, Console& console);
 enum class SaveTarget { ComImage, TableFile };
 DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target);
 
-// The internal name a document gets from a file name. A save names the image
-// after the file written, as a DOS program names itself: no drive, no
-// folders, no extension, eight characters (InternalNameFromPath).
-void NameAfterFile(Document& document, std::string_view fileName);
 // A table loaded from a file, or cleared, takes name both as its file name
 // (the next prompt's default) and as its internal name, as it stands.
 void NameAs(Document& document, std::string name);
