@@ -72,6 +72,53 @@ void TakeScreenSize(ConfiguratorState& state, Console& console) {
   state.console.screenRows = static_cast<std::uint8_t>(std::min(screen.Rows(), kLayoutRows));
 }
 
+std::string Size(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
+
+// A quit at the notice ends the run as the break does, and the changes not
+// yet saved are kept: the notice names the file they go to.
+std::string TooSmallNotice(const Document& document, int cols, int rows, int neededCols,
+                           int neededRows) {
+  std::string notice =
+      Text(Message::TooSmallNotice, Size(cols, rows), Size(neededCols, neededRows));
+  if (document.tableChanged) {
+    const std::string keeps = UnsavedWorkName(document.imageFile.hostName, HomeDirectory());
+    if (!keeps.empty()) notice += Text(Message::TooSmallKeeps, keeps);
+  }
+  return notice + Text(Message::TooSmallEnd);
+}
+
+// Loads until a file is loaded (Entered), or the user cancels with no file
+// name known (Cancelled), or the break comes.
+DialogEnd FirstLoad(ConfiguratorState& state, Console& console) {
+  Document& document = state.document;
+  do {
+    if (LoadComCommand(state, console) == DialogEnd::Broken) return DialogEnd::Broken;
+    if (document.fileName.empty()) return DialogEnd::Cancelled;
+    // A failed first load asks next time, with an empty default.
+    if (!document.fileLoaded) document.fileName.clear();
+  } while (!document.fileLoaded);
+  return DialogEnd::Entered;
+}
+
+// The grid editor and the command of each function key, until F3 and its
+// question let the run end, or the break comes. A break ends the dialog it
+// comes in, every command around it, and the run.
+EditorExitCode CommandLoop(ConfiguratorState& state, Console& console) {
+  for (;;) {
+    const KeyValue key = EditGrid(state, console);
+    if (key.kind == KeyValue::Kind::Break) return kExitBreak;
+    DialogEnd end = DialogEnd::Entered;
+    if (key.IsExtended(keys::kF3)) {
+      // The quit goes on unless the question was cancelled.
+      end = AskSaveChanges(state, console, Message::QuitCancelled);
+      if (end == DialogEnd::Entered) return kExitQuit;
+    } else {
+      end = RunCommand(state, console, key.code);
+    }
+    if (end == DialogEnd::Broken) return kExitBreak;
+  }
+}
+
 void ClearWholeScreen(const ConfiguratorState& state, Console& console) {
   Screen& screen = console.screen();
   screen.SetWindow(1, 1, state.console.screenCols, state.console.screenRows);
@@ -97,39 +144,14 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
   document.fileName = ShownFileName(state.codePage, document.givenName);
   document.fileLoaded = false;
   document.tableChanged = false;
-
-  // A break ends the dialog it comes in, every command around it, and the run.
-  do {
-    if (LoadComCommand(state, console) == DialogEnd::Broken) return kExitBreak;
-    if (document.fileName.empty()) return kExitCancelled;
-    // A failed first load asks next time, with an empty default.
-    if (!document.fileLoaded) document.fileName.clear();
-  } while (!document.fileLoaded);
-
-  // The too-small notice names the file that a quit there keeps the changes in.
-  console.SetQuitKeeps([&document] {
-    return document.tableChanged ? UnsavedWorkName(document.imageFile.hostName, HomeDirectory())
-                                 : std::string();
+  console.SetTooSmallNotice([&document](int cols, int rows, int neededCols, int neededRows) {
+    return TooSmallNotice(document, cols, rows, neededCols, neededRows);
   });
-  EditorExitCode code = kExitQuit;
-  for (;;) {
-    const KeyValue key = EditGrid(state, console);
-    DialogEnd end = DialogEnd::Broken;
-    if (key.kind == KeyValue::Kind::Break) {
-      end = DialogEnd::Broken;
-    } else if (key.IsExtended(keys::kF3)) {
-      // The quit goes on unless the question was cancelled.
-      end = AskSaveChanges(state, console, Message::QuitCancelled);
-      if (end == DialogEnd::Entered) break;
-    } else {
-      end = RunCommand(state, console, key.code);
-    }
-    if (end == DialogEnd::Broken) {
-      code = kExitBreak;
-      break;
-    }
-  }
-  console.SetQuitKeeps(nullptr);
+  const DialogEnd loaded = FirstLoad(state, console);
+  const EditorExitCode code = loaded == DialogEnd::Entered  ? CommandLoop(state, console)
+                              : loaded == DialogEnd::Broken ? kExitBreak
+                                                            : kExitCancelled;
+  console.SetTooSmallNotice(nullptr);
   return code;
 }
 
