@@ -83,11 +83,11 @@ std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 
 }  // namespace
 
-DialogEnd ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
+DialogEnd ClearTable(ConfiguratorState& state, Console& console, ClearTo toZero) {
   const DialogEnd asked = AskSaveChanges(state, console, Message::ClearCancelled);
   if (asked != DialogEnd::Entered) return asked;
   Document& document = state.document;
-  if (toZero) {
+  if (toZero == ClearTo::Zero) {
     document.contents.table.fill(0);
     NameAs(document, Text(Message::ZeroTableName));
     document.contents.description = Text(Message::ZeroTableDescription);
