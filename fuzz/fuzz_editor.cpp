@@ -698,15 +698,29 @@ void Storm::CheckFlag(const Step& before) {
 // The notice of a terminal too small names the file a quit would keep the
 // changes in: one not taken, exactly when there are changes.
 void Storm::CheckNotice() {
-  const std::string keeps = console_.QuitKeeps();
+  const int cols = console_.TerminalCols();
+  const int rows = console_.TerminalRows();
+  const std::string notice =
+      console_.TooSmallText(cols, rows, kSmallestTerminalCols, kSmallestTerminalRows);
+  const std::string head =
+      Text(Message::TooSmallNotice, std::to_string(cols) + "x" + std::to_string(rows),
+           std::to_string(kSmallestTerminalCols) + "x" + std::to_string(kSmallestTerminalRows));
+  const std::string end = Text(Message::TooSmallEnd);
+  Check(notice.size() >= head.size() + end.size() && notice.rfind(head, 0) == 0 &&
+            notice.compare(notice.size() - end.size(), end.size(), end) == 0,
+        "the too-small notice is not the program's", notice);
+  const std::string keeps = notice.substr(head.size(), notice.size() - head.size() - end.size());
   const Document& document = state_.document;
   if (!document.tableChanged || document.imageFile.hostName.empty()) {
-    Check(keeps.empty(), "the notice offers to keep changes there are none of", keeps);
+    Check(keeps.empty(), "the notice offers to keep changes there are none of", notice);
     return;
   }
-  Check(!keeps.empty(), "the notice does not say where the changes would go");
+  const std::string lead = Text(Message::TooSmallKeeps, "");
+  Check(keeps.size() > lead.size() && keeps.rfind(lead, 0) == 0,
+        "the notice does not say where the changes would go", notice);
   struct stat st;
-  Check(lstat(keeps.c_str(), &st) != 0, "the notice names a file that is taken", keeps);
+  Check(lstat(keeps.substr(lead.size()).c_str(), &st) != 0, "the notice names a file that is taken",
+        notice);
 }
 
 void Storm::OnWait() {
