@@ -359,13 +359,20 @@ bool BandBlank(const Screen& screen) {
   return true;
 }
 
-// The text inside the band's box rows, the rows of a wrapped prompt joined.
+// The text of the band's box: its rows from column 3, those of a wrapped
+// prompt (74 characters each) joined, the last up to the box's right side.
 std::string BoxText(const Screen& screen) {
-  std::string text;
+  int last = 0;
   for (int row = kBandTop; row <= kBandBottom; ++row) {
+    if (screen.Cell(1, row) == kVertical) last = row;
+  }
+  std::string text;
+  for (int row = kBandTop; row <= last; ++row) {
     if (screen.Cell(1, row) != kVertical) continue;
-    for (int col = 3; col <= std::min(76, screen.Cols()); ++col)
+    for (int col = 3; col <= screen.Cols() && !screen.FrameCell(col, row); ++col) {
+      if (row < last && col > 76) break;
       text.push_back(static_cast<char>(screen.Cell(col, row)));
+    }
   }
   return text;
 }
@@ -380,18 +387,25 @@ enum class Prompt {
   Other,
 };
 
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
+bool StartsWith(const std::string& text, std::string_view start) {
+  return text.compare(0, start.size(), start) == 0;
 }
 
+// The prompt stands first in the box, the field after it: what is typed
+// there is never taken for a prompt.
 Prompt PromptShown(const Screen& screen) {
   const std::string text = BoxText(screen);
   if (text.empty()) return Prompt::None;
-  if (Contains(text, " already exists. Continue? (y/n)")) return Prompt::Overwrite;
-  if (Contains(text, Text(Message::SaveChangesQuestion))) return Prompt::SaveChanges;
-  if (Contains(text, Text(Message::SaveComNamePrompt))) return Prompt::ComName;
-  if (Contains(text, Text(Message::TableNamePrompt))) return Prompt::TableName;
-  if (Contains(text, Text(Message::DescriptionPrompt))) return Prompt::Description;
+  // "File NAME already exists. Continue? (y/n)", a blank, the one cell, a blank.
+  constexpr std::string_view kOverwriteEnd = " already exists. Continue? (y/n)";
+  if (StartsWith(text, "File ") && text.size() >= kOverwriteEnd.size() + 3 &&
+      text.compare(text.size() - 3 - kOverwriteEnd.size(), kOverwriteEnd.size(), kOverwriteEnd) ==
+          0)
+    return Prompt::Overwrite;
+  if (StartsWith(text, Text(Message::SaveChangesQuestion))) return Prompt::SaveChanges;
+  if (StartsWith(text, Text(Message::SaveComNamePrompt))) return Prompt::ComName;
+  if (StartsWith(text, Text(Message::TableNamePrompt))) return Prompt::TableName;
+  if (StartsWith(text, Text(Message::DescriptionPrompt))) return Prompt::Description;
   return Prompt::Other;
 }
 
@@ -666,7 +680,15 @@ void Storm::CheckFiles(const Step& before) {
             (document.contents.table == IdentityTable() ||
              document.contents.table == TranslationTable{});
   }
-  Check(holds, "the file a save wrote does not hold the document", name);
+  if (!holds) {
+    const std::string expected =
+        kind == Prompt::ComName ? ComBytes(document) : TableBytes(document);
+    std::size_t at = 0;
+    while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at]) ++at;
+    Fail("the file a save wrote does not hold the document",
+         name + ": from byte " + std::to_string(at) + " it has '" + bytes.substr(at, 40) +
+             "', the document '" + expected.substr(at, 40) + "'");
+  }
   Check(!document.tableChanged, "a save was written and the change flag stays set", name);
   clean_ = document.contents.table;
   scratch_.now = found;
