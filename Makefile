@@ -65,25 +65,47 @@ fuzz:
 	fi
 
 # Each target in turn, its corpus kept in build/fuzz/corpus and what it finds
-# in build/fuzz/findings. fuzz-smoke runs one process per target;
-# fuzz-long forks FUZZ_FORK processes (all cores by default).
-FUZZ_RUN = for target in $(FUZZ)/fuzz/fuzz_*; do \
+# in build/fuzz/findings (absolute paths: the editor's storm works in a
+# scratch folder of its own). fuzz-smoke runs one process per target;
+# fuzz-long forks FUZZ_FORK processes (all cores by default), and runs the
+# storm of keys on the whole editor (fuzz_editor) in rounds of STORM_ROUND
+# seconds until it has given STORM_KEYS keys, counted across the processes
+# in build/fuzz/storm.keys.
+FUZZ_DIR = $(CURDIR)/$(FUZZ)
+STORM_KEYS ?= 100000000
+STORM_ROUND ?= 120
+STORM_COUNTER = $(FUZZ_DIR)/storm.keys
+STORM_COUNT = $$(n=$$(od -An -t u8 $(STORM_COUNTER) 2>/dev/null | tr -d ' '); echo $${n:-0})
+FUZZ_ONE = mkdir -p $(FUZZ_DIR)/corpus/$$name $(FUZZ_DIR)/findings; \
+	    VORN_STORM_COUNTER=$(STORM_COUNTER) \
+	    $$target -max_total_time=$$seconds -print_final_stats=1 -dict=$(CURDIR)/fuzz/$$name.dict \
+	      -artifact_prefix=$(FUZZ_DIR)/findings/$$name- $(FUZZ_FLAGS) \
+	      $(FUZZ_DIR)/corpus/$$name $(CURDIR)/fuzz/corpus/$$name || exit 1
+FUZZ_RUN = rm -f $(STORM_COUNTER); \
+	  for target in $(FUZZ)/fuzz/fuzz_*; do \
 	    [ -x "$$target" ] || continue; \
 	    name=$$(basename $$target); \
-	    mkdir -p $(FUZZ)/corpus/$$name $(FUZZ)/findings; \
-	    echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	    $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -dict=fuzz/$$name.dict \
-	      -artifact_prefix=$(FUZZ)/findings/$$name- $(FUZZ_FLAGS) \
-	      $(FUZZ)/corpus/$$name fuzz/corpus/$$name || exit 1; \
-	  done
+	    [ "$$name" = "$(FUZZ_SKIP)" ] && continue; \
+	    seconds=$(FUZZ_SECONDS); \
+	    echo "== $$name ($$seconds s)"; \
+	    $(FUZZ_ONE); \
+	  done; \
+	  [ -s $(STORM_COUNTER) ] && echo "== fuzz_editor gave $(STORM_COUNT) keys"; true
+STORM_RUN = target=$(FUZZ)/fuzz/fuzz_editor; name=fuzz_editor; seconds=$(STORM_ROUND); \
+	  [ -x "$$target" ] || exit 0; \
+	  rm -f $(STORM_COUNTER); start=$$(date +%s); \
+	  echo "== fuzz_editor (until $(STORM_KEYS) keys, rounds of $$seconds s)"; \
+	  while [ "$(STORM_COUNT)" -lt $(STORM_KEYS) ]; do $(FUZZ_ONE); done; \
+	  echo "== fuzz_editor: $(STORM_COUNT) keys in $$(( $$(date +%s) - start )) s, no finding"
 
 fuzz-smoke: fuzz
 	@if command -v clang++ >/dev/null 2>&1; then $(FUZZ_RUN); fi
 
 fuzz-long: FUZZ_SECONDS = 600
 fuzz-long: FUZZ_FLAGS = -fork=$(FUZZ_FORK)
+fuzz-long: FUZZ_SKIP = fuzz_editor
 fuzz-long: fuzz
-	@if command -v clang++ >/dev/null 2>&1; then $(FUZZ_RUN); fi
+	@if command -v clang++ >/dev/null 2>&1; then $(FUZZ_RUN); $(STORM_RUN); fi
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do \
