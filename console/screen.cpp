@@ -135,6 +135,13 @@ std::string Screen::RowText(int row) const {
   return std::string(first, first + cols_);
 }
 
+std::string_view Screen::RowView(int row) const {
+  if (row < 1 || row > rows_) return {};
+  return {
+      reinterpret_cast<const char*>(cells_.data()) + static_cast<std::size_t>((row - 1) * cols_),
+      static_cast<std::size_t>(cols_)};
+}
+
 int Screen::TakeBells() {
   int bells = bells_;
   bells_ = 0;

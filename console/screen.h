@@ -78,8 +78,9 @@ class Screen {
 
   // Cells in screen coordinates, 1-based.
   std::uint8_t Cell(int col, int row) const;
-  std::string RowText(int row) const;      // the row's codes, all Cols() of them
-  bool FrameCell(int col, int row) const;  // written by PutFrameGlyphAt
+  std::string RowText(int row) const;       // the row's codes, all Cols() of them
+  std::string_view RowView(int row) const;  // the same without a copy, valid until a change
+  bool FrameCell(int col, int row) const;   // written by PutFrameGlyphAt
 
   // Bells written since the last call.
   int TakeBells();

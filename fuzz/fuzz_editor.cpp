@@ -348,13 +348,21 @@ constexpr const char* kArguments[8] = {nullptr,         "GERMAN.COM", "GERMDRV.C
 constexpr int kBandTop = 11;
 constexpr int kBandBottom = 20;
 constexpr std::uint8_t kVertical = 0xB3;
-constexpr std::uint8_t kBlank = ' ';
 
-bool BandBlank(const Screen& screen) {
+// The screen's rows as text, row r at [r - 1], as they stand at a wait.
+using Rows = std::array<std::string_view, 25>;
+
+Rows TakeRows(const Screen& screen) {
+  Rows rows{};
+  for (int row = 1; row <= std::min(screen.Rows(), 25); ++row)
+    rows[static_cast<std::size_t>(row - 1)] = screen.RowView(row);
+  return rows;
+}
+
+bool BandBlank(const Rows& rows) {
   for (int row = kBandTop; row <= kBandBottom; ++row) {
-    for (int col = 1; col <= screen.Cols(); ++col) {
-      if (screen.Cell(col, row) != kBlank) return false;
-    }
+    if (rows[static_cast<std::size_t>(row - 1)].find_first_not_of(' ') != std::string_view::npos)
+      return false;
   }
   return true;
 }
@@ -415,68 +423,94 @@ Prompt PromptShown(const Screen& screen) {
 constexpr int kFirstGridColumn = 8;
 constexpr int kEntriesShown = 18;
 
-std::string HexOf(std::uint8_t value) { return "x" + HexByte(value); }
-
-std::string Decimal3(std::uint8_t value) {
-  std::string text = std::to_string(value);
-  return std::string(3 - text.size(), ' ') + text;
+// The three cells of each value in the decimal, hex and character rows.
+struct EntryCells {
+  std::array<std::array<std::array<char, 3>, 256>, 3> cells{};
+  EntryCells() {
+    for (int v = 0; v < 256; ++v) {
+      const auto value = static_cast<std::uint8_t>(v);
+      const std::string decimal = std::to_string(v);
+      const std::string shown[3] = {std::string(3 - decimal.size(), ' ') + decimal,
+                                    "x" + HexByte(value), std::string("  ") + static_cast<char>(v)};
+      for (int kind = 0; kind < 3; ++kind) {
+        for (int i = 0; i < 3; ++i)
+          cells[static_cast<std::size_t>(kind)][value][static_cast<std::size_t>(i)] =
+              shown[kind][static_cast<std::size_t>(i)];
+      }
+    }
+  }
+};
+const EntryCells& Cells() {
+  static const EntryCells cells;
+  return cells;
 }
+
+enum GridRowKind { kDecimalCells = 0, kHexCells = 1, kCharacterCells = 2 };
 
 // Cells 8 to 78 of one of the six grid rows for the page from entry first:
 // three columns an entry, one blank between.
-void ExpectGridRow(const Screen& screen, int row, int first, const TranslationTable* table,
-                   int kind /* 0 decimal, 1 hex, 2 character */) {
+void ExpectGridRow(const Rows& rows, int row, int first, const TranslationTable* table,
+                   GridRowKind kind) {
+  constexpr int kSpan = 4 * kEntriesShown - 1;
+  std::array<char, kSpan> expected;
+  expected.fill(' ');
   for (int s = 0; s < kEntriesShown; ++s) {
     const auto entry = static_cast<std::uint8_t>(first + s);
     const std::uint8_t value = table != nullptr ? (*table)[entry] : entry;
-    std::string cells;
-    if (kind == 0) cells = Decimal3(value);
-    if (kind == 1) cells = HexOf(value);
-    if (kind == 2) cells = std::string("  ") + static_cast<char>(value);
-    const int col = kFirstGridColumn + 4 * s;
-    for (int i = 0; i < 3; ++i) {
-      if (screen.Cell(col + i, row) !=
-          static_cast<std::uint8_t>(cells[static_cast<std::size_t>(i)]))
-        Fail("the grid does not show the document",
-             "row " + std::to_string(row) + ", entry " + std::to_string(entry));
+    const auto& cells = Cells().cells[static_cast<std::size_t>(kind)][value];
+    std::copy(cells.begin(), cells.end(), expected.begin() + 4 * s);
+  }
+  const std::string_view text = rows[static_cast<std::size_t>(row - 1)];
+  if (text.compare(kFirstGridColumn - 1, kSpan, std::string_view(expected.data(), kSpan)) != 0)
+    Fail("the grid does not show the document",
+         "row " + std::to_string(row) + ": shows '" +
+             std::string(text.substr(kFirstGridColumn - 1, kSpan)) + "', the document '" +
+             std::string(expected.data(), kSpan) + "'");
+}
+
+void ExpectHeader(const Rows& rows, const Document& document) {
+  // The header's words around the name, looked up once.
+  static const std::array<std::string, 2> kHeads = {Text(Message::FilterHeader, "\x01"),
+                                                    Text(Message::ResidentHeader, "\x01")};
+  const std::string& head = kHeads[document.image.flavour == Flavour::Filter ? 0 : 1];
+  const std::size_t name = head.find('\x01');
+  std::array<char, 80> row;
+  row.fill(' ');
+  std::size_t at = 2;
+  const auto put = [&](std::string_view part) {
+    for (const char c : part) {
+      if (at < row.size()) row[at++] = c;
     }
-    if (s + 1 < kEntriesShown && screen.Cell(col + 3, row) != kBlank)
-      Fail("the grid has a mark between entries", "row " + std::to_string(row));
-  }
+  };
+  put(std::string_view(head).substr(0, name));
+  put(document.contents.internalName);
+  put(std::string_view(head).substr(name + 1));
+  std::string_view description = document.contents.description;
+  const std::size_t last = description.find_last_not_of(' ');
+  description = description.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  if (description.size() > 78) description.remove_prefix(description.size() - 78);
+  std::copy(description.begin(), description.end(), row.begin() + 78 - description.size());
+  const std::string_view expected(row.data(), row.size());
+  if (rows[0].compare(0, expected.size(), expected) != 0)
+    Fail("row 1 does not show the document's names and description",
+         "shows '" + std::string(rows[0].substr(0, 80)) + "', the document '" +
+             std::string(expected) + "'");
 }
 
-void ExpectHeader(const Screen& screen, const Document& document) {
-  std::string row(80, ' ');
-  const Message header =
-      document.image.flavour == Flavour::Filter ? Message::FilterHeader : Message::ResidentHeader;
-  const std::string names = Text(header, document.contents.internalName);
-  for (std::size_t i = 0; i < names.size() && 2 + i < row.size(); ++i) row[2 + i] = names[i];
-  std::string description = document.contents.description;
-  description.erase(description.find_last_not_of(' ') + 1);
-  if (description.size() > 78) description.erase(0, description.size() - 78);
-  row.replace(78 - description.size(), description.size(), description);
-  for (int col = 1; col <= 80; ++col) {
-    if (screen.Cell(col, 1) != static_cast<std::uint8_t>(row[static_cast<std::size_t>(col - 1)]))
-      Fail("row 1 does not show the document's names and description",
-           "column " + std::to_string(col) + ": shows '" + screen.RowText(1).substr(0, 80) +
-               "', the document '" + row + "'");
-  }
-}
-
-void ExpectGrid(const Screen& screen, const ConfiguratorState& state) {
+void ExpectGrid(const Screen& screen, const Rows& rows, const ConfiguratorState& state) {
   const View& view = state.view;
   Check(view.firstPos >= 1 && view.firstPos <= 4 * (256 - kEntriesShown) + 1 &&
             view.firstPos % 4 == 1,
         "the page starts between entries", std::to_string(view.firstPos));
   const int first = (view.firstPos - 1) / 4;
   const TranslationTable& table = state.document.contents.table;
-  ExpectHeader(screen, state.document);
-  ExpectGridRow(screen, 3, first, nullptr, 0);
-  ExpectGridRow(screen, 4, first, nullptr, 1);
-  ExpectGridRow(screen, 5, first, nullptr, 2);
-  ExpectGridRow(screen, 7, first, &table, 2);
-  ExpectGridRow(screen, 8, first, &table, 1);
-  ExpectGridRow(screen, 9, first, &table, 0);
+  ExpectHeader(rows, state.document);
+  ExpectGridRow(rows, 3, first, nullptr, kDecimalCells);
+  ExpectGridRow(rows, 4, first, nullptr, kHexCells);
+  ExpectGridRow(rows, 5, first, nullptr, kCharacterCells);
+  ExpectGridRow(rows, 7, first, &table, kCharacterCells);
+  ExpectGridRow(rows, 8, first, &table, kHexCells);
+  ExpectGridRow(rows, 9, first, &table, kDecimalCells);
 
   const int k = view.cursorPos % 4;
   const bool onCell = (view.cursorRow == 1 && k == 3) || (view.cursorRow == 2 && k >= 2) ||
@@ -539,7 +573,7 @@ struct Step {
   Prompt prompt = Prompt::None;
   bool grid = false;
   bool tableChanged = false;
-  ImageContents contents;
+  TranslationTable table{};
   KeyValue given{};  // the key given at this wait
 };
 
@@ -629,7 +663,7 @@ KeyValue Storm::NextKey() {
 KeyValue Storm::WindDown() {
   if (++windDown_ > 64) return KeyValue::Break();
   if (console_.TooSmall()) console_.Resize(80, 25);
-  if (BandBlank(console_.screen())) return KeyValue::Extended(keys::kF3);
+  if (BandBlank(TakeRows(console_.screen()))) return KeyValue::Extended(keys::kF3);
   if (PromptShown(console_.screen()) == Prompt::SaveChanges) return KeyValue::Character('N');
   return KeyValue::Character(keys::kEsc);
 }
@@ -676,7 +710,7 @@ void Storm::CheckFiles(const Step& before) {
   if (!holds) {
     const std::optional<TranslationTable> table =
         TableOfFile(bytes, document.image.descriptionLength);
-    holds = table && *table == before.contents.table &&
+    holds = table && *table == before.table &&
             (document.contents.table == IdentityTable() ||
              document.contents.table == TranslationTable{});
   }
@@ -749,12 +783,13 @@ void Storm::OnWait() {
   const Screen& screen = console_.screen();
   Step now;
   now.tableChanged = state_.document.tableChanged;
-  now.contents = state_.document.contents;
+  now.table = state_.document.contents.table;
   if (!first_) CheckFiles(before_);
-  now.grid = BandBlank(screen);
+  const Rows rows = TakeRows(screen);
+  now.grid = BandBlank(rows);
   if (now.grid) {
     Check(state_.document.fileLoaded, "a wait with nothing shown");
-    ExpectGrid(screen, state_);
+    ExpectGrid(screen, rows, state_);
   } else {
     now.prompt = PromptShown(screen);
     if (screen.CursorShape() != CursorShape::Hidden) ExpectCursorInBox(screen);
