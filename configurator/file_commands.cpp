@@ -8,6 +8,7 @@
 #include <string>
 
 #include "configurator/dialogs.h"
+#include "configurator/history.h"
 #include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/unsaved_work.h"
@@ -197,11 +198,11 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
   // is not taken, so that what is kept is the table as it was.
   if (console.Broken()) return;
 
-  NameAs(state.document, BeforeFirstDot(name));
-  state.document.contents.description = std::move(read.contents->description);
-  state.document.contents.table = read.contents->table;
+  // The table file's name both as file name and as internal name, as it stands.
+  const std::string fileName = BeforeFirstDot(name);
+  const DocumentNames names{fileName, fileName, std::move(read.contents->description)};
+  ChangeDocument(state.document, state.history, read.contents->table, &names, false);
   RedrawAll(state);
-  state.document.tableChanged = false;
 }
 
 void SaveComCommand(ConfiguratorState& state, Console& console) {
@@ -252,6 +253,7 @@ bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target)
   // no file: they stay marked, and quitting asks again.
   if (result.written) {
     document.tableChanged = false;
+    MarkSaved(state.history);
     if (rules.warnsOfChangeOnDisk) document.imageFile = LookAtFile(ResolveExistingName(hostName));
   }
   document.fileName = rules.fileNameAfter(document);

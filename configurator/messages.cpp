@@ -55,6 +55,60 @@ constexpr Entry kMessages[] = {
     {Message::NoImagesHead, "No images: "},
     {Message::NoImagesNone, "none"},
     {Message::TableInvertible, "Table is invertible."},
+    {Message::MenuGoTo, "G go to entry"},
+    {Message::MenuFind, "F find value"},
+    {Message::MenuFindNext, "N find next"},
+    {Message::MenuUndo, "U undo"},
+    {Message::MenuRedo, "R redo"},
+    {Message::MenuPreview, "P preview text"},
+    {Message::MenuMap, "M map code pages"},
+    {Message::MenuOverview, "O overview"},
+    {Message::MenuKeys, "? keys"},
+    {Message::GoToPrompt, "Go to entry:"},
+    {Message::NoEntry, "No entry %1"},
+    {Message::FindPrompt, "Find value:"},
+    {Message::NoEntryMapsTo, "No entry maps to %1"},
+    {Message::NothingToFind, "Nothing to find yet"},
+    {Message::NothingToUndo, "Nothing to undo"},
+    {Message::NothingToRedo, "Nothing to redo"},
+    {Message::PreviewPrompt, "Text:"},
+    {Message::PreviewFromLabel, "From:"},
+    {Message::PreviewToLabel, "To:"},
+    {Message::MapFromPrompt, "From code page:"},
+    {Message::MapToPrompt, "To code page:"},
+    {Message::NoSuchCodePage, "No code page %1: one of %2"},
+    {Message::NoCodePageConverter, "The C library has no converter for code page %1"},
+    {Message::MapUnmatched, "%1 codes have no match in %2 and stay as they are"},
+    {Message::MapUnmatchedOne, "1 code has no match in %2 and stays as it is"},
+    {Message::OverviewTitle, "Overview: the To value of every entry; changed entries stand out"},
+    {Message::OverviewEntry, "Entry %1 maps to %2"},
+    {Message::OverviewColumn, "x%1"},
+    {Message::OverviewRow, "x%10"},
+    {Message::OverviewKeys, "Arrows move, Enter goes to the entry, Esc returns"},
+    {Message::KeysScreen,
+     " Keys of vornedit\n"
+     "\n"
+     " The grid                                 The dialogs\n"
+     " Left Right  the cell before, after       Left Right  the cell before, after\n"
+     " Up Down     the row above, below         Home        the first cell\n"
+     " PgUp PgDn   18 entries back, on          End         just after the text\n"
+     " Home End    the first, the last entry    Backspace   removes the one before\n"
+     " character   the value, character row     Del         removes the one under\n"
+     " 0-9 A-F     a digit, hex or decimal row  Ins         insert or overwrite\n"
+     " click       the cell, or the key named   Ctrl-Home   removes up to the cursor\n"
+     "                                          Ctrl-End    removes from the cursor\n"
+     " The function keys                        Enter       takes the answer\n"
+     " F1 clear to 0        F6  save com        Esc Ctrl-C F3  cancels\n"
+     " F2 clear to id       F7  load table\n"
+     " F3 quit              F8  save table      The menu of F4\n"
+     " F4 more: the menu    F9  check invert    G go to entry    P preview text\n"
+     " F5 load com          F10 invert table    F find value     M map code pages\n"
+     "                                          N find next      O overview\n"
+     " In the overview                          U undo           ? keys\n"
+     " arrows move, Enter goes to the entry,    R redo\n"
+     " Esc returns                              Esc F3 F4 close the menu\n"
+     "\n"
+     " Any key returns to the table.\n"},
     {Message::FilterHeader, "Internal name: %1  (filter)"},
     {Message::ResidentHeader, "Internal name: %1  (resident)"},
     {Message::FromLabel, "From:"},
@@ -62,7 +116,7 @@ constexpr Entry kMessages[] = {
     {Message::KeyHelpTop,
      " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert "},
     {Message::KeyHelpBottom,
-     " F2 clear to id                F6 save com   F8 save table   F10 invert table "},
+     " F2 clear to id   F4 more      F6 save com   F8 save table   F10 invert table "},
     {Message::Footer, "Vornedit 1.1  --  written by the developers of the Vorn tools"},
     {Message::HelpText,
      "Usage: vornedit [OPTION]... [FILE[.COM]]\n"

@@ -8,6 +8,7 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
+#include "configurator/history.h"
 #include "configurator/messages.h"
 #include "core/table.h"
 
@@ -72,22 +73,20 @@ std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 
 void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
   if (!AskSaveChanges(state, console, Message::ClearCancelled)) return;
-  Document& document = state.document;
-  if (toZero) {
-    document.contents.table.fill(0);
-    NameAs(document, Text(Message::ZeroTableName));
-    document.contents.description = Text(Message::ZeroTableDescription);
-  } else {
-    document.contents.table = IdentityTable();
-    NameAs(document, Text(Message::IdentityTableName));
-    document.contents.description = Text(Message::IdentityTableDescription);
-  }
+  TranslationTable table = IdentityTable();
+  if (toZero) table.fill(0);
+  const std::string name = Text(toZero ? Message::ZeroTableName : Message::IdentityTableName);
+  const DocumentNames names{
+      name, name, Text(toZero ? Message::ZeroTableDescription : Message::IdentityTableDescription)};
+  // The change flag stays as it was: a cleared table is a built-in one.
+  ChangeDocument(state.document, state.history, table, &names, state.document.tableChanged);
   RedrawAll(state);
 }
 
 void InvertCommand(ConfiguratorState& state) {
-  InvertTable(state.document.contents.table);
-  state.document.tableChanged = true;
+  TranslationTable table = state.document.contents.table;
+  InvertTable(table);
+  ChangeDocument(state.document, state.history, table, nullptr, true);
 }
 
 void InvertibilityReport(ConfiguratorState& state, Console& console) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "configurator/dialogs.h"
+#include "configurator/history.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/table.h"
@@ -269,14 +270,16 @@ void SnapToRow(View& view) {
 // as Right moves it; a refused one beeps and leaves everything as it was.
 void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t key) {
   View& view = state.view;
-  std::uint8_t& value =
-      state.document.contents.table[static_cast<std::size_t>(Entry(view.cursorPos))];
+  const auto entry = static_cast<std::size_t>(Entry(view.cursorPos));
+  TranslationTable table = state.document.contents.table;
+  std::uint8_t& value = table[entry];
   const EditFunction edit = kEditOfRow[view.cursorRow < kEditOfRow.size() ? view.cursorRow : 0];
   if (edit == nullptr || !edit(value, key, Column(view.cursorPos))) {
     Beep(console);
     return;
   }
-  state.document.tableChanged = true;
+  ChangeDocument(state.document, state.history, table, nullptr, true,
+                 EditPlace{view.cursorPos, view.cursorRow});
   DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((view.cursorPos - view.firstPos) / 4)),
             Block::To);
   KeyRight(view);
@@ -336,7 +339,13 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
   screen.WriteNumber(value, 3);
   screen.GotoXY(c, from ? kFromHexRow : kToHexRow);
   screen.Write("x" + HexByte(value));
-  screen.PutGlyphAt(c + 2, from ? kFromCharacterRow : kToCharacterRow, value);
+  // The From row shows the source code page's glyphs (the same as the
+  // display page's unless a table between two pages is made).
+  if (from) {
+    screen.PutSourceGlyphAt(c + 2, kFromCharacterRow, value);
+  } else {
+    screen.PutGlyphAt(c + 2, kToCharacterRow, value);
+  }
 }
 
 void DrawGridPage(ConfiguratorState& state, Console& console) {

@@ -46,7 +46,11 @@ constexpr int kTextScreenRows = 25;
 constexpr int kEscDelayMs = 25;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;  // a larger look is a curses character
 constexpr std::uint32_t kBlankLook = U' ';
-constexpr std::size_t kFrameLooks = 256;  // where the frame cells' looks begin
+constexpr std::size_t kFrameLooks = 256;   // where the frame cells' looks begin
+constexpr std::size_t kSourceLooks = 512;  // and those of the source code page
+constexpr std::size_t kAllLooks = 768;
+// A marked cell's look in the shadow; no code point or curses character has it.
+constexpr std::uint32_t kMarkedShown = 0x80000000u;
 
 TerminalConsole* gOpen = nullptr;
 
@@ -200,6 +204,7 @@ TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
                                  const TerminalSettings& settings)
     : screen_(cols, rows),
       glyphs_(settings.glyphs != nullptr ? *settings.glyphs : Cp437Glyphs()),
+      sourceGlyphs_(settings.sourceGlyphs != nullptr ? *settings.sourceGlyphs : glyphs_),
       program_(settings.program),
       parser_(glyphs_),
       utf8_(utf8),
@@ -230,8 +235,9 @@ void TerminalConsole::Invalidate() {
       kBlankLook);
 }
 
+// Each look twice: as it is, and in reverse video for a marked cell.
 struct TerminalConsole::GlyphCells {
-  std::array<cchar_t, 512> cells;
+  std::array<cchar_t, 2 * kAllLooks> cells;
 };
 
 // Once at the start, so that showing a cell is a lookup: glyph widths,
@@ -239,9 +245,12 @@ struct TerminalConsole::GlyphCells {
 // drawing.
 void TerminalConsole::ChooseLooks() {
   glyphCells_ = std::make_unique_for_overwrite<GlyphCells>();
+  reverse_ = (termattrs() & A_REVERSE) != 0;
   for (std::size_t i = 0; i < looks_.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
-    const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);
+    const char32_t glyph = i >= kSourceLooks  ? GlyphOf(sourceGlyphs_, code)
+                           : i >= kFrameLooks ? Cp437ToUnicode(code)
+                                              : GlyphOf(glyphs_, code);
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
       looks_[i] = glyph;
     } else {
@@ -255,13 +264,16 @@ void TerminalConsole::ChooseLooks() {
     if (utf8_ && looks_[i] <= kLastCodePoint) {
       const wchar_t text[2] = {static_cast<wchar_t>(looks_[i]), L'\0'};
       setcchar(&glyphCells_->cells[i], text, A_NORMAL, 0, nullptr);
+      setcchar(&glyphCells_->cells[kAllLooks + i], text, A_REVERSE, 0, nullptr);
     }
   }
 }
 
 std::size_t TerminalConsole::LookIndex(int col, int row) const {
-  const std::size_t frame = screen_.FrameCell(col, row) ? kFrameLooks : 0;
-  return frame + screen_.Cell(col, row);
+  const std::size_t set = screen_.FrameCell(col, row)    ? kFrameLooks
+                          : screen_.SourceCell(col, row) ? kSourceLooks
+                                                         : 0;
+  return set + screen_.Cell(col, row);
 }
 
 bool TerminalConsole::TooSmall() const {
@@ -294,20 +306,22 @@ void TerminalConsole::Present() {
     for (int col = 1; col <= cols; ++col) {
       const std::size_t index = LookIndex(col, row);
       const std::uint32_t look = looks_[index];
+      const bool marked = screen_.MarkedCell(col, row);
       std::uint32_t& shown =
           shadow_[static_cast<std::size_t>((row - 1) * screen_.Cols() + (col - 1))];
-      if (shown == look) {
+      const std::uint32_t shownNow = marked ? look | kMarkedShown : look;
+      if (shown == shownNow) {
         flush();
         continue;
       }
-      shown = look;
+      shown = shownNow;
       if (utf8_ && look <= kLastCodePoint) {
         if (runLength == 0) runStart = col;
-        run[runLength++] = glyphCells_->cells[index];
+        run[runLength++] = glyphCells_->cells[marked ? kAllLooks + index : index];
         continue;
       }
       flush();
-      mvaddch(row - 1, col - 1, static_cast<chtype>(look));
+      mvaddch(row - 1, col - 1, static_cast<chtype>(look) | (marked ? A_REVERSE : A_NORMAL));
     }
     flush();
   }

@@ -50,6 +50,9 @@ struct TerminalSettings {
   // What each code shows, and the codes of typed characters; null: code page
   // 437. Copied at Open.
   const GlyphTable* glyphs = nullptr;
+  // What the cells of the source code page show (Screen::PutSourceGlyphAt);
+  // null: the same as glyphs. Copied at Open.
+  const GlyphTable* sourceGlyphs = nullptr;
   std::string program = "vornedit";  // named in the too-small notice
 };
 
@@ -78,6 +81,7 @@ class TerminalConsole : public Console {
   void Shutdown();
 
   bool Utf8() const { return utf8_; }
+  bool ShowsMarks() const override { return reverse_; }
 
  protected:
   KeyValue NextKey() override;
@@ -110,11 +114,13 @@ class TerminalConsole : public Console {
 
   Screen screen_;
   GlyphTable glyphs_;
+  GlyphTable sourceGlyphs_;
   std::string program_;
   // How each code is shown: the glyph's code point, or (a terminal without
   // UTF-8, a glyph that is not one column wide) the curses character of its
-  // stand-in; the second half for frame cells, in code page 437.
-  std::array<std::uint32_t, 512> looks_{};
+  // stand-in; the second third for frame cells, in code page 437, the last
+  // for the cells of the source code page.
+  std::array<std::uint32_t, 768> looks_{};
   struct GlyphCells;  // the curses cell of each look that is a glyph
   std::unique_ptr<GlyphCells> glyphCells_;
   std::vector<std::uint32_t> shadow_;  // the look each terminal cell has (blank after a clear)
@@ -123,6 +129,7 @@ class TerminalConsole : public Console {
   DecodedInput decoded_;  // what one event gave, before it joins pending_
   bool utf8_;
   bool lineDrawing_ = true;  // without UTF-8: the terminal's line drawing for box glyphs
+  bool reverse_ = true;      // the terminal can show a cell in reverse video
   void* handle_;             // the curses SCREEN
   bool active_ = true;
   bool noticeShown_ = false;

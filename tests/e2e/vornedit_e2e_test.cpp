@@ -356,7 +356,7 @@ std::vector<std::string> MainScreenRows() {
   rows.push_back(
       "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
   rows.push_back(
-      "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
+      "║ F2 clear to id   F4 more      F6 save com   F8 save table   F10 invert table ║");
   rows.push_back("╚" + Repeat("═", 78) + "╝");
   return rows;
 }
