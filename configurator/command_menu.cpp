@@ -29,7 +29,7 @@ using configurator::Text;
 
 constexpr std::uint8_t kEntryFieldWidth = 6;
 constexpr std::uint8_t kPreviewWidth = 60;
-constexpr std::uint8_t kCodePageWidth = 3;
+constexpr std::uint8_t kCodePageWidth = 4;  // three digits: typing the last cell ends the field
 // The characters a field holds.
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0xFE;
