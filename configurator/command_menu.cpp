@@ -6,6 +6,7 @@
 // the run.
 #include "configurator/command_menu.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ using configurator::Text;
 
 constexpr std::uint8_t kEntryFieldWidth = 6;
 constexpr std::uint8_t kPreviewWidth = 60;
+// The preview's two lines in the work box.
+constexpr int kPreviewFromRow = 2;
+constexpr int kPreviewToRow = 4;
 constexpr std::uint8_t kCodePageWidth = 4;  // three digits: typing the last cell ends the field
 // The characters a field holds.
 constexpr std::uint8_t kFirstPrintable = 0x20;
@@ -37,7 +41,7 @@ constexpr std::uint8_t kLastPrintable = 0xFE;
 struct MenuCommand {
   char key;  // its letter as a capital, or '?'
   Message label;
-  void (*run)(ConfiguratorState&, Console&);
+  DialogEnd (*run)(ConfiguratorState&, Console&);
 };
 constexpr MenuCommand kMenu[] = {
     {'G', Message::MenuGoTo, GoToCommand},         {'F', Message::MenuFind, FindCommand},
@@ -76,19 +80,18 @@ void DrawMenu(const ConfiguratorState& state, Console& console) {
   SetCursorShape(console, HiddenCursorShape);
 }
 
-// The answer to a field, or nothing when it was empty or cancelled.
-std::optional<std::string> Ask(ConfiguratorState& state, Console& console, Message prompt,
-                               std::uint8_t width, std::string_view defaultValue = {}) {
-  std::string answer = InputLine(console, state.console, Text(prompt), width, defaultValue);
-  if (answer.empty()) return std::nullopt;
+// The answer to a field; an empty one cancels.
+LineInput Ask(ConfiguratorState& state, Console& console, Message prompt, std::uint8_t width,
+              std::string_view defaultValue = {}) {
+  LineInput answer = InputLine(console, state.console, Text(prompt), width, defaultValue);
+  if (answer.Entered() && answer.text.empty()) answer.end = DialogEnd::Cancelled;
   return answer;
 }
 
-void Show(ConfiguratorState& state, Console& console, const std::string& text) {
-  ShowMessage(console, state.console, text);
+// A message that ends the command; the command ends as the message did.
+DialogEnd Show(ConfiguratorState& state, Console& console, const std::string& text) {
+  return ShowMessage(console, state.console, text);
 }
-
-int CursorEntry(const View& view) { return view.cursorPos / 4; }
 
 // The first entry after the cursor's that maps to value, round from 255 to
 // 0 and ending with the cursor's own; nothing when none does.
@@ -101,24 +104,23 @@ std::optional<int> NextEntryMappingTo(const ConfiguratorState& state, std::uint8
   return std::nullopt;
 }
 
-void FindValue(ConfiguratorState& state, Console& console, std::uint8_t value) {
+DialogEnd FindValue(ConfiguratorState& state, Console& console, std::uint8_t value) {
   state.lastFind = value;
   const std::optional<int> entry = NextEntryMappingTo(state, value);
-  if (!entry) {
-    Show(state, console, Text(Message::NoEntryMapsTo, "x" + HexByte(value)));
-    return;
-  }
-  CursorToEntry(state.view, *entry);
+  if (!entry) return Show(state, console, Text(Message::NoEntryMapsTo, "x" + HexByte(value)));
+  MoveCursorToEntry(state.view, static_cast<std::uint8_t>(*entry));
+  return DialogEnd::Entered;
 }
 
 // After an undo or redo: a typed edit's cursor comes back to its cell; a step
 // that changed the names shows them in the header row.
-void AfterStep(ConfiguratorState& state, Console& console, const Step& step) {
+DialogEnd AfterStep(ConfiguratorState& state, const Step& step) {
   if (step.place) {
     state.view.cursorPos = step.place->cursorPos;
     state.view.cursorRow = step.place->cursorRow;
   }
-  if (step.names) DrawMainScreen(state, console);
+  if (step.names) RedrawScreen(state);
+  return DialogEnd::Entered;
 }
 
 // The characters the table changes, as the field shows them, as many as fit.
@@ -147,44 +149,46 @@ std::string CodePageList() {
   return list;
 }
 
-// The code page an answer names, or nothing (its message shown).
-std::optional<CodePage> AskCodePage(ConfiguratorState& state, Console& console, Message prompt,
-                                    int defaultNumber) {
-  const std::optional<std::string> answer =
+// The code page an answer names; Entered with the page, or how the
+// question or its message ended.
+struct CodePageAnswer {
+  DialogEnd end = DialogEnd::Cancelled;
+  CodePage page;
+};
+
+CodePageAnswer AskCodePage(ConfiguratorState& state, Console& console, Message prompt,
+                           int defaultNumber) {
+  const LineInput answer =
       Ask(state, console, prompt, kCodePageWidth, std::to_string(defaultNumber));
-  if (!answer) return std::nullopt;
+  if (!answer.Entered()) return {answer.end, {}};
   int number = 0;
-  bool digits = !answer->empty() && answer->size() <= 3;
-  for (char c : *answer) {
+  bool digits = answer.text.size() <= 3;
+  for (char c : answer.text) {
     if (c < '0' || c > '9') digits = false;
     number = 10 * number + (c - '0');
   }
   bool known = false;
   for (int page : kDosCodePages) known = known || (digits && page == number);
-  if (!known) {
-    Show(state, console, Text(Message::NoSuchCodePage, *answer, CodePageList()));
-    return std::nullopt;
-  }
-  if (number == CodePage437().number) return CodePage437();
-  std::optional<CodePage> page = LoadCodePage(number);
-  if (!page) Show(state, console, Text(Message::NoCodePageConverter, std::to_string(number)));
-  return page;
+  const auto refused = [&](const std::string& text) {
+    const DialogEnd shown = Show(state, console, text);
+    return CodePageAnswer{shown == DialogEnd::Broken ? shown : DialogEnd::Cancelled, {}};
+  };
+  if (!known) return refused(Text(Message::NoSuchCodePage, answer.text, CodePageList()));
+  if (number == CodePage437().number) return {DialogEnd::Entered, CodePage437()};
+  const std::optional<CodePage> page = LoadCodePage(number);
+  if (!page) return refused(Text(Message::NoCodePageConverter, std::to_string(number)));
+  return {DialogEnd::Entered, *page};
 }
 
 }  // namespace
 
-void CursorToEntry(View& view, int entry) {
-  // The row's first cell: the character cell, the high hex digit, the
-  // hundreds digit.
-  constexpr int kFirstCellOfRow[] = {0, 3, 2, 1};
-  view.cursorPos = static_cast<std::int16_t>(4 * entry + kFirstCellOfRow[view.cursorRow]);
-}
-
-void CommandMenu(ConfiguratorState& state, Console& console) {
+DialogEnd CommandMenu(ConfiguratorState& state, Console& console) {
   DrawMenu(state, console);
   const MenuCommand* chosen = nullptr;
+  bool broken = false;
   for (;;) {
     const KeyValue key = console.ReadKey();
+    broken = key.kind == KeyValue::Kind::Break;
     if (ClosesMenu(key)) break;
     chosen = CommandOfKey(key);
     if (chosen != nullptr) break;
@@ -192,70 +196,56 @@ void CommandMenu(ConfiguratorState& state, Console& console) {
   }
   CloseWorkBox(console, state.console);
   SetCursorShape(console, state.console.savedCursorShape);
-  if (chosen != nullptr) chosen->run(state, console);
+  if (broken) return DialogEnd::Broken;
+  if (chosen == nullptr) return DialogEnd::Cancelled;
+  return chosen->run(state, console);
 }
 
-void GoToCommand(ConfiguratorState& state, Console& console) {
-  const std::optional<std::string> answer =
-      Ask(state, console, Message::GoToPrompt, kEntryFieldWidth);
-  if (!answer) return;
+DialogEnd GoToCommand(ConfiguratorState& state, Console& console) {
+  const LineInput answer = Ask(state, console, Message::GoToPrompt, kEntryFieldWidth);
+  if (!answer.Entered()) return answer.end;
   const std::optional<std::uint8_t> entry =
-      ParseEntryForm(*answer, state.codePage, state.fromCodePage);
-  if (!entry) {
-    Show(state, console, Text(Message::NoEntry, *answer));
-    return;
-  }
-  CursorToEntry(state.view, *entry);
+      ParseEntryForm(answer.text, state.codePage, state.fromCodePage);
+  if (!entry) return Show(state, console, Text(Message::NoEntry, answer.text));
+  MoveCursorToEntry(state.view, *entry);
+  return DialogEnd::Entered;
 }
 
-void FindCommand(ConfiguratorState& state, Console& console) {
-  const std::optional<std::string> answer =
-      Ask(state, console, Message::FindPrompt, kEntryFieldWidth);
-  if (!answer) return;
-  const std::optional<std::uint8_t> value = ParseEntryForm(*answer, state.codePage, state.codePage);
-  if (!value) {
-    Show(state, console, Text(Message::NoEntryMapsTo, *answer));
-    return;
-  }
-  FindValue(state, console, *value);
+DialogEnd FindCommand(ConfiguratorState& state, Console& console) {
+  const LineInput answer = Ask(state, console, Message::FindPrompt, kEntryFieldWidth);
+  if (!answer.Entered()) return answer.end;
+  const std::optional<std::uint8_t> value =
+      ParseEntryForm(answer.text, state.codePage, state.codePage);
+  if (!value) return Show(state, console, Text(Message::NoEntryMapsTo, answer.text));
+  return FindValue(state, console, *value);
 }
 
-void FindNextCommand(ConfiguratorState& state, Console& console) {
-  if (!state.lastFind) {
-    Show(state, console, Text(Message::NothingToFind));
-    return;
-  }
-  FindValue(state, console, *state.lastFind);
+DialogEnd FindNextCommand(ConfiguratorState& state, Console& console) {
+  if (!state.lastFind) return Show(state, console, Text(Message::NothingToFind));
+  return FindValue(state, console, *state.lastFind);
 }
 
-void UndoCommand(ConfiguratorState& state, Console& console) {
+DialogEnd UndoCommand(ConfiguratorState& state, Console& console) {
   const Step* step = Undo(state.document, state.history);
-  if (step == nullptr) {
-    Show(state, console, Text(Message::NothingToUndo));
-    return;
-  }
-  AfterStep(state, console, *step);
+  if (step == nullptr) return Show(state, console, Text(Message::NothingToUndo));
+  return AfterStep(state, *step);
 }
 
-void RedoCommand(ConfiguratorState& state, Console& console) {
+DialogEnd RedoCommand(ConfiguratorState& state, Console& console) {
   const Step* step = Redo(state.document, state.history);
-  if (step == nullptr) {
-    Show(state, console, Text(Message::NothingToRedo));
-    return;
-  }
-  AfterStep(state, console, *step);
+  if (step == nullptr) return Show(state, console, Text(Message::NothingToRedo));
+  return AfterStep(state, *step);
 }
 
-void PreviewCommand(ConfiguratorState& state, Console& console) {
+DialogEnd PreviewCommand(ConfiguratorState& state, Console& console) {
   const std::string defaultText = state.previewText ? *state.previewText : ChangedCharacters(state);
-  const std::optional<std::string> answer =
-      Ask(state, console, Message::PreviewPrompt, kPreviewWidth, defaultText);
-  if (!answer) return;
-  state.previewText = *answer;
+  const LineInput answer = Ask(state, console, Message::PreviewPrompt, kPreviewWidth, defaultText);
+  if (!answer.Entered()) return answer.end;
+  state.previewText = answer.text;
   // Each character as the character row takes it: its code in the From
   // row's page; one that page lacks beeps and is left out.
   std::string codes;
-  for (char c : *answer) {
+  for (char c : answer.text) {
     const std::optional<std::uint8_t> code =
         SameCharacterIn(static_cast<std::uint8_t>(c), state.codePage, state.fromCodePage);
     if (code) {
@@ -269,35 +259,32 @@ void PreviewCommand(ConfiguratorState& state, Console& console) {
   const std::string fromLabel = Text(Message::PreviewFromLabel);
   const std::string toLabel = Text(Message::PreviewToLabel);
   const int textColumn = static_cast<int>(std::max(fromLabel.size(), toLabel.size())) + 2;
-  PutTextAt(screen, 1, 2, fromLabel);
-  PutTextAt(screen, 1, 4, toLabel);
+  PutTextAt(screen, 1, kPreviewFromRow, fromLabel);
+  PutTextAt(screen, 1, kPreviewToRow, toLabel);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(codes[i]);
     const int col = textColumn + static_cast<int>(i);
-    screen.PutSourceGlyphAt(col, 2, code);
-    screen.PutGlyphAt(col, 4, state.document.contents.table[code]);
+    screen.PutSourceGlyphAt(col, kPreviewFromRow, code);
+    screen.PutGlyphAt(col, kPreviewToRow, state.document.contents.table[code]);
   }
-  PauseForKey(console, state.console);
+  const DialogEnd paused = PauseForKey(console, state.console);
   CloseWorkBox(console, state.console);
+  return paused;
 }
 
-void MapCommand(ConfiguratorState& state, Console& console) {
-  const std::optional<CodePage> from =
+DialogEnd MapCommand(ConfiguratorState& state, Console& console) {
+  const CodePageAnswer from =
       AskCodePage(state, console, Message::MapFromPrompt, state.fromCodePage.number);
-  if (!from) return;
-  const std::optional<CodePage> to =
-      AskCodePage(state, console, Message::MapToPrompt, state.codePage.number);
-  if (!to) return;
-#ifdef PENDING_MAP
-  const CodePageMap map = MapCodePages(*from, *to);
+  if (from.end != DialogEnd::Entered) return from.end;
+  const CodePageAnswer to = AskCodePage(state, console, Message::MapToPrompt, state.codePage.number);
+  if (to.end != DialogEnd::Entered) return to.end;
+  const CodePageMap map = MapCodePages(from.page, to.page);
   ChangeDocument(state.document, state.history, map.table, nullptr, true);
-  const std::string page = std::to_string(to->number);
-  (void)page;
-  Show(state, console,
+  const std::string page = std::to_string(to.page.number);
+  return Show(state, console,
        map.unmatched.size() == 1
            ? Text(Message::MapUnmatchedOne, {}, page)
            : Text(Message::MapUnmatched, std::to_string(map.unmatched.size()), page));
-#endif
 }
 
 }  // namespace vorn

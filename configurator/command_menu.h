@@ -5,24 +5,21 @@
 // change the document only through the steps of its history.
 #pragma once
 
+#include "configurator/dialogs.h"
 #include "configurator/state.h"
 #include "console/console.h"
 
 namespace vorn {
 
 // F4: the menu; a command's key runs it, Esc, Ctrl-C, F3 and F4 close it.
-void CommandMenu(ConfiguratorState& state, Console& console);
+DialogEnd CommandMenu(ConfiguratorState& state, Console& console);
 
-void GoToCommand(ConfiguratorState& state, Console& console);
-void FindCommand(ConfiguratorState& state, Console& console);
-void FindNextCommand(ConfiguratorState& state, Console& console);
-void UndoCommand(ConfiguratorState& state, Console& console);
-void RedoCommand(ConfiguratorState& state, Console& console);
-void PreviewCommand(ConfiguratorState& state, Console& console);
-void MapCommand(ConfiguratorState& state, Console& console);
-
-// The cursor onto entry's first cell of the row it is in; the grid's next
-// draw moves the page as little as it must to show it.
-void CursorToEntry(View& view, int entry);
+DialogEnd GoToCommand(ConfiguratorState& state, Console& console);
+DialogEnd FindCommand(ConfiguratorState& state, Console& console);
+DialogEnd FindNextCommand(ConfiguratorState& state, Console& console);
+DialogEnd UndoCommand(ConfiguratorState& state, Console& console);
+DialogEnd RedoCommand(ConfiguratorState& state, Console& console);
+DialogEnd PreviewCommand(ConfiguratorState& state, Console& console);
+DialogEnd MapCommand(ConfiguratorState& state, Console& console);
 
 }  // namespace vorn

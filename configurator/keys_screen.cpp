@@ -12,7 +12,7 @@
 
 namespace vorn {
 
-void KeysCommand(ConfiguratorState& state, Console& console) {
+DialogEnd KeysCommand(ConfiguratorState& state, Console& console) {
   Screen& screen = console.screen();
   screen.SetWindow(1, 1, state.console.screenCols, state.console.screenRows);
   screen.ClearWindow();
@@ -24,9 +24,10 @@ void KeysCommand(ConfiguratorState& state, Console& console) {
     PutTextAt(screen, 1, row, std::string_view(text).substr(at, end - at));
     at = end + 1;
   }
-  console.ReadKey();
+  const KeyValue key = console.ReadKey();
   SetCursorShape(console, state.console.savedCursorShape);
-  DrawMainScreen(state, console);
+  RedrawScreen(state);
+  return key.kind == KeyValue::Kind::Break ? DialogEnd::Broken : DialogEnd::Entered;
 }
 
 }  // namespace vorn

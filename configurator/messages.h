@@ -32,6 +32,10 @@ enum class Message {
   // An end without the question, with unsaved changes.
   UnsavedWritten,     // %1: where the table went
   UnsavedNotWritten,  // %1: the last place tried, %2: why it failed
+  // A terminal too small for the screen.
+  TooSmallNotice,  // %1: the terminal's size, %2: the smallest, each as COLSxROWS
+  TooSmallKeeps,   // %1: the file a quit there keeps the changes in
+  TooSmallEnd,
   // The dialogs.
   PausePrompt,
   NoFilesMatching,  // %1: the pattern

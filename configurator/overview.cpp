@@ -13,7 +13,6 @@
 
 #include <string>
 
-#include "configurator/command_menu.h"
 #include "configurator/dialogs.h"
 #include "configurator/messages.h"
 #include "configurator/table_screen.h"
@@ -114,15 +113,18 @@ bool Leaves(const KeyValue& key) {
 
 }  // namespace
 
-void OverviewCommand(ConfiguratorState& state, Console& console) {
+DialogEnd OverviewCommand(ConfiguratorState& state, Console& console) {
   DrawChart(state, console);
-  int entry = state.view.cursorPos / 4;
+  int entry = CursorEntry(state.view);
+  DialogEnd end = DialogEnd::Cancelled;
   for (;;) {
     ShowEntry(state, console, entry);
     const KeyValue key = console.ReadKey();
+    if (key.kind == KeyValue::Kind::Break) end = DialogEnd::Broken;
     if (Leaves(key)) break;
     if (key.IsCharacter(keys::kEnter)) {
-      CursorToEntry(state.view, entry);
+      MoveCursorToEntry(state.view, static_cast<std::uint8_t>(entry));
+      end = DialogEnd::Entered;
       break;
     }
     if (key.kind == KeyValue::Kind::Mouse) {
@@ -139,7 +141,8 @@ void OverviewCommand(ConfiguratorState& state, Console& console) {
     }
     if (!moved) Beep(console);
   }
-  DrawMainScreen(state, console);
+  RedrawScreen(state);
+  return end;
 }
 
 }  // namespace vorn

@@ -25,23 +25,10 @@ namespace vorn {
 
 // The smallest terminal the program's screen is laid out on (the rows of the
 // text screen but its last, the footer). While the terminal is smaller, it
-// shows only the notice of TerminalTooSmallNotice, and Ctrl-C or F3 end the
-// program as Ctrl-Break does.
+// shows only the program's notice (Console::SetTooSmallNotice), and Ctrl-C
+// or F3 end the program as Ctrl-Break does.
 inline constexpr int kSmallestTerminalCols = 80;
 inline constexpr int kSmallestTerminalRows = 24;
-
-// "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit."
-// With keeps, the file a quit keeps the changes in: "... Resize, or press
-// Ctrl-C to quit and keep the changes in GERMAN.COM.save."
-inline std::string TerminalTooSmallNotice(std::string_view program, int cols, int rows,
-                                          std::string_view keeps = {}) {
-  std::string notice = "Terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; " +
-                       std::string(program) + " needs " + std::to_string(kSmallestTerminalCols) +
-                       "x" + std::to_string(kSmallestTerminalRows) +
-                       ". Resize, or press Ctrl-C to quit";
-  if (!keeps.empty()) notice += " and keep the changes in " + std::string(keeps);
-  return notice + ".";
-}
 
 struct TerminalSettings {
   // Clicks and the wheel are reported where the terminal can (the terminal's
@@ -53,7 +40,6 @@ struct TerminalSettings {
   // What the cells of the source code page show (Screen::PutSourceGlyphAt);
   // null: the same as glyphs. Copied at Open.
   const GlyphTable* sourceGlyphs = nullptr;
-  std::string program = "vornedit";  // named in the too-small notice
 };
 
 class TerminalConsole : public Console {
@@ -115,7 +101,6 @@ class TerminalConsole : public Console {
   Screen screen_;
   GlyphTable glyphs_;
   GlyphTable sourceGlyphs_;
-  std::string program_;
   // How each code is shown: the glyph's code point, or (a terminal without
   // UTF-8, a glyph that is not one column wide) the curses character of its
   // stand-in; the second third for frame cells, in code page 437, the last

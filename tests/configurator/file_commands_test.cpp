@@ -521,7 +521,7 @@ TEST_F(FileCommands, SaveTableThenSaveComUnderTheSameBaseName) {
 TEST_F(FileCommands, NamePromptsOfferTheCurrentName) {
   struct Case {
     const char* fileName;  // in the record
-    void (*command)(ConfiguratorState&, Console&);
+    DialogEnd (*command)(ConfiguratorState&, Console&);
     std::string prompt;
     std::size_t width;
     const char* shown;  // the default as the field shows it
@@ -776,34 +776,40 @@ TEST_F(FileCommands, OverwriteAnswers) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
-    bool goAhead;
+    DialogEnd end;  // Entered: go ahead
     std::size_t asks;
   };
+  constexpr DialogEnd kGo = DialogEnd::Entered, kStop = DialogEnd::Cancelled;
   const std::vector<Case> cases = {
-      {"Enter", kEnter, false, 1},
-      {"Y", {K('Y')}, true, 1},
-      {"y", {K('y')}, true, 1},
-      {"J", {K('J')}, true, 1},
-      {"j", {K('j')}, true, 1},
-      {"1", {K('1')}, true, 1},
-      {"N", {K('N')}, false, 1},
-      {"n", {K('n')}, false, 1},
-      {"0", {K('0')}, false, 1},
-      {"Esc", kEsc, false, 1},
-      {"Ctrl-C", {K(keys::kCtrlC)}, false, 1},
-      {"F3", {X(keys::kF3)}, false, 1},
-      {"Del blanks the field", {X(keys::kDel)}, false, 1},
-      {"Left keeps the default", {X(keys::kLeft)}, false, 1},
-      {"a blank is the empty answer", {K(' ')}, false, 1},
-      {"another letter asks again, then y", {K('x'), K('y')}, true, 2},
-      {"a digit asks again, then Enter", {K('2'), K('q'), K(keys::kEnter)}, false, 3},
+      {"the break", {testing::BreakKey()}, DialogEnd::Broken, 1},
+      {"another letter, then the break: no second question after it",
+       {K('x'), testing::BreakKey()},
+       DialogEnd::Broken,
+       2},
+      {"Enter", kEnter, kStop, 1},
+      {"Y", {K('Y')}, kGo, 1},
+      {"y", {K('y')}, kGo, 1},
+      {"J", {K('J')}, kGo, 1},
+      {"j", {K('j')}, kGo, 1},
+      {"1", {K('1')}, kGo, 1},
+      {"N", {K('N')}, kStop, 1},
+      {"n", {K('n')}, kStop, 1},
+      {"0", {K('0')}, kStop, 1},
+      {"Esc", kEsc, kStop, 1},
+      {"Ctrl-C", {K(keys::kCtrlC)}, kStop, 1},
+      {"F3", {X(keys::kF3)}, kStop, 1},
+      {"Del blanks the field", {X(keys::kDel)}, kStop, 1},
+      {"Left keeps the default", {X(keys::kLeft)}, kStop, 1},
+      {"a blank is the empty answer", {K(' ')}, kStop, 1},
+      {"another letter asks again, then y", {K('x'), K('y')}, kGo, 2},
+      {"a digit asks again, then Enter", {K('2'), K('q'), K(keys::kEnter)}, kStop, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
     Keys(c.keys);
 
-    EXPECT_EQ(AskOverwrite(state, console, "OUT.COM"), c.goAhead);
+    EXPECT_EQ(AskOverwrite(state, console, "OUT.COM"), c.end);
 
     EXPECT_EQ(Shown(), std::vector<std::string>(c.asks, AskOverwriteShown("OUT.COM")));
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
@@ -820,59 +826,72 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     std::vector<Key> keys;
     std::vector<std::string> shown;
     const char* savedFile;  // nullptr: nothing saved
-    bool goesOn;            // the command that asked may go on
+    DialogEnd end;          // Entered: the command that asked may go on
   };
   const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
   const std::string cancelled = Message("Quit cancelled");
+  constexpr DialogEnd kGo = DialogEnd::Entered, kStop = DialogEnd::Cancelled;
   const std::vector<Case> cases = {
-      {"no changes: nothing asked", false, {}, {}, nullptr, true},
-      {"Enter cancels", true, kEnter + kDismiss, {kChangedShown, cancelled}, nullptr, false},
-      {"Esc cancels", true, kEsc + kDismiss, {kChangedShown, cancelled}, nullptr, false},
+      {"the break: no message, nothing saved",
+       true,
+       {testing::BreakKey()},
+       {kChangedShown},
+       nullptr,
+       DialogEnd::Broken},
+      {"c, then the break at the description",
+       true,
+       {K('c'), testing::BreakKey()},
+       {kChangedShown, descShown},
+       nullptr,
+       DialogEnd::Broken},
+      {"no changes: nothing asked", false, {}, {}, nullptr, kGo},
+      {"Enter cancels", true, kEnter + kDismiss, {kChangedShown, cancelled}, nullptr, kStop},
+      {"Esc cancels", true, kEsc + kDismiss, {kChangedShown, cancelled}, nullptr, kStop},
       {"Ctrl-C cancels",
        true,
        std::vector<Key>{K(keys::kCtrlC)} + kDismiss,
        {kChangedShown, cancelled},
        nullptr,
-       false},
+       kStop},
       {"F3 cancels",
        true,
        std::vector<Key>{X(keys::kF3)} + kDismiss,
        {kChangedShown, cancelled},
        nullptr,
-       false},
-      {"n saves nothing and goes on", true, {K('n')}, {kChangedShown}, nullptr, true},
-      {"N saves nothing and goes on", true, {K('N')}, {kChangedShown}, nullptr, true},
+       kStop},
+      {"n saves nothing and goes on", true, {K('n')}, {kChangedShown}, nullptr, kGo},
+      {"N saves nothing and goes on", true, {K('N')}, {kChangedShown}, nullptr, kGo},
       {"another letter asks again",
        true,
        {K('y'), K('N')},
        {kChangedShown, kChangedShown},
        nullptr,
-       true},
+       kGo},
       {"c saves to a COM file",
        true,
        std::vector<Key>{K('c')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kComPrompt, "SOURCE.COM", kComField)},
        "OUT.COM",
-       true},
+       kGo},
       {"T saves to a table file",
        true,
        std::vector<Key>{K('T')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField)},
        "OUT.TBL",
-       true},
+       kGo},
       {"c, then Esc at the description, stops the command",
        true,
        std::vector<Key>{K('c')} + kEsc + kDismiss,
        {kChangedShown, descShown, Message(kComCancelled)},
        nullptr,
-       false},
+       kStop},
       {"t, then Esc at the name, stops the command",
        true,
        std::vector<Key>{K('t')} + kEnter + kEsc + kDismiss,
        {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField),
         Message("Save TABLE operation cancelled")},
        nullptr,
-       false},
+       kStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -880,7 +899,7 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     state.document.tableChanged = c.changed;
     Keys(c.keys);
 
-    EXPECT_EQ(AskSaveChanges(state, console, configurator::Message::QuitCancelled), c.goesOn);
+    EXPECT_EQ(AskSaveChanges(state, console, configurator::Message::QuitCancelled), c.end);
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
@@ -960,7 +979,7 @@ std::string Outcome(const SnapshotConsole& console, const ConfiguratorState& sta
 TEST_F(FileCommands, WriteProtectedTargets) {
   struct Case {
     const char* name;
-    void (*command)(ConfiguratorState&, Console&);
+    DialogEnd (*command)(ConfiguratorState&, Console&);
     const char* target;
     std::vector<Key> keys;
     std::vector<std::string> shownAfterName;
@@ -1013,7 +1032,7 @@ TEST_F(FileCommands, WriteProtectedTargets) {
 TEST_F(FileCommands, FailedSaveLeavesTheOldFile) {
   struct Case {
     const char* name;
-    void (*command)(ConfiguratorState&, Console&);
+    DialogEnd (*command)(ConfiguratorState&, Console&);
     const char* target;
     std::string shownName;  // the name prompt as shown
     const char* state;

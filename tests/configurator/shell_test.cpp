@@ -409,6 +409,27 @@ TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
   }
 }
 
+// The notice a terminal too small for the screen shows is the editor's, and
+// names the file a quit there keeps the changes in once there are changes;
+// the run takes it back when it ends.
+TEST_F(ShellLoaded, TheTooSmallNoticeNamesTheFileAQuitThereKeeps) {
+  struct NoticeConsole : SnapshotConsole {
+    KeyValue NextKey() override {
+      notices.push_back(TooSmallText(78, 22, 80, 24));
+      return SnapshotConsole::NextKey();
+    }
+    std::vector<std::string> notices;
+  } console;
+  console.Type("z").PressBreak();
+  ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), kExitBreak));
+  const std::string plain =
+      "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit";
+  EXPECT_EQ(console.notices, (std::vector<std::string>{
+                                 plain + ".", plain + " and keep the changes in FIRST.COM.save."}));
+  EXPECT_EQ(console.TooSmallText(78, 22, 80, 24),
+            "Terminal is 78x22; 80x24 needed. Resize, or press Ctrl-C to quit.");
+}
+
 // The mouse through a whole run: a click on a To cell and an edit there, the
 // label of F9 opens the report, a click in its pause is no key, the label
 // of F3 ends the run with its question, where a click is no answer either.
