@@ -276,15 +276,16 @@ DialogEnd MapCommand(ConfiguratorState& state, Console& console) {
   const CodePageAnswer from =
       AskCodePage(state, console, Message::MapFromPrompt, state.fromCodePage.number);
   if (from.end != DialogEnd::Entered) return from.end;
-  const CodePageAnswer to = AskCodePage(state, console, Message::MapToPrompt, state.codePage.number);
+  const CodePageAnswer to =
+      AskCodePage(state, console, Message::MapToPrompt, state.codePage.number);
   if (to.end != DialogEnd::Entered) return to.end;
   const CodePageMap map = MapCodePages(from.page, to.page);
   ChangeDocument(state.document, state.history, map.table, nullptr, true);
   const std::string page = std::to_string(to.page.number);
   return Show(state, console,
-       map.unmatched.size() == 1
-           ? Text(Message::MapUnmatchedOne, {}, page)
-           : Text(Message::MapUnmatched, std::to_string(map.unmatched.size()), page));
+              map.unmatched.size() == 1
+                  ? Text(Message::MapUnmatchedOne, {}, page)
+                  : Text(Message::MapUnmatched, std::to_string(map.unmatched.size()), page));
 }
 
 }  // namespace vorn

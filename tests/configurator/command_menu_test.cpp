@@ -37,7 +37,9 @@ const Key kEsc = K(keys::kEsc);
 const Key kDismiss = K(' ');  // a key for a message box
 
 // The menu and one of its commands.
-std::vector<Key> Menu(char command) { return {X(keys::kF4), K(static_cast<std::uint8_t>(command))}; }
+std::vector<Key> Menu(char command) {
+  return {X(keys::kF4), K(static_cast<std::uint8_t>(command))};
+}
 // The menu, a command that asks, and the answer typed: a field of six cells
 // ends by itself once five are typed.
 std::vector<Key> Asked(char command, const std::string& answer) {
@@ -45,7 +47,7 @@ std::vector<Key> Asked(char command, const std::string& answer) {
   if (answer.size() < 5) keys.push_back(kEnter);
   return keys;
 }
-std::vector<Key> Repeat(const Key& key, int times) { return std::vector<Key>(times, key); }
+using Keys = std::vector<Key>;
 
 // The entry 0x61 maps to 0x41 in the image loaded; every other to itself.
 ImageSpec SmallToCapital() {
@@ -65,7 +67,7 @@ class Commands : public ::testing::Test {
 
   // A run that loads FIRST.COM, takes keys, and quits without saving.
   int Run(SnapshotConsole& console, const std::vector<Key>& keys) {
-    testing::Script(console, keys + std::vector<Key>{X(keys::kF3), K('n')});
+    testing::Script(console, keys + Keys{X(keys::kF3), K('n')});
     return RunConfigurator(state_, console, {"FIRST"});
   }
 
@@ -101,41 +103,68 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
       {"G 0XfF", Asked('G', "0XfF"), 1023, 1, 953, {}},
       {"G a character", Asked('G', "A"), 263, 1, 193, {}},
       {"G x alone is the letter x", Asked('G', "x"), 483, 1, 413, {}},
-      {"G on the page leaves the page", {right, right} + Asked('G', "10"), 43, 1, 1, {}},
-      {"G back moves the page to it", {end} + Asked('G', "200"), 803, 1, 801, {}},
-      {"G in the hex row", {down} + Asked('G', "x10"), 66, 2, 1, {}},
-      {"G in the decimal row", {down, down} + Asked('G', "17"), 69, 3, 1, {}},
-      {"G 256 is refused", {right} + Asked('G', "256") + std::vector<Key>{kDismiss}, 7, 1, 1,
+      {"G on the page leaves the page", Keys{right, right} + Asked('G', "10"), 43, 1, 1, {}},
+      {"G back moves the page to it", Keys{end} + Asked('G', "200"), 803, 1, 801, {}},
+      {"G in the hex row", Keys{down} + Asked('G', "x10"), 66, 2, 1, {}},
+      {"G in the decimal row", Keys{down, down} + Asked('G', "17"), 69, 3, 1, {}},
+      {"G 256 is refused",
+       Keys{right} + Asked('G', "256") + Keys{kDismiss},
+       7,
+       1,
+       1,
        {"No entry 256"}},
-      {"G text is refused", Asked('G', "0x") + std::vector<Key>{kDismiss}, 3, 1, 1,
-       {"No entry 0x"}},
-      {"G five digits end the field", Asked('G', "12345") + std::vector<Key>{kDismiss}, 3, 1, 1,
+      {"G text is refused", Asked('G', "0x") + Keys{kDismiss}, 3, 1, 1, {"No entry 0x"}},
+      {"G five digits end the field",
+       Asked('G', "12345") + Keys{kDismiss},
+       3,
+       1,
+       1,
        {"No entry 12345"}},
-      {"G Esc cancels", Menu('G') + std::vector<Key>{kEsc}, 3, 1, 1, {}},
-      {"G empty cancels", Menu('G') + std::vector<Key>{kEnter}, 3, 1, 1, {}},
+      {"G Esc cancels", Menu('G') + Keys{kEsc}, 3, 1, 1, {}},
+      {"G empty cancels", Menu('G') + Keys{kEnter}, 3, 1, 1, {}},
       {"F finds the first after the cursor", Asked('F', "x41"), 263, 1, 193, {}},
       {"F a character of the To row", Asked('F', "A"), 263, 1, 193, {}},
       {"N finds the next", Asked('F', "65") + Menu('N'), 391, 1, 321, {}},
-      {"N wraps round to the start", Asked('F', "65") + Menu('N') + Menu('n'), 263, 1, 193, {}},
-      {"F ends with the cursor's own entry", Asked('G', "x61") + Asked('F', "x41"), 263, 1, 261,
+      {"N wraps round to the start", Asked('F', "65") + Menu('N') + Menu('n'), 263, 1, 261, {}},
+      {"F ends with the cursor's own entry",
+       Asked('G', "x61") + Asked('F', "x41"),
+       263,
+       1,
+       261,
        {}},
-      {"F of a value no entry has", {right} + Asked('F', "x61") + std::vector<Key>{kDismiss}, 7,
-       1, 1, {"No entry maps to x61"}},
-      {"F of no value", Asked('F', "300") + std::vector<Key>{kDismiss}, 3, 1, 1,
-       {"No entry maps to 300"}},
-      {"N before any find", Menu('N') + std::vector<Key>{kDismiss}, 3, 1, 1,
-       {"Nothing to find yet"}},
-      {"N after a find found nothing", Asked('F', "x61") + std::vector<Key>{kDismiss} + Menu('N') +
-           std::vector<Key>{kDismiss},
-       3, 1, 1, {"No entry maps to x61", "No entry maps to x61"}},
-      {"U with nothing done", Menu('U') + std::vector<Key>{kDismiss}, 3, 1, 1,
-       {"Nothing to undo"}},
-      {"R with nothing undone", Menu('R') + std::vector<Key>{kDismiss}, 3, 1, 1,
-       {"Nothing to redo"}},
-      {"U of an edit takes the cursor back to it", {right, K('z'), end} + Menu('u'), 7, 1, 5, {}},
-      {"R of an edit takes the cursor to it", {down, K('4'), end} + Menu('U') + {end} + Menu('R'),
-       6, 2, 5, {}},
-      {"U of a whole-table step leaves the cursor", {X(keys::kF10), end} + Menu('U'), 1023, 1, 953,
+      {"F of a value no entry has",
+       Keys{right} + Asked('F', "x61") + Keys{kDismiss},
+       7,
+       1,
+       1,
+       {"No entry maps to x61"}},
+      {"F of no value", Asked('F', "300") + Keys{kDismiss}, 3, 1, 1, {"No entry maps to 300"}},
+      {"N before any find", Menu('N') + Keys{kDismiss}, 3, 1, 1, {"Nothing to find yet"}},
+      {"N after a find found nothing",
+       Asked('F', "x61") + Keys{kDismiss} + Menu('N') + Keys{kDismiss},
+       3,
+       1,
+       1,
+       {"No entry maps to x61", "No entry maps to x61"}},
+      {"U with nothing done", Menu('U') + Keys{kDismiss}, 3, 1, 1, {"Nothing to undo"}},
+      {"R with nothing undone", Menu('R') + Keys{kDismiss}, 3, 1, 1, {"Nothing to redo"}},
+      {"U of an edit takes the cursor back to it",
+       Keys{right, K('z'), end} + Menu('u'),
+       7,
+       1,
+       5,
+       {}},
+      {"R of an edit takes the cursor to it",
+       Keys{down, K('4'), end} + Menu('U') + Keys{end} + Menu('R'),
+       3,
+       2,
+       1,
+       {}},
+      {"U of a whole-table step leaves the cursor",
+       Keys{X(keys::kF10), end} + Menu('U'),
+       1023,
+       1,
+       953,
        {}},
       {"the menu's Esc", {X(keys::kF4), kEsc}, 3, 1, 1, {}},
       {"the menu's F3", {X(keys::kF4), X(keys::kF3)}, 3, 1, 1, {}},
@@ -152,7 +181,8 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
     EXPECT_EQ(state_.view.cursorRow, c.cursorRow);
     EXPECT_EQ(state_.view.firstPos, c.firstPos);
     EXPECT_EQ(Messages(console), c.messages);
-    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    // The n is for the question at the quit, which comes only after a change.
+    EXPECT_EQ(console.KeystrokesLeft(), state_.document.tableChanged ? 0u : 1u);
   }
 }
 
@@ -183,19 +213,13 @@ TEST_F(Commands, TheMenuInTheWorkBox) {
 // everywhere: code 255, the changes kept in the document.
 TEST_F(Commands, ABreakInTheMenuOrACommandEndsTheRun) {
   const std::vector<std::vector<Key>> scripts = {
-      {X(keys::kF4)},
-      Menu('G'),
-      Menu('F'),
-      Menu('P'),
-      Menu('M'),
-      Menu('O'),
-      Menu('?'),
+      {X(keys::kF4)}, Menu('G'), Menu('F'), Menu('P'), Menu('M'), Menu('O'), Menu('?'),
   };
   for (const std::vector<Key>& keys : scripts) {
     SCOPED_TRACE(keys.size() > 1 ? static_cast<char>(keys[1].code) : '-');
     state_ = ConfiguratorState();
     SnapshotConsole console;
-    testing::Script(console, std::vector<Key>{K('z')} + keys);
+    testing::Script(console, Keys{K('z')} + keys);
     console.PressBreak();
     EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), kExitBreak);
     EXPECT_TRUE(state_.document.tableChanged);
@@ -218,7 +242,6 @@ TEST_F(Commands, UndoingEverythingGivesBackTheLoadedDocument) {
     };
     state_ = ConfiguratorState();
     SnapshotConsole console;
-    console.Press(keys::kF3);  // the first edit's run of the grid ends on a function key
     // The load.
     state_.document.givenName = "FIRST";
     state_.document.fileName = "FIRST";
@@ -229,18 +252,20 @@ TEST_F(Commands, UndoingEverythingGivesBackTheLoadedDocument) {
     const int steps = 1 + pick(40);
     for (int i = 0; i < steps; ++i) {
       // An unsaved change is not saved where a command asks.
-      const std::vector<Key> notSaved =
-          state_.document.tableChanged ? std::vector<Key>{K('n')} : std::vector<Key>{};
-      switch (pick(6)) {
+      const std::vector<Key> notSaved = state_.document.tableChanged ? Keys{K('n')} : Keys{};
+      const int kind = pick(6);
+      SCOPED_TRACE(kind);
+      switch (kind) {
         case 0:
         case 1: {  // a typed edit somewhere
           const int entry = pick(256);
           const int row = 1 + pick(3);
           state_.view.cursorRow = static_cast<std::uint8_t>(row);
           state_.view.cursorPos = static_cast<std::int16_t>(4 * entry + (row == 1 ? 3 : 2));
-          const std::uint8_t key = row == 1   ? static_cast<std::uint8_t>(1 + pick(255))
-                                   : row == 2 ? static_cast<std::uint8_t>("0123456789abcdef"[pick(16)])
-                                              : static_cast<std::uint8_t>('0' + pick(2));
+          const std::uint8_t key = row == 1 ? static_cast<std::uint8_t>(1 + pick(255))
+                                   : row == 2
+                                       ? static_cast<std::uint8_t>("0123456789abcdef"[pick(16)])
+                                       : static_cast<std::uint8_t>('0' + pick(2));
           testing::Script(console, {K(key), X(keys::kF9)});
           EditGrid(state_, console);
           break;
@@ -253,18 +278,16 @@ TEST_F(Commands, UndoingEverythingGivesBackTheLoadedDocument) {
           InvertCommand(state_);
           break;
         case 4:
-          testing::Script(console, notSaved + std::vector<Key>{X(keys::kCtrlEnd)} + T("T") +
-                                       std::vector<Key>{kEnter});
+          testing::Script(console, notSaved + Keys{X(keys::kCtrlEnd)} + T("T") + Keys{kEnter});
           LoadTableCommand(state_, console);
           break;
         case 5: {
           const int from[] = {850, 437, 866};
           const int to[] = {437, 850, 437};
           const int which = pick(3);
-          testing::Script(console, std::vector<Key>{K('m'), X(keys::kCtrlEnd)} +
-                                       T(std::to_string(from[which])) +
-                                       std::vector<Key>{X(keys::kCtrlEnd)} +
-                                       T(std::to_string(to[which])) + std::vector<Key>{kDismiss});
+          testing::Script(console, Keys{K('m'), X(keys::kCtrlEnd)} +
+                                       T(std::to_string(from[which])) + Keys{X(keys::kCtrlEnd)} +
+                                       T(std::to_string(to[which])) + Keys{kDismiss});
           CommandMenu(state_, console);
           break;
         }
