@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "configurator/display.h"
 #include "console/terminal.h"
+#include "core/code_page.h"
 
 namespace {
 
@@ -108,7 +110,9 @@ void DrawMainScreen(vorn::Screen& s, int first) {
 [[noreturn]] void RunChild(int markFd, int ackFd, int reportFd) {
   const auto start = std::chrono::steady_clock::now();
   std::string error;
-  auto console = vorn::TerminalConsole::Open(error);
+  vorn::TerminalSettings settings;
+  settings.display = vorn::DisplayGlyphsOf(vorn::CodePage437());  // as vornedit shows them
+  auto console = vorn::TerminalConsole::Open(error, settings);
   if (!console) {
     std::fprintf(stderr, "bench_console: %s\n", error.c_str());
     std::_Exit(2);

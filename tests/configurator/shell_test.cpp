@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "configurator/table_screen.h"
-#include "console/cp437.h"
 #include "console/keys.h"
 #include "core/code_page.h"
 #include "vornedit_test_support.h"
