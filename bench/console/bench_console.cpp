@@ -21,6 +21,7 @@
 #include "configurator/display.h"
 #include "console/terminal.h"
 #include "core/code_page.h"
+#include "core/version.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void DrawMainScreen(vorn::Screen& s, int first) {
   s.Write("F9 Check  F10 Invert  PgUp/PgDn page  Home/End  Ctrl+Home/Ctrl+End");
   Line(s, 24, 0xC0, 0xC4, 0xD9);
   s.GotoXY(2, 25);
-  s.Write("Vornedit 1.1");
+  s.Write("Vornedit " VORN_VERSION);
   s.GotoXY(kGridLeft, 7);
 }
 

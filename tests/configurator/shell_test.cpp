@@ -15,6 +15,7 @@
 #include "configurator/table_screen.h"
 #include "console/keys.h"
 #include "core/code_page.h"
+#include "core/version.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -536,7 +537,8 @@ TEST_F(ShellLoaded, CancelKeysAtTheUnsavedChangeQuestionStopTheCommand) {
 // terms of use, each shorter than a row.
 TEST(Banner, LinesOfTheBanner) {
   const std::string banner =
-      "Vornedit 1.1 - translation filter/driver configurator\n"
+      "Vornedit " VORN_VERSION
+      " - translation filter/driver configurator\n"
       "\n"
       "Written by the developers of the Vorn tools.\n"
       "\n"
