@@ -41,8 +41,6 @@ std::string Capability(const char* name) {
 
 namespace {
 
-constexpr int kMaxCells = 255;
-constexpr int kTextScreenRows = 25;
 constexpr int kEscDelayMs = 25;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;  // a larger look is a curses character
 constexpr std::uint32_t kBlankLook = U' ';
@@ -145,14 +143,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
     terminal::UnwatchResize();
     return nullptr;
   }
-  // A terminal too small at start gets the whole text screen, all of which
-  // shows once it has grown to 80x25; the layout of 24 rows is for one that
-  // has exactly 24.
-  const bool tooSmall = COLS < kSmallestTerminalCols || LINES < kSmallestTerminalRows;
-  const int cols = std::clamp(COLS, kSmallestTerminalCols, kMaxCells);
-  const int rows = std::clamp(LINES, tooSmall ? kTextScreenRows : kSmallestTerminalRows, kMaxCells);
-
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle, settings));
+  const ScreenSize size = ScreenSizeAtStart(COLS, LINES);
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(size.cols, size.rows, utf8, handle, settings));
   const std::string mouseOff = console->Configure(settings);
   console->ArmRestore(mouseOff);
   erase();
@@ -284,7 +277,7 @@ void TerminalConsole::Present() {
   const int cols = std::min(screen_.Cols(), COLS);
   const int rows = std::min(screen_.Rows(), LINES);
   // Changed cells go to curses a run at a time; a stand-in one by one.
-  cchar_t run[kMaxCells];
+  cchar_t run[kMaxScreenCells];
   for (int row = 1; row <= rows; ++row) {
     int runStart = 0;
     int runLength = 0;

@@ -7,6 +7,7 @@
 // terminal itself, and only the first two curses.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -29,6 +30,23 @@ namespace vorn {
 // program as Ctrl-Break does.
 inline constexpr int kSmallestTerminalCols = 80;
 inline constexpr int kSmallestTerminalRows = 24;
+
+// The Screen for a terminal of cols x rows at start: the terminal's size, but
+// never less than the text screen (80x25) nor more than 255 either way. Every
+// row of the text screen is drawn whatever the size, and shows as soon as the
+// terminal has room for it: a terminal of 24 rows leaves out only the last.
+struct ScreenSize {
+  int cols;
+  int rows;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+inline constexpr int kTextScreenCols = 80;
+inline constexpr int kTextScreenRows = 25;
+inline constexpr int kMaxScreenCells = 255;
+constexpr ScreenSize ScreenSizeAtStart(int cols, int rows) {
+  return {std::clamp(cols, kTextScreenCols, kMaxScreenCells),
+          std::clamp(rows, kTextScreenRows, kMaxScreenCells)};
+}
 
 // "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit."
 // With keeps, the file a quit keeps the changes in: "... Resize, or press

@@ -404,6 +404,39 @@ TEST_F(Vornedit, On80x24TheScreenIsRows1To24) {
   ExpectEndedWith(0);
 }
 
+// The footer follows the terminal's size, whatever size the editor started
+// at (the parameter: its rows at start): grown to 25 rows or more the
+// footer shows, shrunk to 24 it goes, and it comes back when the terminal
+// grows again. The rest stays as drawn, and below row 25 nothing shows.
+class VorneditFooter : public Vornedit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VorneditFooter, FollowsTheTerminalsRows) {
+  rows_ = GetParam();
+  StartOnGerman();
+  const std::vector<std::string> expected = MainScreenRows();
+  const std::string footer = "  Vornedit " VORN_VERSION "  --  ";
+  for (const int rows : {25, 24, 25, 30}) {
+    SCOPED_TRACE("at 80x" + std::to_string(rows));
+    ASSERT_TRUE(tmux_.Resize(80, rows));
+    ASSERT_TRUE(tmux_.WaitUntil([&](const std::vector<std::string>& shown) {
+      if (static_cast<int>(shown.size()) != rows) return false;
+      return rows == 24 || shown[24].starts_with(footer);
+    })) << tmux_.ScreenText();
+    const std::vector<std::string> shown = tmux_.Rows();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(shown[i], expected[i]) << "row " << i + 1;
+    for (std::size_t i = 25; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], "") << "row " << i + 1 << " is not the text screen's";
+  }
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedAt, VorneditFooter, ::testing::Values(24, 25),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "80x" + std::to_string(param.param);
+                         });
+
 // Below 80x24 only the notice shows, with the terminal's size; Ctrl-C there
 // ends the run as Ctrl-Break does: exit code 255, the terminal as it was and
 // the banner on it.
