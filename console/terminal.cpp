@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The terminal backend's output and life: opening the terminal, showing the
-// Screen's cells as the glyphs of the display code page (frames in code page
-// 437; never a raw byte), the cursor and its shape, resize, and putting the
+// Screen's cells as the glyphs the program gives for their codes (frame
+// cells with the frame glyphs; never a raw byte), the cursor and its shape, resize, and putting the
 // terminal back at the end. A shadow of what each terminal cell shows lets
 // only changed cells reach curses, and curses' refresh finds the shortest
 // output. Keys are read in
@@ -41,8 +41,6 @@ std::string Capability(const char* name) {
 
 namespace {
 
-constexpr int kMaxCells = 255;
-constexpr int kTextScreenRows = 25;
 constexpr int kEscDelayMs = 25;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;  // a larger look is a curses character
 constexpr std::uint32_t kBlankLook = U' ';
@@ -149,14 +147,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
     terminal::UnwatchResize();
     return nullptr;
   }
-  // A terminal too small at start gets the whole text screen, all of which
-  // shows once it has grown to 80x25; the layout of 24 rows is for one that
-  // has exactly 24.
-  const bool tooSmall = COLS < kSmallestTerminalCols || LINES < kSmallestTerminalRows;
-  const int cols = std::clamp(COLS, kSmallestTerminalCols, kMaxCells);
-  const int rows = std::clamp(LINES, tooSmall ? kTextScreenRows : kSmallestTerminalRows, kMaxCells);
-
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle, settings));
+  const ScreenSize size = ScreenSizeAtStart(COLS, LINES);
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(size.cols, size.rows, utf8, handle, settings));
   const std::string mouseOff = console->Configure(settings);
   console->ArmRestore(mouseOff);
   erase();
@@ -203,9 +196,10 @@ void TerminalConsole::ArmRestore(const std::string& mouseOff) {
 TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
                                  const TerminalSettings& settings)
     : screen_(cols, rows),
-      glyphs_(settings.glyphs != nullptr ? *settings.glyphs : Cp437Glyphs()),
-      sourceGlyphs_(settings.sourceGlyphs != nullptr ? *settings.sourceGlyphs : glyphs_),
-      parser_(glyphs_),
+      glyphs_(settings.display.glyphs),
+      frameGlyphs_(settings.display.frameGlyphs),
+      sourceGlyphs_(settings.display.sourceGlyphs),
+      parser_(settings.display.codeOfTyped),
       utf8_(utf8),
       handle_(handle) {
   Invalidate();
@@ -247,9 +241,9 @@ void TerminalConsole::ChooseLooks() {
   reverse_ = (termattrs() & A_REVERSE) != 0;
   for (std::size_t i = 0; i < looks_.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
-    const char32_t glyph = i >= kSourceLooks  ? GlyphOf(sourceGlyphs_, code)
-                           : i >= kFrameLooks ? Cp437ToUnicode(code)
-                                              : GlyphOf(glyphs_, code);
+    const char32_t glyph = i >= kSourceLooks  ? sourceGlyphs_[code]
+                           : i >= kFrameLooks ? frameGlyphs_[code]
+                                              : glyphs_[code];
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
       looks_[i] = glyph;
     } else {
@@ -294,7 +288,7 @@ void TerminalConsole::Present() {
   const int cols = std::min(screen_.Cols(), COLS);
   const int rows = std::min(screen_.Rows(), LINES);
   // Changed cells go to curses a run at a time; a stand-in one by one.
-  cchar_t run[kMaxCells];
+  cchar_t run[kMaxScreenCells];
   for (int row = 1; row <= rows; ++row) {
     int runStart = 0;
     int runLength = 0;

@@ -23,13 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/version.h"
 #include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {
 
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
-const std::string kBannerFirstLine = "Vornedit 1.1 - translation filter/driver configurator";
+const std::string kBannerFirstLine =
+    "Vornedit " VORN_VERSION " - translation filter/driver configurator";
 
 // A filter named GERMAN whose table maps the ASCII brackets and braces to the
 // German letters of code page 437, as a national-character filter does.
@@ -368,7 +370,7 @@ TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
   ASSERT_EQ(rows.size(), 25u);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
-  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
+  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit " VORN_VERSION "  --  ");
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
 }
 
@@ -401,6 +403,39 @@ TEST_F(Vornedit, On80x24TheScreenIsRows1To24) {
   tmux_.SendKeys({"F3"});
   ExpectEndedWith(0);
 }
+
+// The footer follows the terminal's size, whatever size the editor started
+// at (the parameter: its rows at start): grown to 25 rows or more the
+// footer shows, shrunk to 24 it goes, and it comes back when the terminal
+// grows again. The rest stays as drawn, and below row 25 nothing shows.
+class VorneditFooter : public Vornedit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VorneditFooter, FollowsTheTerminalsRows) {
+  rows_ = GetParam();
+  StartOnGerman();
+  const std::vector<std::string> expected = MainScreenRows();
+  const std::string footer = "  Vornedit " VORN_VERSION "  --  ";
+  for (const int rows : {25, 24, 25, 30}) {
+    SCOPED_TRACE("at 80x" + std::to_string(rows));
+    ASSERT_TRUE(tmux_.Resize(80, rows));
+    ASSERT_TRUE(tmux_.WaitUntil([&](const std::vector<std::string>& shown) {
+      if (static_cast<int>(shown.size()) != rows) return false;
+      return rows == 24 || shown[24].starts_with(footer);
+    })) << tmux_.ScreenText();
+    const std::vector<std::string> shown = tmux_.Rows();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(shown[i], expected[i]) << "row " << i + 1;
+    for (std::size_t i = 25; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], "") << "row " << i + 1 << " is not the text screen's";
+  }
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedAt, VorneditFooter, ::testing::Values(24, 25),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "80x" + std::to_string(param.param);
+                         });
 
 // Below 80x24 only the notice shows, with the terminal's size; Ctrl-C there
 // ends the run as Ctrl-Break does: exit code 255, the terminal as it was and
@@ -811,7 +846,7 @@ TEST_F(Vornedit, HelpVersionAndRefusedOptionsLeaveTheTerminalAlone) {
     const char* shown;  // a line of what the pane shows afterwards
   };
   constexpr Case kCases[] = {
-      {"--version", 0, "vornedit 1.1"},
+      {"--version", 0, "vornedit " VORN_VERSION},
       {"--help GERMAN", 0, "Usage: vornedit [OPTION]... [FILE[.COM]]"},
       {"--bogus", 1, "vornedit: unknown option --bogus (vornedit --help lists the options)"},
   };
