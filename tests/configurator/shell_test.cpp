@@ -16,6 +16,7 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "core/code_page.h"
+#include "tests/support/editor_banner.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -557,17 +558,10 @@ TEST_F(ShellLoaded, CancelKeysAtTheUnsavedChangeQuestionStopTheCommand) {
 // The name and version first, the authorship and the four lines on the
 // terms of use, each shorter than a row.
 TEST(Banner, LinesOfTheBanner) {
-  const std::string banner =
-      "Vornedit 1.1 - translation filter/driver configurator\n"
-      "\n"
-      "Written by the developers of the Vorn tools.\n"
-      "\n"
-      "Free software under the MIT licence: use, copy, change and pass it on,\n"
-      "keeping the copyright and licence notice with every copy.\n"
-      "There is no warranty of any kind: keep a copy of every COM file and\n"
-      "table file before you change it.\n"
-      "\n";
-  EXPECT_EQ(EditorBanner(), banner);
+  const std::string banner = EditorBanner();
+  EXPECT_EQ(banner, testing::kEditorBanner);
+  for (std::size_t at = 0, end; (end = banner.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LT(end - at, 80u) << banner.substr(at, end - at);
 }
 
 // The layout takes the top-left 80x25 of a larger terminal, so that the work
