@@ -97,6 +97,9 @@ enum class Message {
   NoConverter,      // %1: the code page chosen
   // The end of every run.
   Banner,  // line by line, each ended by "\n"
+  // Not a message: the number of them, so that a loop over every message
+  // takes in one appended here.
+  End,
 };
 
 // A text is named by one of the configurator's own messages or by a result

@@ -41,8 +41,9 @@ struct Command {
   DialogEnd (*run)(ConfiguratorState&, Console&);
 };
 constexpr Command kCommands[] = {
-    {keys::kF1, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, true); }},
-    {keys::kF2, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, false); }},
+    {keys::kF1, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, ClearTo::Zero); }},
+    {keys::kF2,
+     [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, ClearTo::Identity); }},
     {keys::kF4, CommandMenu},
     {keys::kF5, LoadComCommand},
     {keys::kF6, SaveComCommand},

@@ -84,14 +84,15 @@ std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 
 }  // namespace
 
-DialogEnd ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
+DialogEnd ClearTable(ConfiguratorState& state, Console& console, ClearTo toZero) {
   const DialogEnd asked = AskSaveChanges(state, console, Message::ClearCancelled);
   if (asked != DialogEnd::Entered) return asked;
+  const bool zero = toZero == ClearTo::Zero;
   TranslationTable table = IdentityTable();
-  if (toZero) table.fill(0);
-  const std::string name = Text(toZero ? Message::ZeroTableName : Message::IdentityTableName);
+  if (zero) table.fill(0);
+  const std::string name = Text(zero ? Message::ZeroTableName : Message::IdentityTableName);
   const DocumentNames names{
-      name, name, Text(toZero ? Message::ZeroTableDescription : Message::IdentityTableDescription)};
+      name, name, Text(zero ? Message::ZeroTableDescription : Message::IdentityTableDescription)};
   // The change flag stays as it was: a cleared table is a built-in one.
   ChangeDocument(state.document, state.history, table, &names, state.document.tableChanged);
   RedrawAll(state);

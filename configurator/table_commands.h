@@ -3,6 +3,8 @@
 // invertibility report (F9), and inversion (F10).
 #pragma once
 
+#include <cstdint>
+
 #include "configurator/dialogs.h"
 #include "configurator/state.h"
 #include "console/console.h"
@@ -11,7 +13,10 @@ namespace vorn {
 
 // Each ends Entered when done, Cancelled or Broken at the unsaved-change
 // question (ClearTable) or Broken at a pause of the report.
-DialogEnd ClearTable(ConfiguratorState& state, Console& console, bool toZero);
+// What the clear commands leave: every entry 0 (F1), or the identity (F2).
+enum class ClearTo : std::uint8_t { Zero, Identity };
+
+DialogEnd ClearTable(ConfiguratorState& state, Console& console, ClearTo toZero);
 void InvertCommand(ConfiguratorState& state);
 DialogEnd InvertibilityReport(ConfiguratorState& state, Console& console);
 

@@ -272,7 +272,7 @@ TEST_F(Commands, UndoingEverythingGivesBackTheLoadedDocument) {
         }
         case 2:
           testing::Script(console, notSaved);
-          ClearTable(state_, console, pick(2) == 0);
+          ClearTable(state_, console, pick(2) == 0 ? ClearTo::Zero : ClearTo::Identity);
           break;
         case 3:
           InvertCommand(state_);

@@ -23,15 +23,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/version.h"
+#include "tests/support/editor_banner.h"
 #include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {
 
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
-const std::string kBannerFirstLine =
-    "Vornedit " VORN_VERSION " - translation filter/driver configurator";
+const std::string kBannerFirstLine(testing::kEditorBannerFirstLine);
 
 // A filter named GERMAN whose table maps the ASCII brackets and braces to the
 // German letters of code page 437, as a national-character filter does.
@@ -208,14 +207,12 @@ class Vornedit : public ::testing::Test {
     std::size_t first = 0;
     while (first < rows.size() && rows[first].find(kBannerFirstLine) == std::string::npos) ++first;
     ASSERT_LT(first, rows.size()) << tmux_.ScreenText();
-    EXPECT_EQ(rows[first], kBannerFirstLine);
-    ASSERT_LT(first + 8, rows.size());
-    EXPECT_EQ(rows[first + 1], "");
-    EXPECT_NE(rows[first + 2], "");
-    EXPECT_EQ(rows[first + 3], "");
-    for (std::size_t i = 4; i <= 7; ++i)
-      EXPECT_NE(rows[first + i], "") << "terms of use, line " << i - 3;
-    EXPECT_EQ(rows[first + 8], "");
+    std::istringstream banner{std::string(testing::kEditorBanner)};
+    std::size_t i = first;
+    for (std::string line; std::getline(banner, line); ++i) {
+      ASSERT_LT(i, rows.size()) << tmux_.ScreenText();
+      EXPECT_EQ(rows[i], line) << "banner line " << i - first + 1;
+    }
     EXPECT_EQ(tmux_.ScreenText().find("Internal name:"), std::string::npos)
         << "the editor's screen is gone";
   }
