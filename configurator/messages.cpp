@@ -131,6 +131,10 @@ constexpr Entry kMessages[] = {
      "                %1\n"
      "                (default 437); typed characters and file names go\n"
      "                through the same code page\n"
+     "  --codepage N:M  the From row in code page N, everything else (the To\n"
+     "                row, what is typed, names, messages) in M: for a table\n"
+     "                that translates from page N to page M; the header row\n"
+     "                names neither\n"
      "  --no-mouse    leave mouse reporting off (also VORNEDIT_MOUSE=0)\n"
      "  --help        show this help and exit\n"
      "  --version     show the version and exit\n"
@@ -141,6 +145,8 @@ constexpr Entry kMessages[] = {
      "F1 clear to zero, F2 clear to identity, F3 quit, F5 load COM file,\n"
      "F6 save COM file, F7 load table file, F8 save table file,\n"
      "F9 invertibility report, F10 invert. Ctrl-C cancels a prompt.\n"
+     "F4 more: G go to entry, F find value, N find next, U undo, R redo,\n"
+     "P preview text, M map code pages, O overview, ? keys.\n"
      "\n"
      "Full documentation: man vornedit\n"},
     {Message::VersionText, "vornedit " VORN_VERSION "\n"},
