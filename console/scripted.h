@@ -56,6 +56,10 @@ class ScriptedConsole : public Console {
   bool TooSmall() const { return TerminalTooSmall(terminalCols_, terminalRows_); }
 
   Screen& screen() override { return screen_; }
+  // A console whose marked cells do not stand out, as a terminal without
+  // reverse video.
+  void SetShowsMarks(bool shows) { showsMarks_ = shows; }
+  bool ShowsMarks() const override { return showsMarks_; }
   void Sound(int frequencyHz, int milliseconds) override;
 
   std::size_t KeystrokesLeft() const { return script_.size(); }
@@ -82,6 +86,7 @@ class ScriptedConsole : public Console {
   std::deque<KeyValue> typedAhead_;  // in the keyboard buffer already
   std::vector<std::pair<int, int>> sounds_;
   std::function<void()> stepHook_;
+  bool showsMarks_ = true;
 };
 
 }  // namespace vorn

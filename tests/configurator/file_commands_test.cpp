@@ -204,83 +204,131 @@ const std::string kOldBytes = "old file, not an image";
 
 // --- F6 --------------------------------------------------------------------
 
+// F6 and F8 along each path of the save: what they ask and say, what they
+// leave in the record, and the file. The two differ in their prompts and
+// files, and in the names they take; each row runs for both.
+struct SaveFlow {
+  const char* name;
+  DialogEnd (*command)(ConfiguratorState&, Console&);
+  const char* file;
+  std::string nameShown;  // the name prompt with its default
+  std::string cancelled;  // the message of a cancel
+  // What the record holds after a declined overwrite, and after the file
+  // was written, from what it held before.
+  std::function<void(Doc&)> declined;
+  std::function<void(Doc&)> written;
+};
+
+std::vector<std::string> Then(std::vector<std::string> shown, const std::string& more) {
+  shown.push_back(more);
+  return shown;
+}
+
 struct SaveCase {
   const char* name;
   bool targetExists;  // the target holds kOldBytes before
   std::vector<Key> keys;
-  std::vector<std::string> shown;
-  std::function<void(Doc&)> change;  // from the record before
+  std::function<std::vector<std::string>(const SaveFlow&)> shown;
+  std::function<void(Doc&, const SaveFlow&)> change;  // from the record before
   bool written;
+  DialogEnd end;
 };
 
-TEST_F(FileCommands, SaveComEndsAsItsPathSays) {
+TEST_F(FileCommands, SavesEndAsTheirPathSays) {
   const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
-  const std::string nameShown = Input(kComPrompt, "SOURCE.COM", kComField);
   const std::string newDescription = PadTo("New", kL);
-  const auto written = [&](Doc& d) {
-    d.fileName = "";
-    d.internalName = "OUT     ";
-    d.tableChanged = false;
-    d.redraw = true;
-  };
-  const std::vector<SaveCase> cases = {
-      {"Esc at the description",
-       false,
-       kEsc + kDismiss,
-       {descShown, Message(kComCancelled)},
-       [](Doc&) {},
-       false},
-      {"Esc at the name keeps the new description",
-       false,
-       Answer("New") + kEsc + kDismiss,
-       {descShown, nameShown, Message(kComCancelled)},
-       [&](Doc& d) { d.description = newDescription; },
-       false},
-      {"overwrite declined with Enter",
-       true,
-       kEnter + Answer("OUT") + kEnter + kDismiss,
-       {descShown, nameShown, AskOverwriteShown("OUT.COM"), Message(kComCancelled)},
+  const SaveFlow targets[] = {
+      {"F6", SaveComCommand, "OUT.COM", Input(kComPrompt, "SOURCE.COM", kComField),
+       Message(kComCancelled),
        [](Doc& d) {
          d.fileName = "OUT.COM";
          d.internalName = "OUT     ";
        },
-       false},
-      {"new file written without a question",
-       false,
-       Answer("New") + Answer("OUT"),
-       {descShown, nameShown},
-       [&](Doc& d) {
-         written(d);
+       [](Doc& d) {
+         d.fileName = "";
+         d.internalName = "OUT     ";
+         d.tableChanged = false;
+         d.redraw = true;
+       }},
+      {"F8", SaveTableCommand, "OUT.TBL", Input(kTablePrompt, "SOURCE", kTableField),
+       Message(kTableCancelled), [](Doc& d) { d.internalName = "OUT     "; },
+       [](Doc& d) {
+         d.internalName = "OUT     ";
+         d.fileName = "OUT     ";
+         d.tableChanged = false;
+         d.redraw = true;
+       }},
+  };
+  const auto asked = [&](const SaveFlow& t) {
+    return std::vector<std::string>{descShown, t.nameShown, AskOverwriteShown(t.file)};
+  };
+  const auto nothing = [](Doc&, const SaveFlow&) {};
+  const std::vector<SaveCase> cases = {
+      {"Esc at the description", false, kEsc + kDismiss,
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.cancelled};
+       },
+       nothing, false, DialogEnd::Cancelled},
+      {"Esc at the name keeps the new description", false, Answer("New") + kEsc + kDismiss,
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.nameShown, t.cancelled};
+       },
+       [&](Doc& d, const SaveFlow&) { d.description = newDescription; }, false,
+       DialogEnd::Cancelled},
+      {"the break at the name: no message", false, kEnter + std::vector<Key>{testing::BreakKey()},
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.nameShown};
+       },
+       nothing, false, DialogEnd::Broken},
+      {"overwrite declined with Enter", true, kEnter + Answer("OUT") + kEnter + kDismiss,
+       [&](const SaveFlow& t) { return Then(asked(t), t.cancelled); },
+       [](Doc& d, const SaveFlow& t) { t.declined(d); }, false, DialogEnd::Cancelled},
+      {"overwrite declined with n", true,
+       kEnter + Answer("OUT") + std::vector<Key>{K('n')} + kDismiss,
+       [&](const SaveFlow& t) { return Then(asked(t), t.cancelled); },
+       [](Doc& d, const SaveFlow& t) { t.declined(d); }, false, DialogEnd::Cancelled},
+      {"the break at the overwrite question: nothing written", true,
+       kEnter + Answer("OUT") + std::vector<Key>{testing::BreakKey()}, asked,
+       [](Doc& d, const SaveFlow& t) { t.declined(d); }, false, DialogEnd::Broken},
+      {"new file written without a question", false, Answer("New") + Answer("OUT"),
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.nameShown};
+       },
+       [&](Doc& d, const SaveFlow& t) {
+         t.written(d);
          d.description = newDescription;
        },
-       true},
-      {"overwrite accepted with y",
-       true,
-       kEnter + Answer("OUT") + std::vector<Key>{K('y')},
-       {descShown, nameShown, AskOverwriteShown("OUT.COM")},
-       written,
-       true},
+       true, DialogEnd::Entered},
+      {"overwrite accepted with y", true, kEnter + Answer("OUT") + std::vector<Key>{K('y')}, asked,
+       [](Doc& d, const SaveFlow& t) { t.written(d); }, true, DialogEnd::Entered},
+      {"overwrite accepted with J", true, kEnter + Answer("OUT") + std::vector<Key>{K('J')}, asked,
+       [](Doc& d, const SaveFlow& t) { t.written(d); }, true, DialogEnd::Entered},
   };
-  for (const SaveCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    if (c.targetExists) WriteText("OUT.COM", kOldBytes);
-    Doc expected = TakeDoc(state);
-    c.change(expected);
-    if (c.written) expected.imageBytes = ExpectedImage(expected.description, "OUT     ");
-    Keys(c.keys);
+  for (const SaveFlow& t : targets) {
+    for (const SaveCase& c : cases) {
+      SCOPED_TRACE(std::string(t.name) + ": " + c.name);
+      Reset();
+      if (c.targetExists) WriteText(t.file, kOldBytes);
+      Doc expected = TakeDoc(state);
+      c.change(expected, t);
+      const bool toCom = t.command == SaveComCommand;
+      if (c.written && toCom) expected.imageBytes = ExpectedImage(expected.description, "OUT     ");
+      Keys(c.keys);
 
-    SaveComCommand(state, console);
+      EXPECT_EQ(t.command(state, console), c.end);
 
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(console.KeystrokesLeft(), 0u);
-    ExpectDoc(TakeDoc(state), expected);
-    if (c.written) {
-      EXPECT_EQ(ReadWhole("OUT.COM"), AsText(expected.imageBytes));
-    } else {
-      EXPECT_EQ(fs::exists("OUT.COM"), c.targetExists);
-      if (c.targetExists) {
-        EXPECT_EQ(ReadWhole("OUT.COM"), kOldBytes);
+      EXPECT_EQ(Shown(), c.shown(t));
+      EXPECT_EQ(console.KeystrokesLeft(), 0u);
+      ExpectDoc(TakeDoc(state), expected);
+      if (c.written) {
+        EXPECT_EQ(ReadWhole(t.file),
+                  toCom ? AsText(expected.imageBytes)
+                        : ExpectedTableFile(state.document.contents.table, expected.description));
+      } else {
+        EXPECT_EQ(fs::exists(t.file), c.targetExists);
+        if (c.targetExists) {
+          EXPECT_EQ(ReadWhole(t.file), kOldBytes);
+        }
       }
     }
   }
@@ -417,76 +465,6 @@ TEST_F(FileCommands, DescriptionReachesTheFileWithExactlyTheImageLength) {
 }
 
 // --- F8 --------------------------------------------------------------------
-
-TEST_F(FileCommands, SaveTableEndsAsItsPathSays) {
-  const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
-  const std::string nameShown = Input(kTablePrompt, "SOURCE", kTableField);
-  const std::string newDescription = PadTo("New", kL);
-  const auto written = [](Doc& d) {
-    d.internalName = "OUT     ";
-    d.fileName = "OUT     ";
-    d.tableChanged = false;
-    d.redraw = true;
-  };
-  const std::vector<SaveCase> cases = {
-      {"Esc at the description",
-       false,
-       kEsc + kDismiss,
-       {descShown, Message(kTableCancelled)},
-       [](Doc&) {},
-       false},
-      {"Esc at the name keeps the new description",
-       false,
-       Answer("New") + kEsc + kDismiss,
-       {descShown, nameShown, Message(kTableCancelled)},
-       [&](Doc& d) { d.description = newDescription; },
-       false},
-      {"overwrite declined with n",
-       true,
-       kEnter + Answer("OUT") + std::vector<Key>{K('n')} + kDismiss,
-       {descShown, nameShown, AskOverwriteShown("OUT.TBL"), Message(kTableCancelled)},
-       [](Doc& d) { d.internalName = "OUT     "; },
-       false},
-      {"new file written without a question",
-       false,
-       Answer("New") + Answer("OUT"),
-       {descShown, nameShown},
-       [&](Doc& d) {
-         written(d);
-         d.description = newDescription;
-       },
-       true},
-      {"overwrite accepted with J",
-       true,
-       kEnter + Answer("OUT") + std::vector<Key>{K('J')},
-       {descShown, nameShown, AskOverwriteShown("OUT.TBL")},
-       written,
-       true},
-  };
-  for (const SaveCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    if (c.targetExists) WriteText("OUT.TBL", kOldBytes);
-    Doc expected = TakeDoc(state);
-    c.change(expected);
-    Keys(c.keys);
-
-    SaveTableCommand(state, console);
-
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(console.KeystrokesLeft(), 0u);
-    ExpectDoc(TakeDoc(state), expected);
-    if (c.written) {
-      EXPECT_EQ(ReadWhole("OUT.TBL"),
-                ExpectedTableFile(state.document.contents.table, expected.description));
-    } else {
-      EXPECT_EQ(fs::exists("OUT.TBL"), c.targetExists);
-      if (c.targetExists) {
-        EXPECT_EQ(ReadWhole("OUT.TBL"), kOldBytes);
-      }
-    }
-  }
-}
 
 TEST_F(FileCommands, SaveTableToADirectoryCannotOpen) {
   fs::create_directory("ADIR.TBL");

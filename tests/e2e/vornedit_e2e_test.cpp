@@ -23,13 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/editor_banner.h"
 #include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {
 
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
-const std::string kBannerFirstLine = "Vornedit 1.1 - translation filter/driver configurator";
+const std::string kBannerFirstLine(testing::kEditorBannerFirstLine);
 
 // A filter named GERMAN whose table maps the ASCII brackets and braces to the
 // German letters of code page 437, as a national-character filter does.
@@ -206,14 +207,12 @@ class Vornedit : public ::testing::Test {
     std::size_t first = 0;
     while (first < rows.size() && rows[first].find(kBannerFirstLine) == std::string::npos) ++first;
     ASSERT_LT(first, rows.size()) << tmux_.ScreenText();
-    EXPECT_EQ(rows[first], kBannerFirstLine);
-    ASSERT_LT(first + 8, rows.size());
-    EXPECT_EQ(rows[first + 1], "");
-    EXPECT_NE(rows[first + 2], "");
-    EXPECT_EQ(rows[first + 3], "");
-    for (std::size_t i = 4; i <= 7; ++i)
-      EXPECT_NE(rows[first + i], "") << "terms of use, line " << i - 3;
-    EXPECT_EQ(rows[first + 8], "");
+    std::istringstream banner{std::string(testing::kEditorBanner)};
+    std::size_t i = first;
+    for (std::string line; std::getline(banner, line); ++i) {
+      ASSERT_LT(i, rows.size()) << tmux_.ScreenText();
+      EXPECT_EQ(rows[i], line) << "banner line " << i - first + 1;
+    }
     EXPECT_EQ(tmux_.ScreenText().find("Internal name:"), std::string::npos)
         << "the editor's screen is gone";
   }
@@ -356,7 +355,7 @@ std::vector<std::string> MainScreenRows() {
   rows.push_back(
       "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
   rows.push_back(
-      "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
+      "║ F2 clear to id   F4 more      F6 save com   F8 save table   F10 invert table ║");
   rows.push_back("╚" + Repeat("═", 78) + "╝");
   return rows;
 }
@@ -368,7 +367,7 @@ TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
   ASSERT_EQ(rows.size(), 25u);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
-  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
+  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit " VORN_VERSION "  --  ");
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
 }
 
@@ -401,6 +400,39 @@ TEST_F(Vornedit, On80x24TheScreenIsRows1To24) {
   tmux_.SendKeys({"F3"});
   ExpectEndedWith(0);
 }
+
+// The footer follows the terminal's size, whatever size the editor started
+// at (the parameter: its rows at start): grown to 25 rows or more the
+// footer shows, shrunk to 24 it goes, and it comes back when the terminal
+// grows again. The rest stays as drawn, and below row 25 nothing shows.
+class VorneditFooter : public Vornedit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VorneditFooter, FollowsTheTerminalsRows) {
+  rows_ = GetParam();
+  StartOnGerman();
+  const std::vector<std::string> expected = MainScreenRows();
+  const std::string footer = "  Vornedit " VORN_VERSION "  --  ";
+  for (const int rows : {25, 24, 25, 30}) {
+    SCOPED_TRACE("at 80x" + std::to_string(rows));
+    ASSERT_TRUE(tmux_.Resize(80, rows));
+    ASSERT_TRUE(tmux_.WaitUntil([&](const std::vector<std::string>& shown) {
+      if (static_cast<int>(shown.size()) != rows) return false;
+      return rows == 24 || shown[24].starts_with(footer);
+    })) << tmux_.ScreenText();
+    const std::vector<std::string> shown = tmux_.Rows();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(shown[i], expected[i]) << "row " << i + 1;
+    for (std::size_t i = 25; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], "") << "row " << i + 1 << " is not the text screen's";
+  }
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedAt, VorneditFooter, ::testing::Values(24, 25),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "80x" + std::to_string(param.param);
+                         });
 
 // Below 80x24 only the notice shows, with the terminal's size; Ctrl-C there
 // ends the run as Ctrl-Break does: exit code 255, the terminal as it was and
@@ -811,7 +843,7 @@ TEST_F(Vornedit, HelpVersionAndRefusedOptionsLeaveTheTerminalAlone) {
     const char* shown;  // a line of what the pane shows afterwards
   };
   constexpr Case kCases[] = {
-      {"--version", 0, "vornedit 1.1"},
+      {"--version", 0, "vornedit " VORN_VERSION},
       {"--help GERMAN", 0, "Usage: vornedit [OPTION]... [FILE[.COM]]"},
       {"--bogus", 1, "vornedit: unknown option --bogus (vornedit --help lists the options)"},
   };

@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: MIT
+// The menu of F4 and its commands in whole runs on the scripted console:
+// the keys typed, then where the cursor and the page are and what message
+// was shown; undo and redo after random edits and commands; the overview
+// and the list of keys on the screen.
+#include "configurator/command_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "configurator/file_commands.h"
+#include "configurator/shell.h"
+#include "configurator/table_commands.h"
+#include "configurator/table_screen.h"
+#include "console/keys.h"
+#include "core/table_file.h"
+#include "dialog_transcript.h"
+#include "vornedit_test_support.h"
+
+namespace vorn {
+namespace {
+
+using testing::Click;
+using testing::ImageSpec;
+using testing::K;
+using testing::Key;
+using testing::SnapshotConsole;
+using testing::T;
+using testing::X;
+
+const Key kEnter = K(keys::kEnter);
+const Key kEsc = K(keys::kEsc);
+const Key kDismiss = K(' ');  // a key for a message box
+
+// The menu and one of its commands.
+std::vector<Key> Menu(char command) {
+  return {X(keys::kF4), K(static_cast<std::uint8_t>(command))};
+}
+// The menu, a command that asks, and the answer typed: a field of six cells
+// ends by itself once five are typed.
+std::vector<Key> Asked(char command, const std::string& answer) {
+  std::vector<Key> keys = Menu(command) + T(answer);
+  if (answer.size() < 5) keys.push_back(kEnter);
+  return keys;
+}
+using Keys = std::vector<Key>;
+
+// The entry 0x61 maps to 0x41 in the image loaded; every other to itself.
+ImageSpec SmallToCapital() {
+  ImageSpec spec;
+  spec.table[0x61] = 0x41;
+  return spec;
+}
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    testing::WriteFile("FIRST.COM", testing::BuildImage(SmallToCapital()));
+  }
+  void TearDown() override { std::filesystem::current_path(old_); }
+
+  // A run that loads FIRST.COM, takes keys, and quits without saving.
+  int Run(SnapshotConsole& console, const std::vector<Key>& keys) {
+    testing::Script(console, keys + Keys{X(keys::kF3), K('n')});
+    return RunConfigurator(state_, console, {"FIRST"});
+  }
+
+  static std::vector<std::string> Messages(const SnapshotConsole& console) {
+    std::vector<std::string> messages;
+    for (const std::string& entry : testing::Transcript(console.shots)) {
+      if (entry.rfind("message: ", 0) == 0) messages.push_back(entry.substr(9));
+    }
+    return messages;
+  }
+
+  testing::TempDir dir_;
+  std::filesystem::path old_;
+  ConfiguratorState state_;
+};
+
+TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int cursorPos;
+    int cursorRow;
+    int firstPos;
+    std::vector<std::string> messages;
+  };
+  const Key down = X(keys::kDown), right = X(keys::kRight), end = X(keys::kEnd);
+  const std::vector<Case> cases = {
+      {"G 5 is entry 5", Asked('G', "5"), 23, 1, 1, {}},
+      {"g works as G", Asked('g', "5"), 23, 1, 1, {}},
+      {"G x41 shows it last on the page", Asked('G', "x41"), 263, 1, 193, {}},
+      {"G X41", Asked('G', "X41"), 263, 1, 193, {}},
+      {"G 0x41", Asked('G', "0x41"), 263, 1, 193, {}},
+      {"G 0XfF", Asked('G', "0XfF"), 1023, 1, 953, {}},
+      {"G a character", Asked('G', "A"), 263, 1, 193, {}},
+      {"G x alone is the letter x", Asked('G', "x"), 483, 1, 413, {}},
+      {"G on the page leaves the page", Keys{right, right} + Asked('G', "10"), 43, 1, 1, {}},
+      {"G back moves the page to it", Keys{end} + Asked('G', "200"), 803, 1, 801, {}},
+      {"G in the hex row", Keys{down} + Asked('G', "x10"), 66, 2, 1, {}},
+      {"G in the decimal row", Keys{down, down} + Asked('G', "17"), 69, 3, 1, {}},
+      {"G 256 is refused",
+       Keys{right} + Asked('G', "256") + Keys{kDismiss},
+       7,
+       1,
+       1,
+       {"No entry 256"}},
+      {"G text is refused", Asked('G', "0x") + Keys{kDismiss}, 3, 1, 1, {"No entry 0x"}},
+      {"G five digits end the field",
+       Asked('G', "12345") + Keys{kDismiss},
+       3,
+       1,
+       1,
+       {"No entry 12345"}},
+      {"G Esc cancels", Menu('G') + Keys{kEsc}, 3, 1, 1, {}},
+      {"G empty cancels", Menu('G') + Keys{kEnter}, 3, 1, 1, {}},
+      {"F finds the first after the cursor", Asked('F', "x41"), 263, 1, 193, {}},
+      {"F a character of the To row", Asked('F', "A"), 263, 1, 193, {}},
+      {"N finds the next", Asked('F', "65") + Menu('N'), 391, 1, 321, {}},
+      {"N wraps round to the start", Asked('F', "65") + Menu('N') + Menu('n'), 263, 1, 261, {}},
+      {"F ends with the cursor's own entry",
+       Asked('G', "x61") + Asked('F', "x41"),
+       263,
+       1,
+       261,
+       {}},
+      {"F of a value no entry has",
+       Keys{right} + Asked('F', "x61") + Keys{kDismiss},
+       7,
+       1,
+       1,
+       {"No entry maps to x61"}},
+      {"F of no value", Asked('F', "300") + Keys{kDismiss}, 3, 1, 1, {"No entry maps to 300"}},
+      {"N before any find", Menu('N') + Keys{kDismiss}, 3, 1, 1, {"Nothing to find yet"}},
+      {"N after a find found nothing",
+       Asked('F', "x61") + Keys{kDismiss} + Menu('N') + Keys{kDismiss},
+       3,
+       1,
+       1,
+       {"No entry maps to x61", "No entry maps to x61"}},
+      {"U with nothing done", Menu('U') + Keys{kDismiss}, 3, 1, 1, {"Nothing to undo"}},
+      {"R with nothing undone", Menu('R') + Keys{kDismiss}, 3, 1, 1, {"Nothing to redo"}},
+      {"U of an edit takes the cursor back to it",
+       Keys{right, K('z'), end} + Menu('u'),
+       7,
+       1,
+       5,
+       {}},
+      {"R of an edit takes the cursor to it",
+       Keys{down, K('4'), end} + Menu('U') + Keys{end} + Menu('R'),
+       3,
+       2,
+       1,
+       {}},
+      {"U of a whole-table step leaves the cursor",
+       Keys{X(keys::kF10), end} + Menu('U'),
+       1023,
+       1,
+       953,
+       {}},
+      {"the menu's Esc", {X(keys::kF4), kEsc}, 3, 1, 1, {}},
+      {"the menu's F3", {X(keys::kF4), X(keys::kF3)}, 3, 1, 1, {}},
+      {"the menu's F4", {X(keys::kF4), X(keys::kF4)}, 3, 1, 1, {}},
+      {"the menu's Ctrl-C", {X(keys::kF4), K(keys::kCtrlC)}, 3, 1, 1, {}},
+      {"a click on F4 more", {Click(21, 23), kEsc}, 3, 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = ConfiguratorState();
+    SnapshotConsole console;
+    EXPECT_EQ(Run(console, c.keys), kExitQuit);
+    EXPECT_EQ(state_.view.cursorPos, c.cursorPos);
+    EXPECT_EQ(state_.view.cursorRow, c.cursorRow);
+    EXPECT_EQ(state_.view.firstPos, c.firstPos);
+    EXPECT_EQ(Messages(console), c.messages);
+    // The n is for the question at the quit, which comes only after a change.
+    EXPECT_EQ(console.KeystrokesLeft(), state_.document.tableChanged ? 0u : 1u);
+  }
+}
+
+TEST_F(Commands, TheMenuInTheWorkBox) {
+  SnapshotConsole console;
+  Run(console, {X(keys::kF4), K('z'), kEsc});
+  ASSERT_GE(console.shots.size(), 3u);
+  const testing::Snapshot& menu = console.shots[1];
+  const std::vector<std::string> inside = {
+      "G go to entry                       P preview text",
+      "F find value                        M map code pages",
+      "N find next                         O overview",
+      "U undo                              ? keys",
+      "R redo",
+  };
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(menu.Cells(12 + static_cast<int>(i), 5, 76), testing::PadTo(inside[i], 72));
+  }
+  EXPECT_EQ(menu.Row(11)[1], '\xDA');
+  EXPECT_EQ(menu.Row(20)[78], '\xD9');
+  EXPECT_EQ(console.Beeps(), 1);  // z
+  EXPECT_EQ(console.shots[2].Row(12), console.shots[1].Row(12));
+  EXPECT_EQ(console.shots[3].Row(12), std::string(80, ' '));
+}
+
+// A break in the menu or inside one of its commands ends the run as
+// everywhere: code 255, the changes kept in the document.
+TEST_F(Commands, ABreakInTheMenuOrACommandEndsTheRun) {
+  const std::vector<std::vector<Key>> scripts = {
+      {X(keys::kF4)}, Menu('G'), Menu('F'), Menu('P'), Menu('M'), Menu('O'), Menu('?'),
+  };
+  for (const std::vector<Key>& keys : scripts) {
+    SCOPED_TRACE(keys.size() > 1 ? static_cast<char>(keys[1].code) : '-');
+    state_ = ConfiguratorState();
+    SnapshotConsole console;
+    testing::Script(console, Keys{K('z')} + keys);
+    console.PressBreak();
+    EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), kExitBreak);
+    EXPECT_TRUE(state_.document.tableChanged);
+    EXPECT_EQ(state_.document.contents.table[0], 'z');
+  }
+}
+
+// Random edits and commands, then as many undos give back the document as
+// loaded, its flag included; as many redos then give the edited one.
+TEST_F(Commands, UndoingEverythingGivesBackTheLoadedDocument) {
+  TranslationTable fromFile = IdentityTable();
+  fromFile[0x30] = 0x31;
+  ASSERT_EQ(WriteTableFile("T.TBL", fromFile, "From a table file", 30), TableWriteResult::Written);
+
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto pick = [&random](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    state_ = ConfiguratorState();
+    SnapshotConsole console;
+    // The load.
+    state_.document.givenName = "FIRST";
+    state_.document.fileName = "FIRST";
+    LoadComCommand(state_, console);
+    ASSERT_TRUE(state_.document.fileLoaded);
+    const Document loaded = state_.document;
+
+    const int steps = 1 + pick(40);
+    for (int i = 0; i < steps; ++i) {
+      // An unsaved change is not saved where a command asks.
+      const std::vector<Key> notSaved = state_.document.tableChanged ? Keys{K('n')} : Keys{};
+      const int kind = pick(6);
+      SCOPED_TRACE(kind);
+      switch (kind) {
+        case 0:
+        case 1: {  // a typed edit somewhere
+          const int entry = pick(256);
+          const int row = 1 + pick(3);
+          state_.view.cursorRow = static_cast<std::uint8_t>(row);
+          state_.view.cursorPos = static_cast<std::int16_t>(4 * entry + (row == 1 ? 3 : 2));
+          const std::uint8_t key = row == 1 ? static_cast<std::uint8_t>(1 + pick(255))
+                                   : row == 2
+                                       ? static_cast<std::uint8_t>("0123456789abcdef"[pick(16)])
+                                       : static_cast<std::uint8_t>('0' + pick(2));
+          testing::Script(console, {K(key), X(keys::kF9)});
+          EditGrid(state_, console);
+          break;
+        }
+        case 2:
+          testing::Script(console, notSaved);
+          ClearTable(state_, console, pick(2) == 0 ? ClearTo::Zero : ClearTo::Identity);
+          break;
+        case 3:
+          InvertCommand(state_);
+          break;
+        case 4:
+          testing::Script(console, notSaved + Keys{X(keys::kCtrlEnd)} + T("T") + Keys{kEnter});
+          LoadTableCommand(state_, console);
+          break;
+        case 5: {
+          const int from[] = {850, 437, 866};
+          const int to[] = {437, 850, 437};
+          const int which = pick(3);
+          testing::Script(console, Keys{K('m'), X(keys::kCtrlEnd)} +
+                                       T(std::to_string(from[which])) + Keys{X(keys::kCtrlEnd)} +
+                                       T(std::to_string(to[which])) + Keys{kDismiss});
+          CommandMenu(state_, console);
+          break;
+        }
+      }
+      ASSERT_EQ(console.KeystrokesLeft(), 0u);
+    }
+    const Document edited = state_.document;
+    const auto same = [](const Document& a, const Document& b) {
+      EXPECT_EQ(a.contents.table, b.contents.table);
+      EXPECT_EQ(a.contents.description, b.contents.description);
+      EXPECT_EQ(a.contents.internalName, b.contents.internalName);
+      EXPECT_EQ(a.fileName, b.fileName);
+      EXPECT_EQ(a.tableChanged, b.tableChanged);
+    };
+    for (int i = 0; i < steps; ++i) {
+      console.Press('u');
+      CommandMenu(state_, console);
+    }
+    same(state_.document, loaded);
+    console.Press('u').Press(' ');
+    CommandMenu(state_, console);
+    EXPECT_EQ(Messages(console).back(), "Nothing to undo");
+    for (int i = 0; i < steps; ++i) {
+      console.Press('r');
+      CommandMenu(state_, console);
+    }
+    same(state_.document, edited);
+  }
+}
+
+}  // namespace
+}  // namespace vorn
