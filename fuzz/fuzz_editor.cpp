@@ -58,6 +58,7 @@
 #include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "console/scripted.h"
+#include "console/terminal.h"
 #include "core/code_page.h"
 #include "core/filter_image.h"
 #include "core/table.h"
@@ -525,6 +526,35 @@ void ExpectGrid(const Screen& screen, const Rows& rows, const ConfiguratorState&
   Check(screen.CursorShape() == state.console.savedCursorShape, "the grid's cursor is not shown");
 }
 
+// The overview: the title on row 1, and each entry's To glyph in its cell
+// of the chart (rows 4 to 19, four columns an entry from column 9), marked
+// where it differs from the identity; the cursor on an entry's cell.
+bool OverviewShown(const Rows& rows) {
+  static const std::string kTitle = "  " + Text(Message::OverviewTitle);
+  return rows[0].compare(0, kTitle.size(), kTitle) == 0;
+}
+
+void ExpectOverview(const Screen& screen, const Rows& rows, const ConfiguratorState& state) {
+  constexpr int kFirstRow = 4;
+  constexpr int kFirstGlyph = 9;
+  const TranslationTable& table = state.document.contents.table;
+  for (int entry = 0; entry < 256; ++entry) {
+    const int row = kFirstRow + entry / 16;
+    const int col = kFirstGlyph + 4 * (entry % 16);
+    const auto value = table[static_cast<std::size_t>(entry)];
+    if (static_cast<std::uint8_t>(
+            rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)]) != value)
+      Fail("the overview does not show the document", "entry " + std::to_string(entry));
+    if (screen.MarkedCell(col, row) != (value != entry))
+      Fail("the overview marks the wrong entries", "entry " + std::to_string(entry));
+  }
+  const int row = screen.CursorRow() - kFirstRow;
+  const int col = screen.CursorCol() - kFirstGlyph;
+  Check(row >= 0 && row < 16 && col >= 0 && col < 64 && col % 4 == 0,
+        "the overview's cursor is off the chart's cells",
+        std::to_string(screen.CursorCol()) + "," + std::to_string(screen.CursorRow()));
+}
+
 // In a dialog, the cursor is inside a box of the band: on a row of it, with
 // the box's side to its left and to its right.
 void ExpectCursorInBox(const Screen& screen) {
@@ -786,8 +816,11 @@ void Storm::OnWait() {
   now.table = state_.document.contents.table;
   if (!first_) CheckFiles(before_);
   const Rows rows = TakeRows(screen);
-  now.grid = BandBlank(rows);
-  if (now.grid) {
+  const bool overview = state_.document.fileLoaded && OverviewShown(rows);
+  now.grid = !overview && BandBlank(rows);
+  if (overview) {
+    ExpectOverview(screen, rows, state_);
+  } else if (now.grid) {
     Check(state_.document.fileLoaded, "a wait with nothing shown");
     ExpectGrid(screen, rows, state_);
   } else {
@@ -898,12 +931,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t start = data[0];
   constexpr Size kStartSizes[4] = {{80, 25}, {80, 24}, {100, 30}, {60, 20}};
   const Size terminal = kStartSizes[start & 3];
-  // A terminal too small at start gets the whole text screen.
-  const bool small = TerminalTooSmall(terminal.cols, terminal.rows);
-  ScriptedConsole console(small ? 80 : terminal.cols, small ? 25 : terminal.rows);
+  // The Screen is never smaller than the text screen, as a terminal's.
+  const ScreenSize model = ScreenSizeAtStart(terminal.cols, terminal.rows);
+  ScriptedConsole console(model.cols, model.rows);
   console.Resize(terminal.cols, terminal.rows);
   ConfiguratorState state;
+  // Code page 850 for everything, or for the From row alone (a table
+  // between two pages).
   if ((start & 0x20) != 0 && gPage850) state.codePage = *gPage850;
+  if ((start & 0x40) != 0 && gPage850) state.fromCodePage = *gPage850;
   std::vector<std::string> args;
   if (const char* argument = kArguments[(start >> 2) & 7]) args.emplace_back(argument);
 
