@@ -52,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/shell.h"
 #include "configurator/state.h"
@@ -60,6 +61,7 @@
 #include "console/scripted.h"
 #include "console/terminal.h"
 #include "core/code_page.h"
+#include "core/dos_names.h"
 #include "core/filter_image.h"
 #include "core/table.h"
 #include "core/table_file.h"
@@ -405,11 +407,17 @@ bool StartsWith(const std::string& text, std::string_view start) {
 Prompt PromptShown(const Screen& screen) {
   const std::string text = BoxText(screen);
   if (text.empty()) return Prompt::None;
-  // "File NAME already exists. Continue? (y/n)", a blank, the one cell, a blank.
+  // "File NAME already exists. Continue? (y/n)", a blank, the one cell (a
+  // long question is wrapped, its box as wide as its widest row).
   constexpr std::string_view kOverwriteEnd = " already exists. Continue? (y/n)";
-  if (StartsWith(text, "File ") && text.size() >= kOverwriteEnd.size() + 3 &&
-      text.compare(text.size() - 3 - kOverwriteEnd.size(), kOverwriteEnd.size(), kOverwriteEnd) ==
-          0)
+  std::string_view shown = text;
+  shown = shown.substr(0, shown.find_last_not_of(' ') + 1);
+  const auto endsWith = [](std::string_view t, std::string_view end) {
+    return t.size() >= end.size() && t.compare(t.size() - end.size(), end.size(), end) == 0;
+  };
+  if (StartsWith(text, "File ") && (endsWith(shown, kOverwriteEnd) ||
+                                    (shown.size() > 2 && shown[shown.size() - 2] == ' ' &&
+                                     endsWith(shown.substr(0, shown.size() - 2), kOverwriteEnd))))
     return Prompt::Overwrite;
   if (StartsWith(text, Text(Message::SaveChangesQuestion))) return Prompt::SaveChanges;
   if (StartsWith(text, Text(Message::SaveComNamePrompt))) return Prompt::ComName;
@@ -586,16 +594,18 @@ std::string TableBytes(const Document& document) {
                          document.image.descriptionLength);
 }
 
-std::optional<TranslationTable> TableOfFile(const std::string& bytes, std::uint8_t length) {
+// Whether a file, read as a COM image or as a table file (F7 reads any file
+// as one), holds table.
+bool FileHoldsTable(const std::string& bytes, std::uint8_t length, const TranslationTable& table) {
   FilterImage image;
   ImageContents contents;
   if (ParseFilterImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, contents) ==
-      ImageReadResult::ImageLoaded)
-    return contents.table;
+          ImageReadResult::ImageLoaded &&
+      contents.table == table)
+    return true;
   const TableFileRead read = ParseTableFile(
       bytes, length, [](TableFileProblem, std::string_view) { return ProblemAnswer::GoOn; });
-  if (read.contents) return read.contents->table;
-  return std::nullopt;
+  return read.contents && read.contents->table == table;
 }
 
 // What each wait saw, for the checks at the next.
@@ -610,6 +620,8 @@ struct Step {
 // ---------------------------------------------------------------------------
 // One run.
 
+// VORN_STORM_TRACE set: each wait, what it showed and the key given.
+const bool gTrace = std::getenv("VORN_STORM_TRACE") != nullptr;
 std::uint64_t* gCounter = nullptr;  // shared by every process of a long run
 std::uint64_t gKeys = 0;
 std::chrono::steady_clock::time_point gStart;
@@ -738,9 +750,7 @@ void Storm::CheckFiles(const Step& before) {
   // A clear after the save of its question shows the cleared table by now:
   // the file holds the table of the wait before.
   if (!holds) {
-    const std::optional<TranslationTable> table =
-        TableOfFile(bytes, document.image.descriptionLength);
-    holds = table && *table == before.table &&
+    holds = FileHoldsTable(bytes, document.image.descriptionLength, before.table) &&
             (document.contents.table == IdentityTable() ||
              document.contents.table == TranslationTable{});
   }
@@ -772,13 +782,27 @@ void Storm::CheckFlag(const Step& before) {
     clean_ = table;
     return;
   }
+  // The COM file last loaded or written.
+  const std::uint8_t length = document.image.descriptionLength;
+  const auto image = scratch_.now.find(document.imageFile.hostName);
+  if (image != scratch_.now.end() && FileHoldsTable(image->second, length, table)) {
+    clean_ = table;
+    return;
+  }
+  // The table file last loaded or written: its name (as the program shows
+  // it) before the first dot is the document's file name.
+  std::string_view fileName = document.fileName;
+  fileName = fileName.substr(0, fileName.find_last_not_of(' ') + 1);
   for (const auto& [file, bytes] : scratch_.now) {
-    if (TableOfFile(bytes, document.image.descriptionLength) == table) {
+    const std::string shown = ShownFileName(state_.codePage, file);
+    if (SameNameIgnoringCase(std::string_view(shown).substr(0, shown.find('.')), fileName) &&
+        FileHoldsTable(bytes, length, table)) {
       clean_ = table;
       return;
     }
   }
-  Fail("the change flag is clear, but no file holds the table and no clear left it clean");
+  Fail("the change flag is clear, but the table is not the one last loaded or saved",
+       document.fileName);
 }
 
 // The notice of a terminal too small names the file a quit would keep the
@@ -852,6 +876,13 @@ void Storm::OnWait() {
   if (key.kind == KeyValue::Kind::Break || (console_.TooSmall() && QuitsTooSmallTerminal(key)))
     gaveBreak_ = true;
   now.given = key;
+  if (gTrace)
+    std::fprintf(stderr, "storm: wait %s%s prompt %d, changed %d, gives kind %d code %d\n",
+                 overview   ? "overview"
+                 : now.grid ? "grid"
+                            : "dialog",
+                 console_.TooSmall() ? " (too small)" : "", static_cast<int>(now.prompt),
+                 now.tableChanged ? 1 : 0, static_cast<int>(key.kind), key.code);
   ++gKeys;
   before_ = now;
   first_ = false;
