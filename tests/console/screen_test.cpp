@@ -30,6 +30,20 @@ TEST(ScreenTest, StartsBlankWithWholeScreenWindow) {
   EXPECT_EQ(s.CursorShape(), CursorShape::Normal);
 }
 
+// A row read in place holds the row's codes as they are now, a row outside
+// the screen none.
+TEST(ScreenTest, RowViewIsTheRowInPlace) {
+  Screen s(80, 25);
+  const std::string_view row3 = s.RowView(3);
+  s.GotoXY(5, 3);
+  s.Write("ab");
+  s.PutGlyphAt(80, 3, 0x01);
+  EXPECT_EQ(row3, std::string(4, ' ') + "ab" + std::string(73, ' ') + "\x01");
+  EXPECT_EQ(s.RowView(25), s.RowText(25));
+  EXPECT_TRUE(s.RowView(0).empty());
+  EXPECT_TRUE(s.RowView(26).empty());
+}
+
 TEST(ScreenTest, SetWindowMovesCursorOrIsIgnored) {
   struct Case {
     const char* name;
