@@ -334,6 +334,40 @@ TEST_F(FileCommands, SavesEndAsTheirPathSays) {
   }
 }
 
+// The format has no escape for ';', which starts a comment: F8 writes a
+// description holding one as it is and then says that it comes back cut; a
+// COM image holds it whole, and F6 says nothing.
+TEST_F(FileCommands, ASavedDescriptionHoldingASemicolon) {
+  struct Case {
+    const char* name;
+    DialogEnd (*command)(ConfiguratorState&, Console&);
+    const char* description;
+    bool said;
+  };
+  const std::string cut = Message("Description cut at ';' when read back");
+  const Case cases[] = {
+      {"F8, a semicolon", SaveTableCommand, "Semi; colon test", true},
+      {"F8, none", SaveTableCommand, "Plain colon: test", false},
+      {"F6, a semicolon", SaveComCommand, "Semi; colon test", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    const bool toCom = c.command == SaveComCommand;
+    Keys(Answer(c.description) + Answer("OUT") + (c.said ? kDismiss : std::vector<Key>{}));
+
+    EXPECT_EQ(c.command(state, console), DialogEnd::Entered);
+
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_EQ(Shown().back() == cut, c.said) << Shown().back();
+    EXPECT_FALSE(state.document.tableChanged);
+    const std::string stored = PadTo(c.description, kL);
+    EXPECT_EQ(ReadWhole(toCom ? "OUT.COM" : "OUT.TBL"),
+              toCom ? AsText(ExpectedImage(stored, "OUT     "))
+                    : ExpectedTableFile(state.document.contents.table, stored));
+  }
+}
+
 TEST_F(FileCommands, SaveComKeepsEveryByteOutsideTheThreeFields) {
   ImageSpec spec;
   spec.description = PadTo("Old description", kL);
