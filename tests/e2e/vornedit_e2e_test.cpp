@@ -330,16 +330,7 @@ class Vornedit : public ::testing::Test {
   }
 
   // The vornedit process under the pane's shell.
-  pid_t VorneditPid() {
-    const std::string parent = std::to_string(tmux_.PanePid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      std::ifstream stat(entry.path() / "stat");
-      std::string pid, comm, state, ppid;
-      if (!(stat >> pid >> comm >> state >> ppid)) continue;
-      if (comm == "(vornedit)" && ppid == parent) return static_cast<pid_t>(std::stoi(pid));
-    }
-    return -1;
-  }
+  pid_t VorneditPid() { return tmux_.ProgramPid("vornedit"); }
 
   // Polls until process pid has ended, for at most ten seconds; whether it did.
   static bool EndsSoon(pid_t pid) {
@@ -349,26 +340,7 @@ class Vornedit : public ::testing::Test {
     return ::kill(pid, 0) != 0;
   }
 
-  // Polls until vornedit is asleep waiting for a key. A message box throws
-  // away the keys typed before it looks for them, and it is on the screen a
-  // moment before it looks: a key sent the moment the box shows could be
-  // thrown away. Asleep in a poll of the terminal, it has looked.
-  bool WaitUntilWaitingForKey() {
-    const pid_t pid = VorneditPid();
-    if (pid <= 0) return false;
-    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-    return tmux_.WaitUntil([&](const std::vector<std::string>&) {
-      std::ifstream stat(proc / "stat");
-      std::string ignored, comm, state;
-      if (!(stat >> ignored >> comm >> state) || state != "S") return false;
-      std::ifstream wchan(proc / "wchan");
-      std::string where;
-      wchan >> where;
-      // Without kernel symbols wchan says 0; asleep is then all there is to see.
-      return where.empty() || where == "0" || where.find("poll") != std::string::npos ||
-             where.find("select") != std::string::npos;
-    });
-  }
+  bool WaitUntilWaitingForKey() { return tmux_.WaitUntilWaitingForKey("vornedit"); }
 
   std::filesystem::path dir_;
   // Where the command line records vornedit's exit status: the test's
