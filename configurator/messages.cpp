@@ -81,7 +81,7 @@ constexpr Entry kMessages[] = {
     {Message::PreviewToLabel, "To:"},
     {Message::MapFromPrompt, "From code page:"},
     {Message::MapToPrompt, "To code page:"},
-    {Message::NoSuchCodePage, "No code page %1: one of %2"},
+    {Message::NoSuchCodePage, "No code page %1: %2"},
     {Message::NoCodePageConverter, "The C library has no converter for code page %1"},
     {Message::MapUnmatched, "%1 codes have no match in %2 and stay as they are"},
     {Message::MapUnmatchedOne, "1 code has no match in %2 and stays as it is"},
