@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "configurator/file_commands.h"
+#include "configurator/messages.h"
 #include "configurator/shell.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
@@ -319,6 +321,37 @@ TEST_F(Commands, ThePreviewBetweenTwoPages) {
   EXPECT_EQ(box->Cells(15, 4, 12),
             "To:   \xBD"
             "A ");
+}
+
+// The manual's list of keys is the screen's, line by line: the screen's
+// rows between its title and its last line, each without its first blank.
+TEST(KeysScreen, TheManualListsTheSameKeys) {
+  std::ifstream page(std::string(VORN_SOURCE_DIR) + "/man/vornedit.1");
+  ASSERT_TRUE(page);
+  std::vector<std::string> listed;
+  bool inside = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line == ".SH KEYS") {
+      inside = true;
+    } else if (inside && line == ".fi") {
+      break;
+    } else if (inside && line != ".nf") {
+      listed.push_back(line == ".sp" ? std::string() : line);
+    }
+  }
+  const std::string text = configurator::Text(configurator::Message::KeysScreen);
+  std::vector<std::string> shown;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string row = text.substr(at, end - at);
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty() && row[0] == ' ') row.erase(0, 1);
+    shown.push_back(row);
+  }
+  ASSERT_GE(shown.size(), 4u);
+  // The title and the blank after it; the blank before the last line, and it.
+  shown.erase(shown.end() - 2, shown.end());
+  shown.erase(shown.begin(), shown.begin() + 2);
+  EXPECT_EQ(listed, shown);
 }
 
 TEST_F(Commands, TheMenuInTheWorkBox) {
