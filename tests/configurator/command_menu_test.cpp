@@ -164,6 +164,12 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
        2,
        1,
        {}},
+      {"F5 starts a new history",
+       Keys{right, K('z'), X(keys::kF5), K('n'), kEnter} + Menu('U') + Keys{kDismiss},
+       3,
+       1,
+       1,
+       {"Nothing to undo"}},
       {"U of a whole-table step leaves the cursor",
        Keys{X(keys::kF10), end} + Menu('U'),
        1023,
@@ -210,6 +216,54 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
     // The n is for the question at the quit, which comes only after a change.
     EXPECT_EQ(console.KeystrokesLeft(), state_.document.tableChanged ? 0u : 1u);
   }
+}
+
+// A save makes its point the saved one: an undo past it leaves a change
+// the file does not hold, and the quit asks; a redo back to it does not.
+TEST_F(Commands, UndoPastASaveLeavesAChange) {
+  struct Case {
+    const char* name;
+    Keys afterSave;
+    bool changed;
+  };
+  const Keys save = Keys{X(keys::kF8), kEnter} + T("SAVED") + Keys{kEnter};
+  const std::vector<Case> cases = {
+      {"the save itself", {}, false},
+      {"undone past it", Menu('U'), true},
+      {"and redone back to it", Menu('U') + Menu('R'), false},
+      {"an edit after it, undone", Keys{K('y')} + Menu('U'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = ConfiguratorState();
+    std::filesystem::remove("SAVED.TBL");
+    SnapshotConsole console;
+    Run(console, Keys{K('z')} + save + c.afterSave);
+    EXPECT_EQ(state_.document.tableChanged, c.changed);
+    EXPECT_TRUE(std::filesystem::exists("SAVED.TBL"));
+    // The quit's question comes only after a change, and the n answers it.
+    EXPECT_EQ(console.KeystrokesLeft(), c.changed ? 0u : 1u);
+  }
+}
+
+// The From row in the source page, everything else in the display page:
+// the go-to command's character is the display page's, and names its code
+// in the source page.
+TEST_F(Commands, TwoCodePages) {
+  const std::optional<CodePage> cp850 = LoadCodePage(850);
+  ASSERT_TRUE(cp850);
+  state_.fromCodePage = *cp850;
+  SnapshotConsole console;
+  Run(console, Menu('G') + Keys{K(0x9B), kEnter});  // the cent sign of 437, 0xBD in 850
+  EXPECT_EQ(state_.view.cursorPos, 4 * 0xBD + 3);
+  const Screen& screen = console.screen();
+  for (int col = 10; col <= 78; col += 4) {
+    SCOPED_TRACE(col);
+    EXPECT_TRUE(screen.SourceCell(col, 5));
+    EXPECT_FALSE(screen.SourceCell(col, 7));
+    EXPECT_FALSE(screen.SourceCell(col, 4));
+  }
+  EXPECT_FALSE(screen.SourceCell(3, 1));
 }
 
 // A console that notes, at each wait for a key, which cells are marked.
