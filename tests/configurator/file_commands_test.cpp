@@ -747,30 +747,30 @@ TEST_F(FileCommands, SavedTableLoadsBack) {
 TEST_F(FileCommands, SaveComSaysWhenTheLoadedFileWasChangedOnDisk) {
   struct Case {
     const char* name;
-    const char* target;
-    bool changeIt;  // another program writes the target after the load
+    const char* target;  // an existing file
+    bool changeLoaded;   // another program writes SOURCE.COM after the load
     bool said;
   };
   constexpr Case kCases[] = {
       {"the loaded file, changed", "SOURCE.COM", true, true},
       {"the loaded file, as it was", "SOURCE.COM", false, false},
-      {"another file", "OTHER.COM", true, false},
+      {"another file", "OTHER.COM", false, false},
+      {"another file, while the loaded one was changed", "OTHER.COM", true, false},
   };
   const std::string changedText =
       Message("SOURCE.COM was changed by another program since it was loaded");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Reset();
-    if (c.changeIt) {
-      std::vector<std::uint8_t> other = source;
-      other[other.size() - 1] ^= 0x55;
-      testing::WriteFile(c.target, other);
-    }
+    std::vector<std::uint8_t> changed = source;
+    changed[changed.size() - 1] ^= 0x55;
+    if (c.changeLoaded) testing::WriteFile("SOURCE.COM", changed);
+    if (std::string(c.target) != "SOURCE.COM") testing::WriteFile(c.target, source);
     std::vector<Key> keys = kEnter + Answer(c.target);
     if (c.said) keys = keys + kDismiss;
     Keys(keys + std::vector<Key>{K('y')});
 
-    SaveComCommand(state, console);
+    ASSERT_NO_THROW(SaveComCommand(state, console)) << "asked or said more than expected";
 
     std::vector<std::string> shown = Shown();
     ASSERT_GE(shown.size(), 3u);
