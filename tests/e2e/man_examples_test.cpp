@@ -4,7 +4,7 @@
 // a temporary prefix (its programs first on PATH, the examples' folder named
 // as the page names it), each page starts in a fresh copy of the examples
 // with a HOME of its own, and each command must end with status 0 (a pipe's
-// every command). vornedit
+// every command), or with the one its page names. vornedit
 // runs in a real terminal (tmux) and is driven to its main screen and quit
 // there; dosbox runs headless, as the DOS tests run it.
 //
@@ -13,12 +13,15 @@
 // - a block after the comment `.\" file: NAME` is the file NAME, written into
 //   the current folder just before the first command that names it;
 // - the comment `.\" then: NAME holds TEXT` says that file NAME holds TEXT
-//   once the commands before it have run.
+//   once the commands before it have run;
+// - the comment `.\" status: N` says that the next command ends with status
+//   N, as one that reports a difference does.
 // The escapes the pages use in them are turned into text; any other fails
 // the test, so that a page never says what no test has read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -44,6 +47,7 @@ struct Step {
   int line = 0;          // in the page, from 1
   std::string text;      // the command, the file's content, the text a file holds
   std::string fileName;  // File and Then
+  int status = 0;        // Command: the exit status it ends with
 };
 
 struct Escape {
@@ -105,6 +109,7 @@ Parsed ParseExamples(const std::string& page) {
   int depth = 0;                    // of .RS blocks
   std::optional<std::string> file;  // the file the next block is
   std::size_t filling = 0;          // the step whose content the block is, from 1; 0: none
+  int status = 0;                   // the next command's exit status
   const auto fail = [&](const std::string& why) {
     parsed.error = "line " + std::to_string(number) + ": " + why;
   };
@@ -118,6 +123,10 @@ Parsed ParseExamples(const std::string& page) {
     if (!inSection) continue;
     if (line.starts_with(".\\\" file: ")) {
       file = std::string(line.substr(10));
+      continue;
+    }
+    if (line.starts_with(".\\\" status: ")) {
+      status = std::atoi(std::string(line.substr(12)).c_str());
       continue;
     }
     if (line.starts_with(".\\\" then: ")) {
@@ -158,7 +167,8 @@ Parsed ParseExamples(const std::string& page) {
       std::string error;
       const std::optional<std::string> text = RoffText(Argument(line, ".B"), error);
       if (!text) fail(error);
-      parsed.steps.push_back({Step::Kind::Command, number, text.value_or(""), ""});
+      parsed.steps.push_back({Step::Kind::Command, number, text.value_or(""), "", status});
+      status = 0;
     }
   }
   if (parsed.error.empty() && file) parsed.error = "a file: comment with no block after it";
@@ -208,9 +218,10 @@ class PageRun {
       const std::string command =
           Replaced(step.text, kInstalledDocs, prefix_ + "/usr/share/doc/vorn");
       if (FirstWord(command) == "vornedit") {
+        ASSERT_EQ(step.status, 0) << "vornedit is quit at its main screen, which ends it with 0";
         RunOnTerminal(command);
       } else {
-        RunInShell(command);
+        RunInShell(command, step.status);
       }
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -224,7 +235,7 @@ class PageRun {
 
   // A command that needs no terminal, in bash, where a pipe fails when any of
   // its commands does; dosbox as the DOS tests run it.
-  void RunInShell(const std::string& command) {
+  void RunInShell(const std::string& command, int status) {
     std::vector<std::string> environment = environment_;
     std::string run = command;
     if (FirstWord(command) == "dosbox") {
@@ -239,7 +250,7 @@ class PageRun {
     script += run + "\nstatus=$?; pwd > " + Quoted(where) + "; exit $status";
     const testing::RunResult result =
         testing::RunProgram("/bin/bash", {"-o", "pipefail", "-c", script}, folder_);
-    ASSERT_EQ(result.exitCode, 0) << result.output << result.errors;
+    ASSERT_EQ(result.exitCode, status) << result.output << result.errors;
     std::string folder = testing::ReadFile(where);
     while (!folder.empty() && folder.back() == '\n') folder.pop_back();
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
@@ -355,7 +366,8 @@ TEST(ManExamples, ReadsTheSection) {
       ".\\\" file: try.conf\n"
       ".RS\n.nf\n[autoexec]\nmount c \\(ti/vorn\n.fi\n.RE\n"
       ".\\\" then: PLAIN.TXT holds Gruse\n"
-      ".RS\n.B \"vornedit 1.1\"\n.RE\n"
+      ".\\\" status: 1\n"
+      ".RS\n.B \"vornedit 1.1\"\n.B vornship\n.RE\n"
       ".SH SEE ALSO\n"
       ".RS\n.B vornship\n.RE\n";
   const Parsed parsed = ParseExamples(page);
@@ -365,13 +377,15 @@ TEST(ManExamples, ReadsTheSection) {
     K kind;
     const char* text;
     const char* fileName;
+    int status;
   };
   const Expected kSteps[] = {
-      {K::Command, "mkdir -p ~/vorn && cd ~/vorn", ""},
-      {K::Command, "printf 'Gr\\201' > \"A B\"", ""},
-      {K::File, "[autoexec]\nmount c ~/vorn\n", "try.conf"},
-      {K::Then, "Gruse", "PLAIN.TXT"},
-      {K::Command, "vornedit 1.1", ""},
+      {K::Command, "mkdir -p ~/vorn && cd ~/vorn", "", 0},
+      {K::Command, "printf 'Gr\\201' > \"A B\"", "", 0},
+      {K::File, "[autoexec]\nmount c ~/vorn\n", "try.conf", 0},
+      {K::Then, "Gruse", "PLAIN.TXT", 0},
+      {K::Command, "vornedit 1.1", "", 1},
+      {K::Command, "vornship", "", 0},
   };
   ASSERT_EQ(parsed.steps.size(), std::size(kSteps));
   for (std::size_t i = 0; i < std::size(kSteps); ++i) {
@@ -379,6 +393,7 @@ TEST(ManExamples, ReadsTheSection) {
     EXPECT_EQ(parsed.steps[i].kind, kSteps[i].kind);
     EXPECT_EQ(parsed.steps[i].text, kSteps[i].text);
     EXPECT_EQ(parsed.steps[i].fileName, kSteps[i].fileName);
+    EXPECT_EQ(parsed.steps[i].status, kSteps[i].status);
   }
   const Parsed unknown = ParseExamples(".SH EXAMPLES\n.RS\n.B a \\(xx b\n.RE\n");
   EXPECT_EQ(unknown.error, "line 3: an escape this test does not know: \\(xx");
