@@ -143,7 +143,7 @@ std::string ChangedCharacters(const ConfiguratorState& state) {
 std::string CodePageList() {
   std::string list;
   for (int number : kDosCodePages) {
-    if (!list.empty()) list += ", ";
+    if (!list.empty()) list += " ";
     list += std::to_string(number);
   }
   return list;

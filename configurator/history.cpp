@@ -43,7 +43,7 @@ void ChangeDocument(Document& document, History& history, const TranslationTable
   step.entries.shrink_to_fit();
   now = table;
   if (names != nullptr) {
-    step.names = *names;
+    step.names = std::make_unique<DocumentNames>(*names);
     SwapNames(document, *step.names);
   }
   step.place = place;
@@ -95,6 +95,7 @@ std::size_t HistoryBytes(const History& history) {
   for (const Step& step : history.steps) {
     bytes += sizeof step + step.entries.capacity() * sizeof(EntryChange);
     if (step.names) {
+      bytes += sizeof *step.names;
       // Short texts live inside the string itself.
       for (const std::string* text :
            {&step.names->fileName, &step.names->internalName, &step.names->description}) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,10 +45,25 @@ struct EditPlace {
 };
 
 struct Step {
-  std::vector<EntryChange> entries;    // the entries that differ, by entry
-  std::optional<DocumentNames> names;  // the names the next undo or redo puts back
-  std::optional<EditPlace> place;      // a typed edit; none for a whole-table step
-  bool changedAfter = false;           // the change flag at the point after the step
+  Step() = default;
+  Step(Step&&) = default;
+  Step& operator=(Step&&) = default;
+  // A copy holds names of its own.
+  Step(const Step& other)
+      : entries(other.entries),
+        names(other.names ? std::make_unique<DocumentNames>(*other.names) : nullptr),
+        place(other.place),
+        changedAfter(other.changedAfter) {}
+  Step& operator=(const Step& other) {
+    if (this != &other) *this = Step(other);
+    return *this;
+  }
+
+  std::vector<EntryChange> entries;      // the entries that differ, by entry
+  std::unique_ptr<DocumentNames> names;  // the names the next undo or redo puts back; most
+                                         // steps have none, and hold no room for them
+  std::optional<EditPlace> place;        // a typed edit; none for a whole-table step
+  bool changedAfter = false;             // the change flag at the point after the step
 };
 
 struct History {

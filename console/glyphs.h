@@ -21,7 +21,7 @@ struct DisplayGlyphs {
   // What each code shows in a cell of the source code page (the From row of
   // a table between two pages).
   std::array<char32_t, 256> sourceGlyphs{};
-  TypedCharacterCode codeOfTyped;           // empty: no typed character enters a code
+  TypedCharacterCode codeOfTyped;  // empty: no typed character enters a code
 };
 
 }  // namespace vorn

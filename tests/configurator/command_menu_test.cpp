@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "configurator/file_commands.h"
+#include "configurator/messages.h"
 #include "configurator/shell.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
 #include "console/keys.h"
+#include "core/code_page.h"
 #include "core/table_file.h"
 #include "dialog_transcript.h"
 #include "vornedit_test_support.h"
@@ -160,6 +164,12 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
        2,
        1,
        {}},
+      {"F5 starts a new history",
+       Keys{right, K('z'), X(keys::kF5), K('n'), kEnter} + Menu('U') + Keys{kDismiss},
+       3,
+       1,
+       1,
+       {"Nothing to undo"}},
       {"U of a whole-table step leaves the cursor",
        Keys{X(keys::kF10), end} + Menu('U'),
        1023,
@@ -171,6 +181,28 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
       {"the menu's F4", {X(keys::kF4), X(keys::kF4)}, 3, 1, 1, {}},
       {"the menu's Ctrl-C", {X(keys::kF4), K(keys::kCtrlC)}, 3, 1, 1, {}},
       {"a click on F4 more", {Click(21, 23), kEsc}, 3, 1, 1, {}},
+      {"O and Esc leave the cursor",
+       Keys{right} + Menu('O') + Keys{X(keys::kRight), kEsc},
+       7,
+       1,
+       1,
+       {}},
+      {"O and Enter take it to the chart's entry",
+       Menu('o') + Keys(6, X(keys::kDown)) + Keys{X(keys::kRight), kEnter},
+       391,
+       1,
+       321,
+       {}},
+      {"O ends at 255",
+       Menu('O') + Keys{X(keys::kEnd), X(keys::kRight), X(keys::kDown), kEnter},
+       1023,
+       1,
+       953,
+       {}},
+      {"O stops at 0", Menu('O') + Keys{X(keys::kLeft), X(keys::kUp), kEnter}, 3, 1, 1, {}},
+      {"O in the hex row", Keys{down} + Menu('O') + Keys{X(keys::kPgDn), kEnter}, 962, 2, 893, {}},
+      {"O takes a click on an entry", Menu('O') + Keys{Click(13, 8), kEnter}, 263, 1, 193, {}},
+      {"? and any key", Keys{right} + Menu('?') + Keys{K('q')}, 7, 1, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,6 +216,196 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
     // The n is for the question at the quit, which comes only after a change.
     EXPECT_EQ(console.KeystrokesLeft(), state_.document.tableChanged ? 0u : 1u);
   }
+}
+
+// A save makes its point the saved one: an undo past it leaves a change
+// the file does not hold, and the quit asks; a redo back to it does not.
+TEST_F(Commands, UndoPastASaveLeavesAChange) {
+  struct Case {
+    const char* name;
+    Keys afterSave;
+    bool changed;
+  };
+  const Keys save = Keys{X(keys::kF8), kEnter} + T("SAVED") + Keys{kEnter};
+  const std::vector<Case> cases = {
+      {"the save itself", {}, false},
+      {"undone past it", Menu('U'), true},
+      {"and redone back to it", Menu('U') + Menu('R'), false},
+      {"an edit after it, undone", Keys{K('y')} + Menu('U'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = ConfiguratorState();
+    std::filesystem::remove("SAVED.TBL");
+    SnapshotConsole console;
+    Run(console, Keys{K('z')} + save + c.afterSave);
+    EXPECT_EQ(state_.document.tableChanged, c.changed);
+    EXPECT_TRUE(std::filesystem::exists("SAVED.TBL"));
+    // The quit's question comes only after a change, and the n answers it.
+    EXPECT_EQ(console.KeystrokesLeft(), c.changed ? 0u : 1u);
+  }
+}
+
+// The From row in the source page, everything else in the display page:
+// the go-to command's character is the display page's, and names its code
+// in the source page.
+TEST_F(Commands, TwoCodePages) {
+  const std::optional<CodePage> cp850 = LoadCodePage(850);
+  ASSERT_TRUE(cp850);
+  state_.fromCodePage = *cp850;
+  SnapshotConsole console;
+  Run(console, Menu('G') + Keys{K(0x9B), kEnter});  // the cent sign of 437, 0xBD in 850
+  EXPECT_EQ(state_.view.cursorPos, 4 * 0xBD + 3);
+  const Screen& screen = console.screen();
+  for (int col = 10; col <= 78; col += 4) {
+    SCOPED_TRACE(col);
+    EXPECT_TRUE(screen.SourceCell(col, 5));
+    EXPECT_FALSE(screen.SourceCell(col, 7));
+    EXPECT_FALSE(screen.SourceCell(col, 4));
+  }
+  EXPECT_FALSE(screen.SourceCell(3, 1));
+}
+
+// A console that notes, at each wait for a key, which cells are marked.
+class MarkingConsole : public SnapshotConsole {
+ public:
+  KeyValue NextKey() override {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 1; row <= screen().Rows(); ++row) {
+      for (int col = 1; col <= screen().Cols(); ++col) {
+        if (screen().MarkedCell(col, row)) cells.emplace_back(col, row);
+      }
+    }
+    marked.push_back(std::move(cells));
+    return SnapshotConsole::NextKey();
+  }
+  std::vector<std::vector<std::pair<int, int>>> marked;
+};
+
+// The chart: x0 to xF over the columns, x00 to xF0 down the side, the To
+// glyph of each entry; entry 0x61, the one changed, stands out: marked, and
+// on a console that cannot show marks also with a star in front.
+TEST_F(Commands, TheOverviewChart) {
+  for (const bool showsMarks : {true, false}) {
+    SCOPED_TRACE(showsMarks);
+    state_ = ConfiguratorState();
+    MarkingConsole console;
+    console.SetShowsMarks(showsMarks);
+    Run(console, Menu('O') + Keys{X(keys::kRight), kEsc});
+    ASSERT_GE(console.shots.size(), 4u);
+    const testing::Snapshot& chart = console.shots[2];
+    EXPECT_EQ(chart.Row(3).substr(0, 70),
+              "       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF ");
+    EXPECT_EQ(chart.Row(8).substr(0, 16), "  x40   @   A   ");
+    EXPECT_EQ(chart.Row(10).substr(0, 16), showsMarks ? "  x60   `   A   " : "  x60   `  *A   ");
+    EXPECT_EQ(chart.Row(21).substr(0, 32), "  Entry x00 (0) maps to x00 (0) ");
+    EXPECT_EQ(console.marked[2], (std::vector<std::pair<int, int>>{{13, 10}}));
+    EXPECT_EQ(chart.cursorCol, 9);
+    EXPECT_EQ(chart.cursorRow, 4);
+    const testing::Snapshot& moved = console.shots[3];
+    EXPECT_EQ(moved.Row(21).substr(0, 32), "  Entry x01 (1) maps to x01 (1) ");
+    EXPECT_EQ(moved.cursorCol, 13);
+    // The main screen again, as it was.
+    const testing::Snapshot& back = console.shots[4];
+    for (int row : {1, 2, 4, 7, 22, 23, 25}) EXPECT_EQ(back.Row(row), console.shots[0].Row(row));
+    EXPECT_TRUE(console.marked[4].empty());
+  }
+}
+
+// The keys on one screen of at most 24 rows and 80 columns; any key returns
+// to the main screen, drawn again.
+TEST_F(Commands, TheKeysScreen) {
+  SnapshotConsole console;
+  Run(console, Menu('?') + Keys{X(keys::kF10)});
+  ASSERT_GE(console.shots.size(), 3u);
+  const testing::Snapshot& keysShown = console.shots[2];
+  EXPECT_EQ(keysShown.Row(1).substr(0, 18), " Keys of vornedit ");
+  EXPECT_NE(keysShown.Row(16).find("G go to entry    P preview text"), std::string::npos);
+  EXPECT_NE(keysShown.Row(23).find("Any key returns to the table."), std::string::npos);
+  EXPECT_EQ(keysShown.Row(24), std::string(80, ' '));
+  EXPECT_EQ(keysShown.cursorShape, CursorShape::Hidden);
+  EXPECT_EQ(console.shots[3].Row(22), console.shots[0].Row(22));
+  EXPECT_FALSE(state_.document.tableChanged) << "F10 there is a key like any other";
+}
+
+// P: the line typed, and what the table makes of it, until a key. At first
+// the field offers the characters the table changes; later the last line.
+TEST_F(Commands, ThePreviewShowsTheLineAndWhatTheTableMakesOfIt) {
+  SnapshotConsole console;
+  Run(console, Menu('P') + Keys{kEnter, K(' ')} + Menu('P') + T("abc") + Keys{kEnter, K(' ')} +
+                   Menu('P') + Keys{kEsc});
+  std::vector<std::string> asked;
+  for (const std::string& entry : testing::Transcript(console.shots)) {
+    if (entry.rfind("input: ", 0) == 0) asked.push_back(entry);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{testing::Input("Text:", "a", 60),
+                                             testing::Input("Text:", "a", 60),
+                                             testing::Input("Text:", "abc", 60)}));
+  const testing::Snapshot* box = nullptr;
+  for (const testing::Snapshot& shot : console.shots) {
+    if (shot.Row(13).find("From:") != std::string::npos &&
+        shot.Row(13).find("abc") != std::string::npos)
+      box = &shot;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Cells(13, 4, 12), "From: abc");
+  EXPECT_EQ(box->Cells(15, 4, 12), "To:   Abc");
+  EXPECT_NE(box->Row(19).find("Hit space bar..."), std::string::npos);
+  EXPECT_EQ(console.Beeps(), 0);
+}
+
+// With the From row in code page 850 the line is typed in 437: a character
+// 850 lacks beeps and is left out; the From line shows 850's codes.
+TEST_F(Commands, ThePreviewBetweenTwoPages) {
+  SnapshotConsole console;
+  const std::optional<CodePage> cp850 = LoadCodePage(850);
+  ASSERT_TRUE(cp850);
+  state_.fromCodePage = *cp850;
+  // 0x9B is the cent sign in 437 (0xBD in 850); 0xD5 is a corner 850 lacks.
+  Run(console, Menu('P') + Keys{X(keys::kCtrlEnd), K(0x9B), K(0xD5), K('a'), kEnter, K(' ')});
+  EXPECT_EQ(console.Beeps(), 1);
+  const testing::Snapshot* box = nullptr;
+  for (const testing::Snapshot& shot : console.shots) {
+    if (shot.Row(13).find("From:") != std::string::npos) box = &shot;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Cells(13, 4, 12),
+            "From: \xBD"
+            "a ");
+  EXPECT_EQ(box->Cells(15, 4, 12),
+            "To:   \xBD"
+            "A ");
+}
+
+// The manual's list of keys is the screen's, line by line: the screen's
+// rows between its title and its last line, each without its first blank.
+TEST(KeysScreen, TheManualListsTheSameKeys) {
+  std::ifstream page(std::string(VORN_SOURCE_DIR) + "/man/vornedit.1");
+  ASSERT_TRUE(page);
+  std::vector<std::string> listed;
+  bool inside = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line == ".SH KEYS") {
+      inside = true;
+    } else if (inside && line == ".fi") {
+      break;
+    } else if (inside && line != ".nf") {
+      listed.push_back(line == ".sp" ? std::string() : line);
+    }
+  }
+  const std::string text = configurator::Text(configurator::Message::KeysScreen);
+  std::vector<std::string> shown;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string row = text.substr(at, end - at);
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty() && row[0] == ' ') row.erase(0, 1);
+    shown.push_back(row);
+  }
+  ASSERT_GE(shown.size(), 4u);
+  // The title and the blank after it; the blank before the last line, and it.
+  shown.erase(shown.end() - 2, shown.end());
+  shown.erase(shown.begin(), shown.begin() + 2);
+  EXPECT_EQ(listed, shown);
 }
 
 TEST_F(Commands, TheMenuInTheWorkBox) {

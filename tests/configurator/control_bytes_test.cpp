@@ -54,7 +54,8 @@ void ExpectOnlyGlyphs(SnapshotConsole& console, std::string_view controls) {
     for (const std::string& row : console.shots[shot].rows) {
       for (const char cell : row) {
         const auto code = static_cast<std::uint8_t>(cell);
-        EXPECT_FALSE(IsControl(CodePage437Glyphs()[code])) << "shot " << shot << " cell " << int{code};
+        EXPECT_FALSE(IsControl(CodePage437Glyphs()[code]))
+            << "shot " << shot << " cell " << int{code};
         if (controls.find(cell) != std::string_view::npos &&
             reached.find(cell) == std::string::npos)
           reached += cell;
