@@ -352,11 +352,11 @@ bool CanOpenForReadingAndWriting(const std::string& name) {
   return ok;
 }
 
-int OpenSource(const std::string& name, struct stat& st) {
+int OpenSource(const std::string& name, struct stat& st, NameLookup lookup) {
   // The name as given is nearly always right; only when it cannot be opened
   // is it looked up (which costs a look at the name, or a directory read).
   int fd = OpenFile(name, O_RDONLY);
-  if (fd < 0) {
+  if (fd < 0 && lookup == NameLookup::CaseBlind) {
     const std::string found = ResolveExistingName(name);
     if (found != name) fd = OpenFile(found, O_RDONLY);
   }
@@ -369,9 +369,9 @@ int OpenSource(const std::string& name, struct stat& st) {
 }
 
 FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
-                             std::vector<std::uint8_t>& bytes) {
+                             std::vector<std::uint8_t>& bytes, NameLookup lookup) {
   struct stat st;
-  const int fd = OpenSource(name, st);
+  const int fd = OpenSource(name, st, lookup);
   if (fd < 0) return FileReadResult::CannotOpen;
 
   // One byte more than the limit tells a file that is too long. The size
@@ -431,18 +431,19 @@ const ReplaceCalls& SystemReplaceCalls() {
   return calls;
 }
 
-ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
-  return ReplaceFile(name, bytes, SystemReplaceCalls());
+ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes, NameLookup lookup) {
+  return ReplaceFile(name, bytes, SystemReplaceCalls(), lookup);
 }
 
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
-                          const ReplaceCalls& calls) {
+                          const ReplaceCalls& calls, NameLookup lookup) {
   if (name.empty()) return ReplaceResult::CannotOpen;
   // A regular file under the name as given, the usual case, needs no look-up
   // without regard to case, no link followed and no second look at its name.
   struct stat old;
   bool direct = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const std::string target = direct ? name : ResolveExistingName(name);
+  const std::string target =
+      direct || lookup == NameLookup::Exact ? name : ResolveExistingName(name);
   if (!direct && target != name) direct = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const bool exists = direct || stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return ReplaceResult::CannotOpen;

@@ -18,6 +18,11 @@
 
 namespace vorn {
 
+// How a file's name is looked up: CaseBlind, as a DOS disk does (the name as
+// given where it exists, else found without regard to case); Exact, by its
+// bytes alone (a missing name stays missing, a new file takes it).
+enum class NameLookup { CaseBlind, Exact };
+
 // The name under which an existing file is found: name itself when it exists,
 // else the first match of a case-insensitive search, component by component;
 // name unchanged when nothing matches (so a new file is created as given).
@@ -33,19 +38,20 @@ std::string PreferTypedName(const std::string& typed, const std::string& held);
 bool CanOpenForReading(const std::string& name);
 bool CanOpenForReadingAndWriting(const std::string& name);
 
-// Opens the (resolved) file for reading only, with st filled in; -1 when it
-// cannot be opened or is a directory.
-int OpenSource(const std::string& name, struct stat& st);
+// Opens the file (found as lookup says) for reading only, with st filled in;
+// -1 when it cannot be opened or is a directory.
+int OpenSource(const std::string& name, struct stat& st, NameLookup lookup = NameLookup::CaseBlind);
 
 // Writes all of bytes to fd, short writes and EINTR handled; false on failure.
 bool WriteAll(int fd, std::string_view bytes);
 
 enum class FileReadResult { Read, CannotOpen, ReadError, TooLong };
 
-// Reads the whole regular file (resolved as above) into bytes; more than limit
-// bytes is TooLong. bytes is changed only with Read.
+// Reads the whole regular file (found as lookup says) into bytes; more than
+// limit bytes is TooLong. bytes is changed only with Read.
 FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
-                             std::vector<std::uint8_t>& bytes);
+                             std::vector<std::uint8_t>& bytes,
+                             NameLookup lookup = NameLookup::CaseBlind);
 
 enum class ReplaceResult { Replaced, CannotOpen, WriteError };
 
@@ -71,14 +77,15 @@ struct ReplaceCalls {
 
 const ReplaceCalls& SystemReplaceCalls();
 
-// Replaces the file (resolved as above) by bytes, as the comment at the top
+// Replaces the file (found as lookup says) by bytes, as the comment at the top
 // of host_files.cpp sets out: through a temporary file beside it where that
 // keeps everything the old file had, else in place once the whole new
 // content is sure to fit. On any failure an existing regular file is intact
 // and no temporary file is left.
-ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes);
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
-                          const ReplaceCalls& calls);
+                          NameLookup lookup = NameLookup::CaseBlind);
+ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
+                          const ReplaceCalls& calls, NameLookup lookup = NameLookup::CaseBlind);
 
 enum class CreateResult { Created, Exists, CannotCreate, WriteError };
 
