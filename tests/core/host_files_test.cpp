@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "core/table_file.h"
 #include "tests/core/test_files.h"
@@ -116,8 +117,8 @@ TEST_F(HostFilesTest, TheExactNameWinsForEveryUse) {
     ASSERT_EQ(ReadFilterImage(given, image, contents), ImageReadResult::ImageLoaded);
     EXPECT_EQ(contents.description, c.description);
   }
-  EXPECT_EQ(PreferTypedName(dir / "German.Com", dir / "german.com"), dir / "German.Com");
-  EXPECT_EQ(PreferTypedName(dir / "GERMAN.com", dir / "german.com"), dir / "german.com");
+  EXPECT_EQ(ResolveFileName(TypedName(dir / "German.Com", dir / "german.com")), dir / "German.Com");
+  EXPECT_EQ(ResolveFileName(TypedName(dir / "GERMAN.com", dir / "german.com")), dir / "german.com");
 
   EXPECT_EQ(ReplaceFile(dir / "German.Com", "new"), ReplaceResult::Replaced);
   EXPECT_EQ(ReadFile(dir / "German.Com"), "new");
