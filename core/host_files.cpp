@@ -400,8 +400,10 @@ int OpenSource(const std::string& name, struct stat& st, NameLookup lookup) {
     if (found != name) fd = OpenFile(found, O_RDONLY);
   }
   if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;

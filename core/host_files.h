@@ -69,7 +69,8 @@ bool CanOpenForReading(const std::string& name);
 bool CanOpenForReadingAndWriting(const std::string& name);
 
 // Opens the file (found as lookup says) for reading only, with st filled in;
-// -1 when it cannot be opened or is a directory.
+// -1 when it cannot be opened (errno tells why) or is a directory (errno
+// EISDIR).
 int OpenSource(const std::string& name, struct stat& st, NameLookup lookup = NameLookup::CaseBlind);
 
 // Writes all of bytes to fd, short writes and EINTR handled; false on failure.

@@ -212,7 +212,9 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
                             const ProblemHandler& handler, NameLookup lookup) {
   struct stat st;
   const int fd = OpenSource(fileName, st, lookup);
-  if (fd < 0) return Ended(TableFileProblem::NotFound);
+  if (fd < 0) {
+    return Ended(errno == EISDIR ? TableFileProblem::ReadError : TableFileProblem::NotFound);
+  }
 
   // Read in blocks, so that a file of any size needs no more memory than one
   // block, and nothing is read after character 26 or a stop.
@@ -240,7 +242,7 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
     if (sized && left <= 0) break;
   }
   const bool closed = close(fd) == 0;
-  if (!parse.stopped && (failed || !closed)) return Ended(TableFileProblem::NotFound);
+  if (!parse.stopped && (failed || !closed)) return Ended(TableFileProblem::ReadError);
   return FinishTableFile(parse, handler);
 }
 

@@ -18,6 +18,7 @@ namespace vorn {
 
 enum class TableFileProblem {
   NotFound,                     // cannot be opened for reading; ends the read
+  ReadError,                    // a folder, or a read that failed; ends the read
   BadVersion,                   // V line with another version; ends the read
   IllegalTranslationDirective,  // bad T line; ends the read when the handler stops
   IllegalDirective,             // bad first token; ends the read when the handler stops
@@ -45,7 +46,8 @@ struct TableFileRead {
 };
 
 // Reads the text of a table file: CR, CR LF or a lone LF ends a line, a line
-// is cut to 255 characters, character 26 ends the text. Never NotFound.
+// is cut to 255 characters, character 26 ends the text. Never NotFound nor
+// ReadError.
 TableFileRead ParseTableFile(std::string_view text, std::uint8_t descriptionLength,
                              const ProblemHandler& handler);
 
@@ -66,8 +68,8 @@ TableFileParse StartTableFile(std::uint8_t descriptionLength);
 bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler);
 TableFileRead FinishTableFile(TableFileParse& parse, const ProblemHandler& handler);
 
-// A file (found as lookup says) that cannot be opened, or not read to its
-// end, is NotFound.
+// A file (found as lookup says) that cannot be opened is NotFound; a folder,
+// or a file that cannot be read to its end, is ReadError.
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
                             const ProblemHandler& handler,
                             NameLookup lookup = NameLookup::CaseBlind);

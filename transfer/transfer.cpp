@@ -76,6 +76,7 @@ int ImageReadExitCode(ImageReadResult result) {
 int TableProblemExitCode(TableFileProblem problem) {
   switch (problem) {
     case TableFileProblem::NotFound:
+    case TableFileProblem::ReadError:  // the code that scripts know for it
       return kExitTableNotFound;
     case TableFileProblem::BadVersion:
       return kExitTableBadVersion;
