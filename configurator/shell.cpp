@@ -96,8 +96,8 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
   // command it came in gives back control.
   do {
     LoadComCommand(state, console);
-    if (console.Broken()) return kExitBreak;
-    if (document.fileName.empty()) return kExitCancelled;
+    if (console.Broken()) return EditorExitCode::Break;
+    if (document.fileName.empty()) return EditorExitCode::Cancelled;
     // A failed first load asks next time, with an empty default.
     if (!document.fileLoaded) document.fileName.clear();
   } while (!document.fileLoaded);
@@ -119,7 +119,7 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
     if (console.Broken()) break;
   }
   console.SetQuitKeeps(nullptr);
-  return console.Broken() ? kExitBreak : kExitQuit;
+  return console.Broken() ? EditorExitCode::Break : EditorExitCode::Quit;
 }
 
 void LoadComCommand(ConfiguratorState& state, Console& console) {

@@ -42,52 +42,53 @@ FileName WithComExtension(FileName name) {
   return name;
 }
 
-// Where the run's words go: appended to out; toTerminal puts the bytes that
-// came from a file or a file name into caret form.
+// Where the run's words go: appended to out, the bytes that came from a file
+// or a file name as controlBytes says.
 struct Report {
   std::string& out;
-  bool toTerminal;
+  ControlBytes controlBytes;
 };
 
 // Appends the message of key with the file name and detail filled in, and
 // gives code.
-int Fail(Report& report, int code, MessageKey key, std::string_view name,
-         std::string_view detail = {}) {
-  if (!report.toTerminal) return FailWith(report.out, code, Text(key, name, detail));
+TransferExitCode Fail(Report& report, TransferExitCode code, MessageKey key, std::string_view name,
+                      std::string_view detail = {}) {
+  if (report.controlBytes == ControlBytes::AsTheyAre)
+    return FailWith(report.out, code, Text(key, name, detail));
   return FailWith(report.out, code, Text(key, CaretForm(name), CaretForm(detail)));
 }
 
-int ImageReadExitCode(ImageReadResult result) {
+TransferExitCode ImageReadExitCode(ImageReadResult result) {
   switch (result) {
     case ImageReadResult::ImageLoaded:
-      return kExitSuccess;
+      return TransferExitCode::Success;
     case ImageReadResult::ImageNotFound:
-      return kExitImageNotFound;
+      return TransferExitCode::ImageNotFound;
     case ImageReadResult::ImageReadError:
-      return kExitImageReadError;
+      return TransferExitCode::ImageReadError;
     case ImageReadResult::UnknownVersion:
-      return kExitUnknownVersion;
+      return TransferExitCode::UnknownVersion;
     case ImageReadResult::InvalidFormat:
-      return kExitInvalidFormat;
+      return TransferExitCode::InvalidFormat;
   }
-  return kExitImageReadError;
+  return TransferExitCode::ImageReadError;
 }
 
-int TableProblemExitCode(TableFileProblem problem) {
+TransferExitCode TableProblemExitCode(TableFileProblem problem) {
   switch (problem) {
     case TableFileProblem::NotFound:
     case TableFileProblem::ReadError:  // the code that scripts know for it
-      return kExitTableNotFound;
+      return TransferExitCode::TableNotFound;
     case TableFileProblem::BadVersion:
-      return kExitTableBadVersion;
+      return TransferExitCode::TableBadVersion;
     case TableFileProblem::IllegalTranslationDirective:
-      return kExitIllegalTranslationDirective;
+      return TransferExitCode::IllegalTranslationDirective;
     case TableFileProblem::IllegalDirective:
-      return kExitIllegalDirective;
+      return TransferExitCode::IllegalDirective;
     case TableFileProblem::MultipleDescriptions:
       break;  // the handler never stops on it
   }
-  return kExitIllegalDirective;
+  return TransferExitCode::IllegalDirective;
 }
 
 // Bad lines stop the read, so the first bad line decides the exit code; a
@@ -99,28 +100,29 @@ ProblemAnswer TransferProblemHandler(TableFileProblem problem, std::string_view 
 
 // Reads the COM source of that name; on failure appends its message, which
 // names the source as the program holds it, and gives the exit code.
-int ReadComSource(const FileName& name, FilterImage& image, ImageContents& contents,
-                  Report& report) {
+TransferExitCode ReadComSource(const FileName& name, FilterImage& image, ImageContents& contents,
+                               Report& report) {
   std::string found;
   const ImageReadResult result = ReadFilterImage(ResolveFileName(name), image, contents, &found);
-  if (result == ImageReadResult::ImageLoaded) return kExitSuccess;
+  if (result == ImageReadResult::ImageLoaded) return TransferExitCode::Success;
   return Fail(report, ImageReadExitCode(result), result, name.folded, found);
 }
 
 // The flavour image, and the contents as it holds them: its description
 // field (length characters) and its table.
-int ReadFlavour(const TransferRequest& request, FilterImage& image, ImageContents& contents,
-                Report& report) {
-  if (int code = ReadComSource(request.flavour, image, contents, report); code != kExitSuccess)
+TransferExitCode ReadFlavour(const TransferRequest& request, FilterImage& image,
+                             ImageContents& contents, Report& report) {
+  if (TransferExitCode code = ReadComSource(request.flavour, image, contents, report);
+      code != TransferExitCode::Success)
     return code;
   contents.description = FitText(contents.description, image.descriptionLength);
-  return kExitSuccess;
+  return TransferExitCode::Success;
 }
 
 // The table and description of a table file or a second COM image, in place
 // of the flavour's; the description fitted to the flavour's field.
-int TakeContents(const TransferRequest& request, std::uint8_t length, ImageContents& contents,
-                 Report& report) {
+TransferExitCode TakeContents(const TransferRequest& request, std::uint8_t length,
+                              ImageContents& contents, Report& report) {
   if (request.transferType == TransferType::TableToCom) {
     const TableFileRead read =
         ReadTableFile(ResolveFileName(request.content), length, TransferProblemHandler);
@@ -135,38 +137,41 @@ int TakeContents(const TransferRequest& request, std::uint8_t length, ImageConte
   } else if (request.transferType == TransferType::ComContentsToCom) {
     FilterImage contentImage;
     ImageContents contentContents;
-    if (int code = ReadComSource(request.content, contentImage, contentContents, report);
-        code != kExitSuccess)
+    if (TransferExitCode code =
+            ReadComSource(request.content, contentImage, contentContents, report);
+        code != TransferExitCode::Success)
       return code;
     contents.table = contentContents.table;
     contents.description = FitText(contentContents.description, length);
   }
-  return kExitSuccess;
+  return TransferExitCode::Success;
 }
 
-int WriteTableResult(const OutputTarget& output, const ImageContents& contents, std::uint8_t length,
-                     Report& report) {
+TransferExitCode WriteTableResult(const OutputTarget& output, const ImageContents& contents,
+                                  std::uint8_t length, Report& report) {
   const TableWriteResult result =
       WriteTableFile(output.fileName, contents.table, contents.description, length);
-  if (result == TableWriteResult::Written) return kExitSuccess;
-  return Fail(report, kExitTableWriteFailed, result, output.heldName);
+  if (result == TableWriteResult::Written) return TransferExitCode::Success;
+  return Fail(report, TransferExitCode::TableWriteFailed, result, output.heldName);
 }
 
 // The message names the output as the program holds it: folded, and for a
 // pipe or device without the ".com" that its name did not need.
-int WriteComResult(const TransferRequest& request, const OutputTarget& output, FilterImage& image,
-                   ImageContents& contents, Report& report) {
+TransferExitCode WriteComResult(const TransferRequest& request, const OutputTarget& output,
+                                FilterImage& image, ImageContents& contents, Report& report) {
   // The name is the locale's text; the image holds code page 437.
   contents.internalName = InternalNameFromPath(CodePage437Name(request.output.folded));
   switch (WriteFilterImage(image, contents, output.fileName)) {
     case ImageWriteResult::ImageWritten:
-      return kExitSuccess;
+      return TransferExitCode::Success;
     case ImageWriteResult::ImageCannotOpen:
-      return Fail(report, kExitImageCannotOpen, ImageWriteResult::ImageCannotOpen, output.heldName);
+      return Fail(report, TransferExitCode::ImageCannotOpen, ImageWriteResult::ImageCannotOpen,
+                  output.heldName);
     case ImageWriteResult::ImageWriteError:
       break;
   }
-  return Fail(report, kExitImageWriteError, ImageWriteResult::ImageWriteError, output.heldName);
+  return Fail(report, TransferExitCode::ImageWriteError, ImageWriteResult::ImageWriteError,
+              output.heldName);
 }
 
 // Whether stat found a file that is neither regular nor a folder: a pipe, a
@@ -273,12 +278,12 @@ OutputTarget LocateOutput(const TransferRequest& request, int fd) {
   return target;
 }
 
-int ExitWithUsage(std::string& out) {
+TransferExitCode ExitWithUsage(std::string& out) {
   out += Text(Message::Usage);
-  return kExitUsage;
+  return TransferExitCode::Usage;
 }
 
-int FailWith(std::string& out, int code, std::string_view message) {
+TransferExitCode FailWith(std::string& out, TransferExitCode code, std::string_view message) {
   out += message;
   out += '\n';
   return code;
@@ -286,16 +291,20 @@ int FailWith(std::string& out, int code, std::string_view message) {
 
 void PrintExitBanner(std::string& out) { out += Text(Message::Banner); }
 
-int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool toTerminal,
-                std::string& out) {
-  Report report{out, toTerminal};
+TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget& output,
+                             ControlBytes controlBytes, std::string& out) {
+  Report report{out, controlBytes};
   // Every source is read and closed here, before the output is created, so a
   // bad source never touches the output and the output may name a source.
   FilterImage image;
   ImageContents contents;
-  if (int code = ReadFlavour(request, image, contents, report); code != kExitSuccess) return code;
+  if (TransferExitCode code = ReadFlavour(request, image, contents, report);
+      code != TransferExitCode::Success)
+    return code;
   const std::uint8_t length = image.descriptionLength;
-  if (int code = TakeContents(request, length, contents, report); code != kExitSuccess) return code;
+  if (TransferExitCode code = TakeContents(request, length, contents, report);
+      code != TransferExitCode::Success)
+    return code;
   if (request.invert) {
     InvertTable(contents.table);
     MarkInverted(contents.description, length);
@@ -330,7 +339,9 @@ ProgramResult RunVornship(const std::vector<std::string>& arguments) {
   // to the data: the messages and the banner go to standard error.
   const OutputTarget output = LocateOutput(*line.request, STDOUT_FILENO);
   if (output.isDescriptor || line.quiet) result.fd = STDERR_FILENO;
-  result.exitCode = RunTransfer(*line.request, output, ::isatty(result.fd) == 1, result.text);
+  result.exitCode = RunTransfer(
+      *line.request, output,
+      ::isatty(result.fd) == 1 ? ControlBytes::InCaretForm : ControlBytes::AsTheyAre, result.text);
   if (!line.quiet) PrintExitBanner(result.text);
   return result;
 }

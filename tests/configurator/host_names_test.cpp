@@ -208,7 +208,7 @@ TEST_F(HostNames, ANameThatIsNoTextOpensUnderItsBytes) {
 TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
   WriteImage("M\xC3\xBCller.COM");
   testing::Script(console, std::vector<Key>{X(keys::kF3)});
-  EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), kExitQuit);
+  EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), EditorExitCode::Quit);
   EXPECT_TRUE(state.document.fileLoaded);
   EXPECT_EQ(state.document.fileName, "M\x81ller.COM");
 }
@@ -262,7 +262,7 @@ TEST_F(StandIn, TheCommandLineNameOpensByItsBytes) {
     console = SnapshotConsole();
     state = ConfiguratorState();
     testing::Script(console, {X(keys::kF3)});
-    EXPECT_EQ(RunConfigurator(state, console, {c.given}), kExitQuit);
+    EXPECT_EQ(RunConfigurator(state, console, {c.given}), EditorExitCode::Quit);
     EXPECT_TRUE(state.document.fileLoaded);
     EXPECT_EQ(DescriptionLoaded(), c.description);
     EXPECT_EQ(state.document.fileName, c.shown);
@@ -276,7 +276,7 @@ TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
   const std::vector<Key> keys = {X(keys::kF8),    K(keys::kEnter), K(keys::kEnter), X(keys::kF6),
                                  K(keys::kEnter), K(keys::kEnter), K('Y'),          X(keys::kF3)};
   testing::Script(console, keys);
-  EXPECT_EQ(RunConfigurator(state, console, {kLodz}), kExitQuit);
+  EXPECT_EQ(RunConfigurator(state, console, {kLodz}), EditorExitCode::Quit);
   const std::string table = kLodz.substr(0, kLodz.find('.')) + ".TBL";
   std::vector<std::string> expected = {kLodz, kZodz, kSquares, kControl, table};
   std::sort(expected.begin(), expected.end());
