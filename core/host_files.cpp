@@ -95,10 +95,10 @@ int OpenWith(const ReplaceCalls& calls, const std::string& name, int flags) {
 // Follows symbolic links to the file they finally name (which need not
 // exist); false on a loop or an unreadable link. A magic link of /proc
 // gives a text such as "pipe:[1234]" that names nothing.
-bool FollowLinks(std::string& path) {
+bool FollowLinks(const ReplaceCalls& calls, std::string& path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (calls.lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     std::vector<char> target(PATH_MAX + 1);
     const ssize_t size = readlink(path.c_str(), target.data(), target.size());
     if (size < 0 || static_cast<std::size_t>(size) >= target.size()) return false;
@@ -110,10 +110,10 @@ bool FollowLinks(std::string& path) {
 }
 
 // Whether path names the very file that st describes.
-bool Names(const std::string& path, const struct stat& st) {
+bool Names(const ReplaceCalls& calls, const std::string& path, const struct stat& st) {
   struct stat named;
-  return lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == st.st_dev &&
-         named.st_ino == st.st_ino;
+  return calls.lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+         named.st_dev == st.st_dev && named.st_ino == st.st_ino;
 }
 
 bool WriteAllWith(const ReplaceCalls& calls, int fd, std::string_view bytes) {
@@ -174,7 +174,7 @@ ReplaceResult RewriteInPlace(const ReplaceCalls& calls, int fd, std::string_view
     CloseWith(calls, fd);
     return ReplaceResult::WriteError;
   };
-  if (fstat(fd, &st) != 0 || st.st_size < 0) return fail();
+  if (calls.fstat(fd, &st) != 0 || st.st_size < 0) return fail();
   const auto oldSize = static_cast<std::size_t>(st.st_size);
   const auto newSize = static_cast<off_t>(bytes.size());
 
@@ -217,21 +217,21 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
-// Writes bytes to the temporary file fd and puts it in the place of target:
-// write, fsync, close, rename, fsync of the directory. The temporary file is
-// removed on any failure before the rename.
-// Gives the new file fd its mode and bytes, syncs and closes it: true when
-// all of it succeeded. inMemory tells whether it lies on a file system in
-// memory, which has nothing to sync: neither the file nor the directory
-// outlives the machine, and a sync there does nothing.
-bool WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_view bytes,
-                  bool& inMemory) {
-  inMemory = InMemory(calls, fd);
+// How a new file was written: not whole, or whole on a disk (its folder then
+// wants a sync too), or whole on a file system in memory, which has nothing
+// to sync: neither the file nor the folder outlives the machine, and a sync
+// there does nothing.
+enum class NewFile { NotWritten, OnDisk, InMemory };
+
+// Gives the new file fd its mode and bytes, syncs and closes it.
+NewFile WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_view bytes) {
+  const bool inMemory = InMemory(calls, fd);
   bool ok = calls.fchmod(fd, mode) == 0;
   ok = ok && WriteAllWith(calls, fd, bytes);
   ok = ok && (inMemory || calls.fsync(fd) == 0);
   if (!CloseWith(calls, fd)) ok = false;
-  return ok;
+  if (!ok) return NewFile::NotWritten;
+  return inMemory ? NewFile::InMemory : NewFile::OnDisk;
 }
 
 // Makes a new name in the directory of target durable by syncing the
@@ -247,16 +247,17 @@ bool SyncDirectoryOf(const ReplaceCalls& calls, const std::string& target) {
   return synced;
 }
 
+// Writes bytes to the temporary file fd and puts it in the place of target:
+// write, fsync, close, rename, fsync of the directory. The temporary file is
+// removed on any failure before the rename.
 ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::string& temp,
                               const std::string& target, mode_t mode, std::string_view bytes) {
-  bool inMemory = false;
-  bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);
-  ok = ok && calls.rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
+  const NewFile written = WriteNewFile(calls, fd, mode, bytes);
+  if (written == NewFile::NotWritten || calls.rename(temp.c_str(), target.c_str()) != 0) {
     calls.unlink(temp.c_str());
     return ReplaceResult::WriteError;
   }
-  if (inMemory) return ReplaceResult::Replaced;
+  if (written == NewFile::InMemory) return ReplaceResult::Replaced;
   return SyncDirectoryOf(calls, target) ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }
 
@@ -267,6 +268,81 @@ int MakeTemporary(const ReplaceCalls& calls, const std::string& target, std::str
     fd = calls.mkostemp(temp.data());
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// What a replacement will do, decided before anything changes.
+enum class ReplaceWay {
+  Refuse,          // a folder, a write-protected file, a name that cannot be made
+  WriteStream,     // a device, a pipe: opened truncated and written in place
+  CreateNew,       // nothing there yet: a temporary file renamed to the name
+  Rename,          // a temporary file renamed over the old one, where it can be
+  RewriteInPlace,  // a rename would lose something: the old file rewritten
+};
+
+struct ReplacePlan {
+  ReplaceWay way = ReplaceWay::Refuse;
+  std::string target;  // the name found (as lookup says)
+  std::string path;    // target with its links followed: where a new file goes
+  struct stat old {};  // the existing file (Rename)
+};
+
+ReplacePlan PlanReplacement(const ReplaceCalls& calls, const std::string& name, NameLookup lookup) {
+  ReplacePlan plan;
+  if (name.empty()) return plan;
+  // A regular file under the name as given, the usual case, needs no look-up
+  // without regard to case, no link followed and no second look at its name.
+  struct stat& old = plan.old;
+  bool direct = calls.lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  plan.target = direct || lookup == NameLookup::Exact ? name : ResolveExistingName(name);
+  const std::string& target = plan.target;
+  if (!direct && target != name) {
+    direct = calls.lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  }
+  const bool exists = direct || calls.stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return plan;
+  if (exists && (S_ISDIR(old.st_mode) || WriteProtected(old))) return plan;
+  if (!exists && target.back() == '/') return plan;
+
+  if (exists && !S_ISREG(old.st_mode)) {
+    plan.way = ReplaceWay::WriteStream;
+    return plan;
+  }
+
+  // The name that the temporary file will take: the target's, links followed.
+  plan.path = target;
+  const bool followed = direct || FollowLinks(calls, plan.path);
+  if (!exists) {
+    if (followed) plan.way = ReplaceWay::CreateNew;
+    return plan;
+  }
+
+  // A write-protected file stays protected: the rename would not ask.
+  if (calls.access(target.c_str(), W_OK) != 0) return plan;
+  // Another name for the same file would keep the old bytes after a rename;
+  // a file known only by an open descriptor has no name to rename over.
+  const bool renamable = followed && (direct || Names(calls, plan.path, old)) && old.st_nlink <= 1;
+  plan.way = renamable ? ReplaceWay::Rename : ReplaceWay::RewriteInPlace;
+  return plan;
+}
+
+// The replacement through a temporary file that takes the old file's owner,
+// group and mode; nothing when no such file can be made (nothing changed).
+std::optional<ReplaceResult> ReplaceByRename(const ReplaceCalls& calls, const ReplacePlan& plan,
+                                             std::string_view bytes) {
+  std::string temp;
+  const int fd = MakeTemporary(calls, plan.path, temp);
+  if (fd < 0) return std::nullopt;
+  struct stat made;
+  const bool sameOwner = calls.fstat(fd, &made) == 0 && made.st_uid == plan.old.st_uid &&
+                         made.st_gid == plan.old.st_gid;
+  if (!sameOwner && calls.fchown(fd, plan.old.st_uid, plan.old.st_gid) != 0) {
+    // The new file could not belong to the old owner: keep the old file and
+    // write into it instead.
+    CloseWith(calls, fd);
+    calls.unlink(temp.c_str());
+    return std::nullopt;
+  }
+  return FinishTemporary(calls, fd, temp, plan.path, plan.old.st_mode & 07777, bytes);
 }
 
 }  // namespace
@@ -468,6 +544,10 @@ const ReplaceCalls& SystemReplaceCalls() {
       ::close,
       ::rename,
       ::unlink,
+      [](const char* path, struct stat* st) { return ::stat(path, st); },
+      [](const char* path, struct stat* st) { return ::lstat(path, st); },
+      [](int fd, struct stat* st) { return ::fstat(fd, st); },
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
   };
   return calls;
 }
@@ -478,68 +558,45 @@ ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes, NameL
 
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
                           const ReplaceCalls& calls, NameLookup lookup) {
-  if (name.empty()) return ReplaceResult::CannotOpen;
-  // A regular file under the name as given, the usual case, needs no look-up
-  // without regard to case, no link followed and no second look at its name.
-  struct stat old;
-  bool direct = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const std::string target =
-      direct || lookup == NameLookup::Exact ? name : ResolveExistingName(name);
-  if (!direct && target != name) direct = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const bool exists = direct || stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return ReplaceResult::CannotOpen;
-  if (exists && (S_ISDIR(old.st_mode) || WriteProtected(old))) return ReplaceResult::CannotOpen;
-  if (!exists && target.back() == '/') return ReplaceResult::CannotOpen;
-
-  if (exists && !S_ISREG(old.st_mode)) {
-    // A device or a pipe: written in place, as a DOS program would.
-    const int fd = OpenWith(calls, target, O_WRONLY | O_TRUNC);
-    if (fd < 0) return ReplaceResult::CannotOpen;
-    return WriteDevice(calls, fd, bytes);
+  const ReplacePlan plan = PlanReplacement(calls, name, lookup);
+  switch (plan.way) {
+    case ReplaceWay::Refuse:
+      return ReplaceResult::CannotOpen;
+    case ReplaceWay::WriteStream: {
+      // A device or a pipe: written in place, as a DOS program would.
+      const int fd = OpenWith(calls, plan.target, O_WRONLY | O_TRUNC);
+      if (fd < 0) return ReplaceResult::CannotOpen;
+      return WriteDevice(calls, fd, bytes);
+    }
+    case ReplaceWay::CreateNew: {
+      std::string temp;
+      const int fd = MakeTemporary(calls, plan.path, temp);
+      if (fd < 0) return ReplaceResult::CannotOpen;
+      return FinishTemporary(calls, fd, temp, plan.path, CreationMode(), bytes);
+    }
+    case ReplaceWay::Rename:
+      if (const std::optional<ReplaceResult> renamed = ReplaceByRename(calls, plan, bytes)) {
+        return *renamed;
+      }
+      break;  // a new file cannot take the old one's place: rewritten in place
+    case ReplaceWay::RewriteInPlace:
+      break;
   }
-
-  // The name that the temporary file will take: the target's, links followed.
-  std::string path = target;
-  const bool followed = direct || FollowLinks(path);
-  std::string temp;
-  if (!exists) {
-    if (!followed) return ReplaceResult::CannotOpen;
-    const int fd = MakeTemporary(calls, path, temp);
-    if (fd < 0) return ReplaceResult::CannotOpen;
-    return FinishTemporary(calls, fd, temp, path, CreationMode(), bytes);
-  }
-
-  // A write-protected file stays protected: the rename below would not ask.
-  if (calls.access(target.c_str(), W_OK) != 0) return ReplaceResult::CannotOpen;
-  const auto inPlace = [&] {
-    const int written = OpenWith(calls, target, O_WRONLY);
-    return written < 0 ? ReplaceResult::CannotOpen : RewriteInPlace(calls, written, bytes);
-  };
-  // Another name for the same file would keep the old bytes after a rename;
-  // a file known only by an open descriptor has no name to rename over.
-  if (!followed || !(direct || Names(path, old)) || old.st_nlink > 1) return inPlace();
-  const int fd = MakeTemporary(calls, path, temp);
-  if (fd < 0) return inPlace();
-
-  struct stat made;
-  const bool sameOwner =
-      fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
-  if (!sameOwner && calls.fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // The new file could not belong to the old owner: keep the old file and
-    // write into it instead.
-    CloseWith(calls, fd);
-    calls.unlink(temp.c_str());
-    return inPlace();
-  }
-  return FinishTemporary(calls, fd, temp, path, old.st_mode & 07777, bytes);
+  const int fd = OpenWith(calls, plan.target, O_WRONLY);
+  return fd < 0 ? ReplaceResult::CannotOpen : RewriteInPlace(calls, fd, bytes);
 }
 
 CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode, int* error,
                            std::optional<gid_t> group) {
-  const ReplaceCalls& calls = SystemReplaceCalls();
+  return CreateNewFile(name, bytes, mode, SystemReplaceCalls(), error, group);
+}
+
+CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
+                           const ReplaceCalls& calls, int* error, std::optional<gid_t> group) {
   int fd;
   do {
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0600);
+    fd = calls.create(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode & 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (error != nullptr) *error = errno;
@@ -547,18 +604,19 @@ CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode
   }
   if (group) {
     struct stat made {};
-    if (fstat(fd, &made) == 0 && made.st_gid != *group &&
-        (calls.fchown(fd, static_cast<uid_t>(-1), *group) != 0 || fstat(fd, &made) != 0 ||
+    if (calls.fstat(fd, &made) == 0 && made.st_gid != *group &&
+        (calls.fchown(fd, static_cast<uid_t>(-1), *group) != 0 || calls.fstat(fd, &made) != 0 ||
          made.st_gid != *group)) {
       mode &= ~static_cast<mode_t>(S_IRWXG);
     }
   }
-  bool inMemory = false;
-  bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);
-  ok = ok && (inMemory || SyncDirectoryOf(calls, name));
+  const NewFile written = WriteNewFile(calls, fd, mode, bytes);
+  const bool ok =
+      written == NewFile::InMemory || (written == NewFile::OnDisk && SyncDirectoryOf(calls, name));
   if (!ok) {
-    if (error != nullptr) *error = errno;
-    unlink(name.c_str());
+    const int failure = errno;
+    calls.unlink(name.c_str());
+    if (error != nullptr) *error = failure;
     return CreateResult::WriteError;
   }
   return CreateResult::Created;

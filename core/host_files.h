@@ -86,8 +86,9 @@ FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
 
 enum class ReplaceResult { Replaced, CannotOpen, WriteError };
 
-// The system calls through which ReplaceFile changes anything, in one table,
-// so that a test can see their order or make one of them fail.
+// The system calls through which ReplaceFile and CreateNewFile look at and
+// change files, in one table, so that a test can see their order or make any
+// of them fail.
 // SystemReplaceCalls() holds the real ones.
 struct ReplaceCalls {
   std::function<int(const char* path, int flags)> open;
@@ -104,6 +105,12 @@ struct ReplaceCalls {
   std::function<int(int fd)> close;
   std::function<int(const char* from, const char* to)> rename;
   std::function<int(const char* path)> unlink;
+  // The looks at a file, which change nothing.
+  std::function<int(const char* path, struct stat* st)> stat;
+  std::function<int(const char* path, struct stat* st)> lstat;
+  std::function<int(int fd, struct stat* st)> fstat;
+  // open with O_CREAT: the new file's permission bits are mode.
+  std::function<int(const char* path, int flags, mode_t mode)> create;
 };
 
 const ReplaceCalls& SystemReplaceCalls();
@@ -130,5 +137,8 @@ enum class CreateResult { Created, Exists, CannotCreate, WriteError };
 // are left out, so that they never grant a group that group's access.
 CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
                            int* error = nullptr, std::optional<gid_t> group = std::nullopt);
+CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
+                           const ReplaceCalls& calls, int* error = nullptr,
+                           std::optional<gid_t> group = std::nullopt);
 
 }  // namespace vorn

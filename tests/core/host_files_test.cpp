@@ -626,6 +626,21 @@ class CallLog {
     calls.unlink = [this, &real](const char* path) {
       return Fails("unlink " + Name(path)) ? -1 : real.unlink(path);
     };
+    calls.create = [this, &real](const char* path, int flags, mode_t mode) {
+      if (Fails("create " + Name(path))) return -1;
+      return Opened(real.create(path, flags, mode), path);
+    };
+    // The looks change nothing, so the log leaves them out; named by failAt
+    // they fail all the same.
+    calls.stat = [this, &real](const char* path, struct stat* st) {
+      return FailsUnlogged("stat " + Name(path)) ? -1 : real.stat(path, st);
+    };
+    calls.lstat = [this, &real](const char* path, struct stat* st) {
+      return FailsUnlogged("lstat " + Name(path)) ? -1 : real.lstat(path, st);
+    };
+    calls.fstat = [this, &real](int fd, struct stat* st) {
+      return FailsUnlogged("fstat " + NameOf(fd)) ? -1 : real.fstat(fd, st);
+    };
     return calls;
   }
 
@@ -633,6 +648,9 @@ class CallLog {
   // Logs entry; true (errno set) when it is the one to fail.
   bool Fails(const std::string& entry) {
     entries_.push_back(entry);
+    return FailsUnlogged(entry);
+  }
+  bool FailsUnlogged(const std::string& entry) const {
     if (entry != failAt_) return false;
     errno = failWith_;
     return true;
