@@ -967,5 +967,123 @@ TEST_F(HostFilesTest, WritesThroughTheDescriptorsThatTheKernelResolves) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"NAMED.TBL", "PIPE.TBL"}));
 }
 
+// --- CreateNewFile ---------------------------------------------------------
+
+// A new file is made whole before it counts: created exclusively, given its
+// mode, written, synced, closed, and its folder synced; in memory without
+// the syncs.
+TEST_F(HostFilesTest, CreatesANewFileInTheOrderThatSurvivesACrash) {
+  struct Case {
+    const char* name;
+    long fileSystem;
+    std::vector<std::string> entries;
+  };
+  const Case kCases[] = {
+      {"on a disk",
+       0xEF53,
+       {"create NEW.save", "fchmod NEW.save", "write NEW.save", "fsync NEW.save", "close NEW.save",
+        "open dir", "fsync dir", "close dir"}},
+      {"in memory",
+       0x01021994,
+       {"create NEW.save", "fchmod NEW.save", "write NEW.save", "close NEW.save"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    CallLog log(scratch.path());
+    log.ReportFileSystem(c.fileSystem);
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(scratch / "NEW.save", "work", 0640, log.Calls(), &error),
+              CreateResult::Created);
+    EXPECT_EQ(log.entries(), c.entries);
+    EXPECT_EQ(ReadFile(scratch / "NEW.save"), "work");
+    EXPECT_EQ(FileMode(scratch / "NEW.save"), 0640u);
+  }
+}
+
+// Each step that can fail, failing: the result says so with the step's
+// error, and no file, whole or half-written, is left of that name.
+TEST_F(HostFilesTest, AFailedStepOfTheCreateLeavesNoFile) {
+  struct Case {
+    const char* failAt;
+    int error;
+    CreateResult result;
+  };
+  const Case kCases[] = {
+      {"create NEW.save", EACCES, CreateResult::CannotCreate},
+      {"create NEW.save", EEXIST, CreateResult::Exists},
+      {"fchmod NEW.save", EPERM, CreateResult::WriteError},
+      {"write NEW.save", ENOSPC, CreateResult::WriteError},
+      {"fsync NEW.save", EIO, CreateResult::WriteError},
+      {"close NEW.save", EIO, CreateResult::WriteError},
+      {"fsync dir", EIO, CreateResult::WriteError},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.failAt + std::string(" fails with ") + std::to_string(c.error));
+    TempDir scratch;
+    CallLog log(scratch.path(), c.failAt, c.error);
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(scratch / "NEW.save", "work", 0640, log.Calls(), &error), c.result);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{});
+  }
+}
+
+// An existing name, a dangling link included, is never written through.
+TEST_F(HostFilesTest, CreatesNoFileWhereTheNameIsTaken) {
+  WriteFile(dir / "FILE.save", "old");
+  ASSERT_EQ(symlink((dir / "target").c_str(), (dir / "LINK.save").c_str()), 0);
+  for (const char* name : {"FILE.save", "LINK.save"}) {
+    SCOPED_TRACE(name);
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(dir / name, "work", 0644, &error), CreateResult::Exists);
+    EXPECT_EQ(error, EEXIST);
+  }
+  EXPECT_EQ(ReadFile(dir / "FILE.save"), "old");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"FILE.save", "LINK.save"}));
+}
+
+// The group of a new file is the one asked for where the system lets it;
+// where it keeps another, the group bits are left out, so that they never
+// grant that group the access meant for another. Only an ordinary user can
+// be refused a group, so the creates run as one.
+TEST_F(HostFilesTest, AGroupThatCannotBeGivenGetsNoGroupBits) {
+  if (!RunningAsRoot() && getgroups(0, nullptr) > 0) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)));
+    getgroups(static_cast<int>(groups.size()), groups.data());
+    if (getegid() == 0 || std::find(groups.begin(), groups.end(), 0) != groups.end())
+      GTEST_SKIP() << "this user belongs to group 0, which the test needs as another's group";
+  }
+  struct Case {
+    const char* name;
+    bool ownGroup;  // else group 0, which an ordinary user cannot give
+    bool asked;     // a group asked for at all
+    mode_t mode;
+    mode_t made;
+  };
+  constexpr Case kCases[] = {
+      {"no group asked", false, false, 0664, 0664},
+      {"its own group", true, true, 0664, 0664},
+      {"another group", false, true, 0664, 0604},
+      {"another group, group bits alone", false, true, 0070, 0000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const std::string file = scratch / "NEW.save";
+    // The child answers 1 when the file is made with the bits expected.
+    const int status = RunAsNobody([&] {
+      std::optional<gid_t> group;
+      if (c.asked) group = c.ownGroup ? getegid() : 0;
+      if (CreateNewFile(file, "work", c.mode, nullptr, group) != CreateResult::Created) return 3;
+      struct stat st {};
+      if (stat(file.c_str(), &st) != 0) return 4;
+      return (st.st_mode & 0777) == c.made ? 1 : 5;
+    });
+    EXPECT_EQ(status, 1) << "mode " << std::oct << FileMode(file);
+    EXPECT_EQ(ReadFile(file), "work");
+  }
+}
+
 }  // namespace
 }  // namespace vorn
