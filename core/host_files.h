@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The file services of a DOS program, on a POSIX host: names found without
-// regard to case when the exact name does not exist, whole-file reads with a
-// limit, and outputs replaced safely (a failed write leaves the old file).
+// The file services of a DOS program, on a POSIX host: paths, the walk of a
+// folder, names found without regard to case when the exact name does not
+// exist, whole-file reads with a limit, and outputs replaced safely (a failed
+// write leaves the old file). The name rules it uses are dos_names'.
 #pragma once
 
 #include <sys/stat.h>

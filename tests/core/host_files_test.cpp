@@ -764,6 +764,50 @@ TEST_F(HostFilesTest, AFailedStepOfTheReplacementLeavesTheOldFile) {
 // links, owner, mode and inode stay. Whether the new content fits is made
 // sure of first, so that a size limit fails the write before a byte changes,
 // also when the old file is longer than the limit allows.
+// The looks at a file fail too: a name that cannot be looked at is not
+// written (only one that is not there is made), and a file to be rewritten
+// in place whose size cannot be learnt keeps its bytes.
+TEST_F(HostFilesTest, AFailedLookChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* target;  // OUT.COM exists, with a second link OTHER.COM
+    const char* failAt;
+    int error;
+    ReplaceResult result;
+    std::vector<std::string> names;
+  };
+  const Case kCases[] = {
+      {"a new name that cannot be looked at",
+       "NEW.COM",
+       "stat NEW.COM",
+       EACCES,
+       ReplaceResult::CannotOpen,
+       {"OTHER.COM", "OUT.COM"}},
+      {"a new name that is not there",
+       "NEW.COM",
+       "stat NEW.COM",
+       ENOENT,
+       ReplaceResult::Replaced,
+       {"NEW.COM", "OTHER.COM", "OUT.COM"}},
+      {"a file rewritten in place",
+       "OUT.COM",
+       "fstat OUT.COM",
+       EIO,
+       ReplaceResult::WriteError,
+       {"OTHER.COM", "OUT.COM"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    WriteFile(scratch / "OUT.COM", "old");
+    ASSERT_EQ(link((scratch / "OUT.COM").c_str(), (scratch / "OTHER.COM").c_str()), 0);
+    CallLog log(scratch.path(), c.failAt, c.error);
+    EXPECT_EQ(ReplaceFile(scratch / c.target, "new", log.Calls()), c.result);
+    EXPECT_EQ(scratch.Names(), c.names);
+    EXPECT_EQ(ReadFile(scratch / "OUT.COM"), "old");
+  }
+}
+
 TEST_F(HostFilesTest, RewritesInPlaceWhatARenameWouldLoseAndNeverLosesTheOldContent) {
   struct Target {
     const char* name;
