@@ -292,7 +292,7 @@ TransferExitCode FailWith(std::string& out, TransferExitCode code, std::string_v
 void PrintExitBanner(std::string& out) { out += Text(Message::Banner); }
 
 TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget& output,
-                             ControlBytes controlBytes, std::string& out) {
+                             ControlBytes controlBytes, std::string& out, bool* descriptionCut) {
   Report report{out, controlBytes};
   // Every source is read and closed here, before the output is created, so a
   // bad source never touches the output and the output may name a source.
@@ -309,8 +309,13 @@ TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget&
     InvertTable(contents.table);
     MarkInverted(contents.description, length);
   }
-  if (request.transferType == TransferType::ComToTable)
-    return WriteTableResult(output, contents, length, report);
+  if (request.transferType == TransferType::ComToTable) {
+    const TransferExitCode code = WriteTableResult(output, contents, length, report);
+    if (descriptionCut != nullptr)
+      *descriptionCut =
+          code == TransferExitCode::Success && DescriptionCutWhenRead(contents.description);
+    return code;
+  }
   return WriteComResult(request, output, image, contents, report);
 }
 
@@ -339,9 +344,18 @@ ProgramResult RunVornship(const std::vector<std::string>& arguments) {
   // to the data: the messages and the banner go to standard error.
   const OutputTarget output = LocateOutput(*line.request, STDOUT_FILENO);
   if (output.isDescriptor || line.quiet) result.fd = STDERR_FILENO;
-  result.exitCode = RunTransfer(
-      *line.request, output,
-      ::isatty(result.fd) == 1 ? ControlBytes::InCaretForm : ControlBytes::AsTheyAre, result.text);
+  bool descriptionCut = false;
+  result.exitCode =
+      RunTransfer(*line.request, output,
+                  ::isatty(result.fd) == 1 ? ControlBytes::InCaretForm : ControlBytes::AsTheyAre,
+                  result.text, &descriptionCut);
+  // The table file is written as the format has it; the user learns what
+  // it will not give back.
+  if (descriptionCut && !line.quiet) {
+    const bool toTerminal = ::isatty(STDERR_FILENO) == 1;
+    result.warnings =
+        Text(Message::DescriptionCut, toTerminal ? CaretForm(output.heldName) : output.heldName);
+  }
   if (!line.quiet) PrintExitBanner(result.text);
   return result;
 }
