@@ -2,7 +2,10 @@
 # Front door of the Vorn tools. `make` builds, `make run` opens vornedit on a
 # bundled sample, `make test` builds and runs every test (default build, then
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the check of the Debian package where lintian is installed).
+# the check of the Debian package where lintian is installed), `make check`
+# the default build's tests alone. `make run` and `make test` first install
+# the Debian packages they need that are missing, so that each is the one
+# command a fresh machine needs.
 
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR  ?= OFF
@@ -12,16 +15,25 @@ FUZZ    := build/fuzz
 PACKAGE := build/package
 FUZZ_SECONDS ?= 20
 FUZZ_FORK ?= $(JOBS)
-DEBIAN_PACKAGES := g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux clang \
-                   dpkg-dev lintian mandoc groff-base hexedit
-# The sample programs are assembled with nasm; the DOS tests run them in DOSBox.
-DEBIAN_PACKAGES += nasm dosbox
+# What running needs: the compiler and build tools, ncursesw, and nasm, which
+# assembles the sample programs.
+RUN_PACKAGES := g++ cmake make libncurses-dev nasm
+# What the tests need besides: GoogleTest, Google Benchmark (built with the
+# tests), tmux for the terminal tests, DOSBox for the DOS tests, and the
+# package and man page checks' tools.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev tmux dosbox \
+                 dpkg-dev lintian mandoc groff-base
+# Everything: also clang for the fuzz targets and hexedit, the peer the
+# start-up benchmark measures vornedit against.
+DEBIAN_PACKAGES := $(TEST_PACKAGES) clang hexedit
+# The tests' configure needs GoogleTest and Google Benchmark; the programs' does not.
+WITH_TESTS := -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCH=ON
 
 # Whoever builds the package for a distribution: make package MAINTAINER="Name <address>"
 MAINTAINER ?=
 
-.PHONY: all build run test test-default test-asan test-package fuzz fuzz-smoke fuzz-long bench deps \
-        package package-check install clean
+.PHONY: all build build-tests run run-deps test test-deps test-default test-asan test-package check fuzz \
+        fuzz-smoke fuzz-long bench deps package package-check install clean
 
 all: build
 
@@ -29,24 +41,40 @@ build:
 	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
+# The build with its tests, which then must be there.
+build-tests:
+	cmake --preset default -DVORN_WERROR=$(WERROR) $(WITH_TESTS) >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
 # make run builds only what it runs: vornedit and the samples it opens,
 # not the tests. The samples (built in $(BUILD)/samples) are copied to
 # build/run first, so that saving there never changes them.
 RUN_TARGETS := vornedit samples
 
-run:
+run: run-deps
 	cmake --preset default -DVORN_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset default -j $(JOBS) --target $(RUN_TARGETS)
 	@mkdir -p build/run && cp -p $(BUILD)/samples/*.COM $(BUILD)/samples/*.TBL build/run/
 	@cd build/run && ../default/configurator/vornedit GERMAN.COM
 
-test: test-default test-asan test-package
+run-deps:
+	@sh tools/deps.sh $(RUN_PACKAGES)
 
-test-default: build
+test-deps:
+	@sh tools/deps.sh $(TEST_PACKAGES)
+
+test: test-deps
+	$(MAKE) --no-print-directory test-default test-asan test-package
+
+# The default build's tests alone.
+check: test-deps
+	$(MAKE) --no-print-directory test-default
+
+test-default: build-tests
 	ctest --preset default -j $(JOBS)
 
 test-asan:
-	cmake --preset asan >/dev/null
+	cmake --preset asan -DVORN_BUILD_TESTS=ON >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -85,7 +113,7 @@ fuzz-long: FUZZ_FLAGS = -fork=$(FUZZ_FORK)
 fuzz-long: fuzz
 	@if command -v clang++ >/dev/null 2>&1; then $(FUZZ_RUN); fi
 
-bench: build
+bench: build-tests
 	@for b in $(BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] && { echo "== $$b"; $$b || exit 1; }; \
 	done; true
@@ -93,17 +121,8 @@ bench: build
 	  [ -f "$$s" ] && { echo "== $$s"; sh $$s $(BUILD) || exit 1; }; \
 	done; true
 
-# A package that apt does not know yet may only need fresh package lists.
 deps:
-	@missing=""; for p in $(DEBIAN_PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  apt-get install -y $$missing || { apt-get update && apt-get install -y $$missing; }; \
-	else \
-	  echo "all dependencies present"; \
-	fi
+	@sh tools/deps.sh --say-present $(DEBIAN_PACKAGES)
 
 # The package is built as Debian builds its packages: its own build tree, the
 # compiler and linker flags of dpkg-buildflags with every hardening feature

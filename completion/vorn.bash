@@ -51,6 +51,16 @@ _vorn_words()
 # The code pages that vornedit --codepage takes (its --help lists them).
 _vorn_code_pages=(437 737 775 850 852 855 857 860 861 862 863 865 866 869)
 
+# Whether word $1 of the command line is the page of a --codepage (after
+# --codepage itself, or after the "=" of --codepage=).
+_vorn_page_at()
+{
+    local k=$1
+    ((k >= 2)) || return 1
+    [[ ${COMP_WORDS[k-1]} == --codepage ]] && return 0
+    ((k >= 3)) && [[ ${COMP_WORDS[k-1]} == = && ${COMP_WORDS[k-2]} == --codepage ]]
+}
+
 _vornedit()
 {
     COMPREPLY=()
@@ -61,9 +71,10 @@ _vornedit()
         if ((options)) && [[ $word == -- ]]; then
             options=0
         elif ((options)) && [[ $word == --codepage ]]; then
-            # readline splits --codepage=N at the "=".
+            # readline splits --codepage=N at the "=", and N:M at the ":".
             [[ ${COMP_WORDS[i+1]-} == = ]] && ((i++))
             ((i++))
+            [[ ${COMP_WORDS[i+1]-} == : ]] && ((i += 2))
         elif ! ((options)) || [[ $word != --* ]]; then
             ((files += 1))
         fi
@@ -76,6 +87,15 @@ _vornedit()
             return 0
         fi
         if [[ $prev == --codepage ]] || [[ $prev == = && $before == --codepage ]]; then
+            _vorn_words "$cur" "${_vorn_code_pages[@]}"
+            return 0
+        fi
+        # The second page of --codepage N:M, just after the ":" or begun.
+        if [[ $cur == : ]] && _vorn_page_at $((COMP_CWORD - 1)); then
+            _vorn_words "" "${_vorn_code_pages[@]}"
+            return 0
+        fi
+        if [[ $prev == : ]] && _vorn_page_at $((COMP_CWORD - 2)); then
             _vorn_words "$cur" "${_vorn_code_pages[@]}"
             return 0
         fi

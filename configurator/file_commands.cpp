@@ -8,6 +8,7 @@
 #include <string>
 
 #include "configurator/dialogs.h"
+#include "configurator/history.h"
 #include "configurator/messages.h"
 #include "configurator/unsaved_work.h"
 #include "core/dos_names.h"
@@ -259,11 +260,11 @@ DialogEnd LoadTableCommand(ConfiguratorState& state, Console& console) {
     return shown == DialogEnd::Broken ? shown : DialogEnd::Cancelled;
   }
 
-  NameAs(state.document, BeforeFirstDot(name));
-  state.document.contents.description = std::move(read.contents->description);
-  state.document.contents.table = read.contents->table;
+  // The table file's name both as file name and as internal name, as it stands.
+  const std::string fileName = BeforeFirstDot(name);
+  const DocumentNames names{fileName, fileName, std::move(read.contents->description)};
+  ChangeDocument(state.document, state.history, read.contents->table, &names, false);
   RedrawAll(state);
-  state.document.tableChanged = false;
   return DialogEnd::Entered;
 }
 
@@ -302,6 +303,7 @@ DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget ta
   const bool written = result.outcome == SaveOutcome::Written;
   if (written) {
     document.tableChanged = false;
+    MarkSaved(state.history);
     if (rules.warnsOfChangeOnDisk) document.imageFile = LookAtFile(ResolveExistingName(hostName));
   } else if (Show(state, console, result.text) == DialogEnd::Broken) {
     return DialogEnd::Broken;

@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "configurator/display.h"
 #include "configurator/messages.h"
 #include "configurator/options.h"
 #include "configurator/shell.h"
@@ -52,22 +54,23 @@ int main(int argc, char** argv) {
     case vorn::OptionsResult::Run:
       break;
   }
-  // The state starts with code page 437 loaded.
+  // The state starts with code page 437 loaded, for both rows.
   vorn::ConfiguratorState state;
-  if (state.codePage.number != options.codePage) {
-    const std::optional<vorn::CodePage> codePage = vorn::LoadCodePage(options.codePage);
-    if (!codePage) {
+  for (const auto& [number, page] : {std::pair{options.codePage, &state.codePage},
+                                     std::pair{options.fromCodePage, &state.fromCodePage}}) {
+    if (page->number == number) continue;
+    const std::optional<vorn::CodePage> loaded = vorn::LoadCodePage(number);
+    if (!loaded) {
       const std::string text = vorn::configurator::Text(vorn::configurator::Message::NoConverter,
-                                                        std::to_string(options.codePage));
+                                                        std::to_string(number));
       std::fprintf(stderr, "vornedit: %s\n", text.c_str());
       return 1;
     }
-    state.codePage = *codePage;
+    *page = *loaded;
   }
   vorn::TerminalSettings settings;
   settings.mouse = options.mouse;
-  const vorn::GlyphTable glyphs = vorn::MakeGlyphTable(state.codePage.characters);
-  settings.glyphs = &glyphs;
+  settings.display = vorn::DisplayGlyphsOf(state.codePage, state.fromCodePage);
   const std::unique_ptr<vorn::TerminalConsole> console =
       vorn::TerminalConsole::Open(error, settings);
   if (!console) {

@@ -50,6 +50,38 @@ enum class Message {
   NoImagesHead,
   NoImagesNone,
   TableInvertible,
+  // The menu of F4 and its commands.
+  MenuGoTo,
+  MenuFind,
+  MenuFindNext,
+  MenuUndo,
+  MenuRedo,
+  MenuPreview,
+  MenuMap,
+  MenuOverview,
+  MenuKeys,
+  GoToPrompt,
+  NoEntry,  // %1: the answer
+  FindPrompt,
+  NoEntryMapsTo,  // %1: the value as x and two hex digits, or the answer
+  NothingToFind,
+  NothingToUndo,
+  NothingToRedo,
+  PreviewPrompt,
+  PreviewFromLabel,
+  PreviewToLabel,
+  MapFromPrompt,
+  MapToPrompt,
+  NoSuchCodePage,       // %1: the answer, %2: the code pages
+  NoCodePageConverter,  // %1: the code page
+  MapUnmatched,         // %1: how many codes, %2: the code page
+  MapUnmatchedOne,      // %2: the code page
+  OverviewTitle,
+  OverviewEntry,   // %1: the entry, %2: its value, each as "x41 (65)"
+  OverviewColumn,  // %1: the low hex digit
+  OverviewRow,     // %1: the high hex digit
+  OverviewKeys,
+  KeysScreen,  // line by line, each ended by "\n"
   // The main screen.
   FilterHeader,    // %1: the internal name
   ResidentHeader,  // %1: the internal name

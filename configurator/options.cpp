@@ -27,6 +27,23 @@ bool ReadCodePage(std::string_view value, int& codePage) {
   return true;
 }
 
+// N, or N:M for the From row in N and everything else in M.
+bool ReadCodePages(std::string_view value, EditorOptions& options) {
+  const std::size_t colon = value.find(':');
+  int display = 0;
+  int from = 0;
+  if (colon == std::string_view::npos) {
+    if (!ReadCodePage(value, display)) return false;
+    from = display;
+  } else if (!ReadCodePage(value.substr(0, colon), from) ||
+             !ReadCodePage(value.substr(colon + 1), display)) {
+    return false;
+  }
+  options.codePage = display;
+  options.fromCodePage = from;
+  return true;
+}
+
 std::string CodePageList() {
   std::string list;
   for (int number : kDosCodePages) {
@@ -62,7 +79,7 @@ OptionsResult ParseEditorOptions(const std::vector<std::string>& args,
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (!ReadCodePage(value, options.codePage)) {
+      if (!ReadCodePages(value, options)) {
         error = Text(Message::CodePageRefused, CodePageList());
         return OptionsResult::Refused;
       }

@@ -13,7 +13,9 @@ namespace vorn {
 struct EditorOptions {
   std::vector<std::string> files;  // the arguments that are no options; the first is loaded
   bool mouse = true;               // --no-mouse or VORNEDIT_MOUSE=0 turn it off
-  int codePage = 437;              // --codepage N: the glyphs of codes 128 to 255
+  int codePage = 437;              // --codepage N or N:M: the glyphs of codes 128 to 255, and
+                                   // the page of what is typed, names and messages
+  int fromCodePage = 437;          // the From row's glyphs: N of N:M, else as codePage
 };
 
 enum class OptionsResult { Run, Help, Version, Refused };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "configurator/command_menu.h"
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
 #include "configurator/messages.h"
@@ -43,11 +44,7 @@ constexpr Command kCommands[] = {
     {keys::kF1, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, ClearTo::Zero); }},
     {keys::kF2,
      [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, ClearTo::Identity); }},
-    {keys::kF4,
-     [](ConfiguratorState&, Console& c) {
-       Beep(c);
-       return DialogEnd::Entered;
-     }},
+    {keys::kF4, CommandMenu},
     {keys::kF5, LoadComCommand},
     {keys::kF6, SaveComCommand},
     {keys::kF7, LoadTableCommand},
@@ -198,6 +195,7 @@ DialogEnd LoadComCommand(ConfiguratorState& state, Console& console) {
   state.document.image = std::move(image);
   state.document.contents = std::move(contents);
   state.document.tableChanged = false;
+  StartHistory(state.history, false);
   state.document.fileLoaded = true;
   state.document.fileName = name;
   state.document.imageFile = LookAtFile(ResolveExistingName(hostName));

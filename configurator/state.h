@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "configurator/history.h"
 #include "console/screen.h"
 #include "core/code_page.h"
 #include "core/filter_image.h"
@@ -63,6 +65,13 @@ struct ConfiguratorState {
   // The display code page: the glyphs of codes 128 to 255, the codes of typed
   // characters, and the conversion of file names to and from the locale.
   CodePage codePage = CodePage437();
+  // The From row's glyphs and what the go-to command's character stands for:
+  // the display code page, unless a table between two pages is made.
+  CodePage fromCodePage = CodePage437();
+  History history;  // of the document since it was loaded
+  // What the commands of the menu keep from one run to the next.
+  std::optional<std::uint8_t> lastFind;    // the value the find looked for last
+  std::optional<std::string> previewText;  // the line the preview showed last
 };
 
 // What a command that changes the header row, or the whole table, asks

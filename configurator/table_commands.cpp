@@ -8,6 +8,7 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
+#include "configurator/history.h"
 #include "configurator/messages.h"
 #include "core/table.h"
 
@@ -86,23 +87,22 @@ std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 DialogEnd ClearTable(ConfiguratorState& state, Console& console, ClearTo toZero) {
   const DialogEnd asked = AskSaveChanges(state, console, Message::ClearCancelled);
   if (asked != DialogEnd::Entered) return asked;
-  Document& document = state.document;
-  if (toZero == ClearTo::Zero) {
-    document.contents.table.fill(0);
-    NameAs(document, Text(Message::ZeroTableName));
-    document.contents.description = Text(Message::ZeroTableDescription);
-  } else {
-    document.contents.table = IdentityTable();
-    NameAs(document, Text(Message::IdentityTableName));
-    document.contents.description = Text(Message::IdentityTableDescription);
-  }
+  const bool zero = toZero == ClearTo::Zero;
+  TranslationTable table = IdentityTable();
+  if (zero) table.fill(0);
+  const std::string name = Text(zero ? Message::ZeroTableName : Message::IdentityTableName);
+  const DocumentNames names{
+      name, name, Text(zero ? Message::ZeroTableDescription : Message::IdentityTableDescription)};
+  // The change flag stays as it was: a cleared table is a built-in one.
+  ChangeDocument(state.document, state.history, table, &names, state.document.tableChanged);
   RedrawAll(state);
   return DialogEnd::Entered;
 }
 
 void InvertCommand(ConfiguratorState& state) {
-  InvertTable(state.document.contents.table);
-  state.document.tableChanged = true;
+  TranslationTable table = state.document.contents.table;
+  InvertTable(table);
+  ChangeDocument(state.document, state.history, table, nullptr, true);
 }
 
 DialogEnd InvertibilityReport(ConfiguratorState& state, Console& console) {

@@ -12,7 +12,9 @@
 #include <array>
 #include <string_view>
 
+#include "configurator/box_codes.h"
 #include "configurator/dialogs.h"
+#include "configurator/history.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/table.h"
@@ -23,10 +25,6 @@ namespace {
 
 using configurator::Message;
 using configurator::Text;
-
-constexpr std::uint8_t kDoubleVertical = 0xBA;
-constexpr std::uint8_t kSingleHorizontal = 0xC4;
-constexpr std::uint8_t kDoubleHorizontal = 0xCD;
 
 // The screen by region, rows from the top:
 //   row 1        header: internal name and flavour from column 3, the
@@ -88,8 +86,8 @@ void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
 }
 
 void DrawSides(Screen& screen, int row) {
-  screen.PutFrameGlyphAt(kLeftEdge, row, kDoubleVertical);
-  screen.PutFrameGlyphAt(kRightEdge, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(kLeftEdge, row, box::kDoubleVertical);
+  screen.PutFrameGlyphAt(kRightEdge, row, box::kDoubleVertical);
 }
 
 int Entry(std::int16_t pos) { return pos / 4; }
@@ -283,14 +281,16 @@ void SnapToRow(View& view) {
 // as Right moves it; a refused one beeps and leaves everything as it was.
 void EditUnderCursor(ConfiguratorState& state, Console& console, std::uint8_t key) {
   View& view = state.view;
-  std::uint8_t& value =
-      state.document.contents.table[static_cast<std::size_t>(Entry(view.cursorPos))];
+  const auto entry = static_cast<std::size_t>(Entry(view.cursorPos));
+  TranslationTable table = state.document.contents.table;
+  std::uint8_t& value = table[entry];
   const EditFunction edit = kEditOfRow[view.cursorRow < kEditOfRow.size() ? view.cursorRow : 0];
   if (edit == nullptr || !edit(value, key, Column(view.cursorPos))) {
     Beep(console);
     return;
   }
-  state.document.tableChanged = true;
+  ChangeDocument(state.document, state.history, table, nullptr, true,
+                 EditPlace{view.cursorPos, view.cursorRow});
   DrawEntry(console, value, static_cast<std::uint8_t>(4 * ((view.cursorPos - view.firstPos) / 4)),
             Block::To);
   KeyRight(view);
@@ -321,21 +321,26 @@ void DrawMainScreen(const ConfiguratorState& state, Console& console) {
   PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), kHeaderRow,
             description, kDescriptionEnd);
 
-  DrawBoxLine(screen, kGridTopRow, 0xD6, kSingleHorizontal, 0xB7);
+  DrawBoxLine(screen, kGridTopRow, box::kDoubleSideTopLeft, box::kHorizontal,
+              box::kDoubleSideTopRight);
   for (int row = kGridTopRow + 1; row < kGridBottomRow; ++row) {
     if (row != kSeparatorRow) DrawSides(screen, row);
   }
   PutTextAt(screen, kInsideLeft, kFromLabelRow, Text(Message::FromLabel), kInsideRight);
-  DrawBoxLine(screen, kSeparatorRow, 0xC7, kSingleHorizontal, 0xB6);
+  DrawBoxLine(screen, kSeparatorRow, box::kDoubleSideTeeRight, box::kHorizontal,
+              box::kDoubleSideTeeLeft);
   PutTextAt(screen, kInsideLeft, kToLabelRow, Text(Message::ToLabel), kInsideRight);
-  DrawBoxLine(screen, kGridBottomRow, 0xD3, kSingleHorizontal, 0xBD);
+  DrawBoxLine(screen, kGridBottomRow, box::kDoubleSideBottomLeft, box::kHorizontal,
+              box::kDoubleSideBottomRight);
 
-  DrawBoxLine(screen, kKeyBoxTopRow, 0xC9, kDoubleHorizontal, 0xBB);
+  DrawBoxLine(screen, kKeyBoxTopRow, box::kDoubleTopLeft, box::kDoubleHorizontal,
+              box::kDoubleTopRight);
   for (int line = 0; line < static_cast<int>(std::size(kKeyHelp)); ++line) {
     DrawSides(screen, kKeyHelpRow + line);
     PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), kInsideRight);
   }
-  DrawBoxLine(screen, kKeyBoxBottomRow, 0xC8, kDoubleHorizontal, 0xBC);
+  DrawBoxLine(screen, kKeyBoxBottomRow, box::kDoubleBottomLeft, box::kDoubleHorizontal,
+              box::kDoubleBottomRight);
   // A terminal of exactly 24 rows has no room for the footer, which holds
   // nothing the user needs.
   if (settings.screenRows >= kFooterRow)
@@ -350,7 +355,13 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
   screen.WriteNumber(value, 3);
   screen.GotoXY(c, from ? kFromHexRow : kToHexRow);
   screen.Write("x" + HexByte(value));
-  screen.PutGlyphAt(c + 2, from ? kFromCharacterRow : kToCharacterRow, value);
+  // The From row shows the source code page's glyphs (the same as the
+  // display page's unless a table between two pages is made).
+  if (from) {
+    screen.PutSourceGlyphAt(c + 2, kFromCharacterRow, value);
+  } else {
+    screen.PutGlyphAt(c + 2, kToCharacterRow, value);
+  }
 }
 
 void DrawGridPage(ConfiguratorState& state, Console& console) {

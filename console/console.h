@@ -78,6 +78,10 @@ class Console {
   // The break has been read.
   bool Broken() const { return broken_; }
 
+  // Whether a cell marked on the Screen (MarkCellAt) stands out; where it
+  // cannot, the program marks it in another way.
+  virtual bool ShowsMarks() const { return true; }
+
   // A tone of the given frequency for the given time.
   virtual void Sound(int frequencyHz, int milliseconds) = 0;
 

@@ -23,7 +23,7 @@ Screen::Screen(int cols, int rows)
     : cols_(std::max(cols, 1)),
       rows_(std::max(rows, 1)),
       cells_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), kBlank),
-      frames_(cells_.size(), false),
+      looks_(cells_.size(), kPlainLook),
       right_(cols_),
       bottom_(rows_) {}
 
@@ -116,7 +116,18 @@ void Screen::PutGlyphAt(int col, int row, std::uint8_t code) {
 void Screen::PutFrameGlyphAt(int col, int row, std::uint8_t code) {
   if (!InWindow(col, row)) return;
   GotoXY(col, row);
-  Set(cursorCol_, cursorRow_, code, true);
+  Set(cursorCol_, cursorRow_, code, kFrameLook);
+}
+
+void Screen::PutSourceGlyphAt(int col, int row, std::uint8_t code) {
+  if (!InWindow(col, row)) return;
+  GotoXY(col, row);
+  Set(cursorCol_, cursorRow_, code, kSourceLook);
+}
+
+void Screen::MarkCellAt(int col, int row) {
+  if (!InWindow(col, row)) return;
+  looks_[Index(left_ + col - 1, top_ + row - 1)] |= kMarkedLook;
 }
 
 std::uint8_t Screen::Cell(int col, int row) const {
@@ -124,10 +135,14 @@ std::uint8_t Screen::Cell(int col, int row) const {
   return cells_[Index(col, row)];
 }
 
-bool Screen::FrameCell(int col, int row) const {
+bool Screen::HasLook(int col, int row, std::uint8_t look) const {
   if (col < 1 || row < 1 || col > cols_ || row > rows_) return false;
-  return frames_[Index(col, row)];
+  return (looks_[Index(col, row)] & look) != 0;
 }
+
+bool Screen::FrameCell(int col, int row) const { return HasLook(col, row, kFrameLook); }
+bool Screen::SourceCell(int col, int row) const { return HasLook(col, row, kSourceLook); }
+bool Screen::MarkedCell(int col, int row) const { return HasLook(col, row, kMarkedLook); }
 
 std::string Screen::RowText(int row) const {
   if (row < 1 || row > rows_) return std::string();
@@ -162,7 +177,7 @@ void Screen::LineFeed() {
 void Screen::ScrollWindowUp() {
   for (int row = top_; row < bottom_; ++row) {
     for (int col = left_; col <= right_; ++col)
-      Set(col, row, cells_[Index(col, row + 1)], frames_[Index(col, row + 1)]);
+      Set(col, row, cells_[Index(col, row + 1)], looks_[Index(col, row + 1)]);
   }
   for (int col = left_; col <= right_; ++col) Set(col, bottom_, kBlank);
 }

@@ -72,14 +72,23 @@ class Screen {
   // look the same in every one (in some pages the codes of the mixed single
   // and double corners are letters). Any other write to the cell ends that.
   void PutFrameGlyphAt(int col, int row, std::uint8_t code);
+  // As PutGlyphAt, for a code of the source code page (the From row of a
+  // table between two pages): the cell shows that page's glyph. Any other
+  // write to the cell ends that.
+  void PutSourceGlyphAt(int col, int row, std::uint8_t code);
+  // The cell at col, row of the current window stands out (reverse video)
+  // until it is written again.
+  void MarkCellAt(int col, int row);
 
   void SetCursorShape(vorn::CursorShape shape) { cursorShape_ = shape; }
   vorn::CursorShape CursorShape() const { return cursorShape_; }
 
   // Cells in screen coordinates, 1-based.
   std::uint8_t Cell(int col, int row) const;
-  std::string RowText(int row) const;      // the row's codes, all Cols() of them
-  bool FrameCell(int col, int row) const;  // written by PutFrameGlyphAt
+  std::string RowText(int row) const;       // the row's codes, all Cols() of them
+  bool FrameCell(int col, int row) const;   // written by PutFrameGlyphAt
+  bool SourceCell(int col, int row) const;  // written by PutSourceGlyphAt
+  bool MarkedCell(int col, int row) const;  // marked by MarkCellAt
 
   // Bells written since the last call.
   int TakeBells();
@@ -92,15 +101,18 @@ class Screen {
   std::size_t Index(int col, int row) const {
     return static_cast<std::size_t>((row - 1) * cols_ + (col - 1));
   }
-  void Set(int col, int row, std::uint8_t code, bool frame = false) {
+  // How a cell is shown beyond its code.
+  enum : std::uint8_t { kPlainLook = 0, kFrameLook = 1, kSourceLook = 2, kMarkedLook = 4 };
+  void Set(int col, int row, std::uint8_t code, std::uint8_t look = kPlainLook) {
     cells_[Index(col, row)] = code;
-    frames_[Index(col, row)] = frame;
+    looks_[Index(col, row)] = look;
   }
+  bool HasLook(int col, int row, std::uint8_t look) const;
 
   int cols_;
   int rows_;
   std::vector<std::uint8_t> cells_;
-  std::vector<bool> frames_;  // the cell shows its code page 437 glyph
+  std::vector<std::uint8_t> looks_;  // of each cell: k...Look bits
   int left_ = 1, top_ = 1, right_, bottom_;
   int cursorCol_ = 1, cursorRow_ = 1;
   vorn::CursorShape cursorShape_ = vorn::CursorShape::Normal;

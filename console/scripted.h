@@ -38,6 +38,10 @@ class ScriptedConsole : public Console {
   ScriptedConsole& TypeAhead(std::string_view codes);
 
   Screen& screen() override { return screen_; }
+  // A console whose marked cells do not stand out, as a terminal without
+  // reverse video.
+  void SetShowsMarks(bool shows) { showsMarks_ = shows; }
+  bool ShowsMarks() const override { return showsMarks_; }
   void Sound(int frequencyHz, int milliseconds) override;
 
   std::size_t KeystrokesLeft() const { return script_.size(); }
@@ -55,6 +59,7 @@ class ScriptedConsole : public Console {
   std::deque<KeyValue> script_;
   std::deque<KeyValue> typedAhead_;  // in the keyboard buffer already
   std::vector<std::pair<int, int>> sounds_;
+  bool showsMarks_ = true;
 };
 
 }  // namespace vorn

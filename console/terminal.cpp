@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The terminal backend's output and life: opening the terminal, showing the
-// Screen's cells as the glyphs of the display code page (frames in code page
-// 437; never a raw byte), the cursor and its shape, resize, and putting the
+// Screen's cells as the glyphs the program gives for their codes (frame
+// cells with the frame glyphs; never a raw byte), the cursor and its shape, resize, and putting the
 // terminal back at the end. A shadow of what each terminal cell shows lets
 // only changed cells reach curses, and curses' refresh finds the shortest
 // output. Keys are read in
@@ -41,12 +41,14 @@ std::string Capability(const char* name) {
 
 namespace {
 
-constexpr int kMaxCells = 255;
-constexpr int kTextScreenRows = 25;
 constexpr int kEscDelayMs = 25;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;  // a larger look is a curses character
 constexpr std::uint32_t kBlankLook = U' ';
-constexpr std::size_t kFrameLooks = 256;  // where the frame cells' looks begin
+constexpr std::size_t kFrameLooks = 256;   // where the frame cells' looks begin
+constexpr std::size_t kSourceLooks = 512;  // and those of the source code page
+constexpr std::size_t kAllLooks = 768;
+// A marked cell's look in the shadow; no code point or curses character has it.
+constexpr std::uint32_t kMarkedShown = 0x80000000u;
 
 TerminalConsole* gOpen = nullptr;
 
@@ -145,14 +147,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
     terminal::UnwatchResize();
     return nullptr;
   }
-  // A terminal too small at start gets the whole text screen, all of which
-  // shows once it has grown to 80x25; the layout of 24 rows is for one that
-  // has exactly 24.
-  const bool tooSmall = COLS < kSmallestTerminalCols || LINES < kSmallestTerminalRows;
-  const int cols = std::clamp(COLS, kSmallestTerminalCols, kMaxCells);
-  const int rows = std::clamp(LINES, tooSmall ? kTextScreenRows : kSmallestTerminalRows, kMaxCells);
-
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(cols, rows, utf8, handle, settings));
+  const ScreenSize size = ScreenSizeAtStart(COLS, LINES);
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(size.cols, size.rows, utf8, handle, settings));
   const std::string mouseOff = console->Configure(settings);
   console->ArmRestore(mouseOff);
   erase();
@@ -199,8 +196,10 @@ void TerminalConsole::ArmRestore(const std::string& mouseOff) {
 TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
                                  const TerminalSettings& settings)
     : screen_(cols, rows),
-      glyphs_(settings.glyphs != nullptr ? *settings.glyphs : Cp437Glyphs()),
-      parser_(glyphs_),
+      glyphs_(settings.display.glyphs),
+      frameGlyphs_(settings.display.frameGlyphs),
+      sourceGlyphs_(settings.display.sourceGlyphs),
+      parser_(settings.display.codeOfTyped),
       utf8_(utf8),
       handle_(handle) {
   Invalidate();
@@ -229,8 +228,9 @@ void TerminalConsole::Invalidate() {
       kBlankLook);
 }
 
+// Each look twice: as it is, and in reverse video for a marked cell.
 struct TerminalConsole::GlyphCells {
-  std::array<cchar_t, 512> cells;
+  std::array<cchar_t, 2 * kAllLooks> cells;
 };
 
 // Once at the start, so that showing a cell is a lookup: glyph widths,
@@ -238,9 +238,12 @@ struct TerminalConsole::GlyphCells {
 // drawing.
 void TerminalConsole::ChooseLooks() {
   glyphCells_ = std::make_unique_for_overwrite<GlyphCells>();
+  reverse_ = (termattrs() & A_REVERSE) != 0;
   for (std::size_t i = 0; i < looks_.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
-    const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);
+    const char32_t glyph = i >= kSourceLooks  ? sourceGlyphs_[code]
+                           : i >= kFrameLooks ? frameGlyphs_[code]
+                                              : glyphs_[code];
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
       looks_[i] = glyph;
     } else {
@@ -254,13 +257,16 @@ void TerminalConsole::ChooseLooks() {
     if (utf8_ && looks_[i] <= kLastCodePoint) {
       const wchar_t text[2] = {static_cast<wchar_t>(looks_[i]), L'\0'};
       setcchar(&glyphCells_->cells[i], text, A_NORMAL, 0, nullptr);
+      setcchar(&glyphCells_->cells[kAllLooks + i], text, A_REVERSE, 0, nullptr);
     }
   }
 }
 
 std::size_t TerminalConsole::LookIndex(int col, int row) const {
-  const std::size_t frame = screen_.FrameCell(col, row) ? kFrameLooks : 0;
-  return frame + screen_.Cell(col, row);
+  const std::size_t set = screen_.FrameCell(col, row)    ? kFrameLooks
+                          : screen_.SourceCell(col, row) ? kSourceLooks
+                                                         : 0;
+  return set + screen_.Cell(col, row);
 }
 
 bool TerminalConsole::TooSmall() const {
@@ -282,7 +288,7 @@ void TerminalConsole::Present() {
   const int cols = std::min(screen_.Cols(), COLS);
   const int rows = std::min(screen_.Rows(), LINES);
   // Changed cells go to curses a run at a time; a stand-in one by one.
-  cchar_t run[kMaxCells];
+  cchar_t run[kMaxScreenCells];
   for (int row = 1; row <= rows; ++row) {
     int runStart = 0;
     int runLength = 0;
@@ -293,20 +299,22 @@ void TerminalConsole::Present() {
     for (int col = 1; col <= cols; ++col) {
       const std::size_t index = LookIndex(col, row);
       const std::uint32_t look = looks_[index];
+      const bool marked = screen_.MarkedCell(col, row);
       std::uint32_t& shown =
           shadow_[static_cast<std::size_t>((row - 1) * screen_.Cols() + (col - 1))];
-      if (shown == look) {
+      const std::uint32_t shownNow = marked ? look | kMarkedShown : look;
+      if (shown == shownNow) {
         flush();
         continue;
       }
-      shown = look;
+      shown = shownNow;
       if (utf8_ && look <= kLastCodePoint) {
         if (runLength == 0) runStart = col;
-        run[runLength++] = glyphCells_->cells[index];
+        run[runLength++] = glyphCells_->cells[marked ? kAllLooks + index : index];
         continue;
       }
       flush();
-      mvaddch(row - 1, col - 1, static_cast<chtype>(look));
+      mvaddch(row - 1, col - 1, static_cast<chtype>(look) | (marked ? A_REVERSE : A_NORMAL));
     }
     flush();
   }

@@ -7,6 +7,7 @@
 // terminal itself, and only the first two curses.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/glyphs.h"
 #include "console/key_decode.h"
 #include "console/screen.h"
 
@@ -30,13 +31,31 @@ namespace vorn {
 inline constexpr int kSmallestTerminalCols = 80;
 inline constexpr int kSmallestTerminalRows = 24;
 
+// The Screen for a terminal of cols x rows at start: the terminal's size, but
+// never less than the text screen (80x25) nor more than 255 either way. Every
+// row of the text screen is drawn whatever the size, and shows as soon as the
+// terminal has room for it: a terminal of 24 rows leaves out only the last.
+struct ScreenSize {
+  int cols;
+  int rows;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+inline constexpr int kTextScreenCols = 80;
+inline constexpr int kTextScreenRows = 25;
+inline constexpr int kMaxScreenCells = 255;
+constexpr ScreenSize ScreenSizeAtStart(int cols, int rows) {
+  return {std::clamp(cols, kTextScreenCols, kMaxScreenCells),
+          std::clamp(rows, kTextScreenRows, kMaxScreenCells)};
+}
+
 struct TerminalSettings {
   // Clicks and the wheel are reported where the terminal can (the terminal's
   // own selection then needs Shift); without, the mouse stays the terminal's.
   bool mouse = true;
-  // What each code shows, and the codes of typed characters; null: code page
-  // 437. Copied at Open.
-  const GlyphTable* glyphs = nullptr;
+  // What each code shows, in a cell and in a frame cell (the program's
+  // frames keep their own glyphs whatever the display shows), and the code a
+  // typed character enters.
+  DisplayGlyphs display;
 };
 
 class TerminalConsole : public Console {
@@ -64,6 +83,7 @@ class TerminalConsole : public Console {
   void Shutdown();
 
   bool Utf8() const { return utf8_; }
+  bool ShowsMarks() const override { return reverse_; }
 
  protected:
   KeyValue NextKey() override;
@@ -95,11 +115,14 @@ class TerminalConsole : public Console {
   void Invalidate();
 
   Screen screen_;
-  GlyphTable glyphs_;
+  std::array<char32_t, 256> glyphs_;        // what each code shows
+  std::array<char32_t, 256> frameGlyphs_;   // what each code shows in a frame cell
+  std::array<char32_t, 256> sourceGlyphs_;  // and in a cell of the source code page
   // How each code is shown: the glyph's code point, or (a terminal without
   // UTF-8, a glyph that is not one column wide) the curses character of its
-  // stand-in; the second half for frame cells, in code page 437.
-  std::array<std::uint32_t, 512> looks_{};
+  // stand-in; the second third for frame cells, the last for the cells of
+  // the source code page.
+  std::array<std::uint32_t, 768> looks_{};
   struct GlyphCells;  // the curses cell of each look that is a glyph
   std::unique_ptr<GlyphCells> glyphCells_;
   std::vector<std::uint32_t> shadow_;  // the look each terminal cell has (blank after a clear)
@@ -108,6 +131,7 @@ class TerminalConsole : public Console {
   DecodedInput decoded_;  // what one event gave, before it joins pending_
   bool utf8_;
   bool lineDrawing_ = true;  // without UTF-8: the terminal's line drawing for box glyphs
+  bool reverse_ = true;      // the terminal can show a cell in reverse video
   void* handle_;             // the curses SCREEN
   bool active_ = true;
   bool noticeShown_ = false;

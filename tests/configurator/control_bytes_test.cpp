@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "configurator/shell.h"
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "core/code_page.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -49,13 +49,13 @@ bool IsControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
 // glyph of every cell's code, never a control character; and no byte was
 // written as a command to the screen (a BEL written as text rings the bell).
 void ExpectOnlyGlyphs(SnapshotConsole& console, std::string_view controls) {
-  const GlyphTable& glyphs = Cp437Glyphs();
   std::string reached;
   for (std::size_t shot = 0; shot < console.shots.size(); ++shot) {
     for (const std::string& row : console.shots[shot].rows) {
       for (const char cell : row) {
         const auto code = static_cast<std::uint8_t>(cell);
-        EXPECT_FALSE(IsControl(GlyphOf(glyphs, code))) << "shot " << shot << " cell " << int{code};
+        EXPECT_FALSE(IsControl(CodePage437Glyphs()[code]))
+            << "shot " << shot << " cell " << int{code};
         if (controls.find(cell) != std::string_view::npos &&
             reached.find(cell) == std::string::npos)
           reached += cell;
@@ -81,9 +81,9 @@ TEST_F(ControlBytes, TheDescriptionAndTheInternalNameAreCellsOfGlyphs) {
   EXPECT_NE(header.find("Internal name: " + kName), std::string::npos);
   EXPECT_NE(header.find(kDescription), std::string::npos);
   // The glyphs the terminal gets for them.
-  EXPECT_EQ(Cp437ToUnicode(0x1B), U'\u2190');
-  EXPECT_EQ(Cp437ToUnicode(0x07), U'\u2022');
-  EXPECT_EQ(Cp437ToUnicode(0x7F), U'\u2302');
+  EXPECT_EQ(CodePage437Glyphs()[0x1B], U'\u2190');
+  EXPECT_EQ(CodePage437Glyphs()[0x07], U'\u2022');
+  EXPECT_EQ(CodePage437Glyphs()[0x7F], U'\u2302');
   ExpectOnlyGlyphs(console_, "\x1b\x07\x01\x7f");
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
+
 namespace vorn {
 namespace {
 
@@ -24,6 +26,7 @@ TEST(EditorOptions, ParsesOptionsAndFiles) {
     std::vector<std::string> files;
     bool mouse;
     int codePage;
+    int fromCodePage = 0;  // 0: the same as codePage
   };
   const Case kCases[] = {
       {"no arguments", {}, "", OptionsResult::Run, {}, true, 437},
@@ -82,6 +85,19 @@ TEST(EditorOptions, ParsesOptionsAndFiles) {
       {"code page with a sign", {"--codepage=+850"}, "", OptionsResult::Refused, {}, true, 437},
       {"code page with a blank", {"--codepage= 850"}, "", OptionsResult::Refused, {}, true, 437},
       {"code page missing", {"--codepage"}, "", OptionsResult::Refused, {}, true, 437},
+      {"two code pages", {"--codepage", "850:437"}, "", OptionsResult::Run, {}, true, 437, 850},
+      {"two code pages with =", {"--codepage=866:850"}, "", OptionsResult::Run, {}, true, 850, 866},
+      {"the same page twice", {"--codepage=850:850"}, "", OptionsResult::Run, {}, true, 850},
+      {"a second page missing", {"--codepage=850:"}, "", OptionsResult::Refused, {}, true, 437},
+      {"a first page missing", {"--codepage=:437"}, "", OptionsResult::Refused, {}, true, 437},
+      {"three pages", {"--codepage=850:437:866"}, "", OptionsResult::Refused, {}, true, 437},
+      {"a second page not a DOS one",
+       {"--codepage", "850:1252"},
+       "",
+       OptionsResult::Refused,
+       {},
+       true,
+       437},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -95,6 +111,7 @@ TEST(EditorOptions, ParsesOptionsAndFiles) {
     }
     EXPECT_EQ(options.mouse, c.mouse);
     EXPECT_EQ(options.codePage, c.codePage);
+    EXPECT_EQ(options.fromCodePage, c.fromCodePage != 0 ? c.fromCodePage : c.codePage);
   }
 }
 
@@ -131,14 +148,14 @@ ProgramRun RunVornedit(const std::string& args) {
 TEST(VorneditCommandLine, HelpAndVersionPrintWithoutATerminal) {
   const ProgramRun version = RunVornedit("--version");
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "vornedit 1.1\n");
+  EXPECT_EQ(version.out, "vornedit " VORN_VERSION "\n");
   EXPECT_EQ(version.err, "");
 
   const ProgramRun help = RunVornedit("GERMAN.COM --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("Usage: vornedit [OPTION]... [FILE[.COM]]\n", 0), 0u) << help.out;
-  for (const char* part :
-       {"--codepage N", "--no-mouse", "VORNEDIT_MOUSE=0", "--version", "F3 quit", "man vornedit"}) {
+  for (const char* part : {"--codepage N", "--codepage N:M", "F4 more", "--no-mouse",
+                           "VORNEDIT_MOUSE=0", "--version", "F3 quit", "man vornedit"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.err, "");

@@ -25,7 +25,6 @@
 
 #include "configurator/table_screen.h"
 #include "configurator/unsaved_work.h"
-#include "console/cp437.h"
 #include "console/keys.h"
 #include "core/code_page.h"
 #include "core/table.h"
@@ -388,16 +387,24 @@ TEST_F(ShellLoaded, F5AfterASaveAsksWithNothingAndKeepsAPatternAsTyped) {
   EXPECT_EQ(state_.document.contents.table[1], 0xAA) << "the document stays";
 }
 
-TEST_F(ShellLoaded, F4BeepsAndTheEditorResumesWithTheCursorWhereItWas) {
-  console_.PressExtended(keys::kRight).PressExtended(keys::kF4).PressExtended(keys::kF3);
+// F4 opens the menu in the work box; a key without a command beeps there,
+// and Esc closes it with the cursor where it was and nothing changed.
+TEST_F(ShellLoaded, F4OpensTheMenuAndEscClosesItWithTheCursorWhereItWas) {
+  console_.PressExtended(keys::kRight)
+      .PressExtended(keys::kF4)
+      .Type("z")
+      .Press(keys::kEsc)
+      .PressExtended(keys::kF3);
   EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
   EXPECT_EQ(console_.Beeps(), 1);
   EXPECT_EQ(console_.Sounds()[0], (std::pair<int, int>{440, 100}));
   const auto& shots = console_.shots;
-  ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(shots[2].cursorCol, shots[1].cursorCol);
-  EXPECT_EQ(shots[2].cursorRow, 7);
-  EXPECT_EQ(shots[2].cursorCol, 14);
+  ASSERT_EQ(shots.size(), 5u);
+  EXPECT_NE(shots[2].Row(12).find("G go to entry"), std::string::npos);
+  EXPECT_EQ(shots[4].Row(12), std::string(80, ' '));
+  EXPECT_EQ(shots[4].cursorRow, 7);
+  EXPECT_EQ(shots[4].cursorCol, 14);
+  EXPECT_FALSE(state_.document.tableChanged);
 }
 
 TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "core/version.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -108,10 +109,10 @@ TEST(MainScreen, LayoutRowByRow) {
         v + " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert " + v);
     EXPECT_EQ(
         shot.Row(23),
-        v + " F2 clear to id                F6 save com   F8 save table   F10 invert table " + v);
+        v + " F2 clear to id   F4 more      F6 save com   F8 save table   F10 invert table " + v);
     EXPECT_EQ(shot.Row(24), "\xC8" + Repeat("\xCD", 78) + "\xBC");
     if (rows == 25) {
-      EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit 1.1  --  ");
+      EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit " VORN_VERSION "  --  ");
       EXPECT_NE(shot.Row(25).substr(20).find_first_not_of(' '), std::string::npos)
           << "an authorship notice";
     }

@@ -282,13 +282,33 @@ TEST(ScreenTest, PutGlyphAtPutsInsideTheWindowOnly) {
 
 // A frame cell keeps its mark while it holds the frame's glyph, scrolling
 // included; any other write or a clear ends it.
-TEST(ScreenTest, FrameCellsAreMarkedUntilWrittenOver) {
+// A cell's look beyond its code (a frame's glyph, the source code page's
+// glyph, marked to stand out) lasts until the cell is written again, and
+// moves with it when the window scrolls.
+TEST(ScreenTest, LooksOfACellLastUntilItIsWrittenOver) {
+  struct Look {
+    const char* name;
+    void (*put)(Screen&, int col, int row);  // window-relative
+    bool (Screen::*has)(int col, int row) const;
+  };
+  const Look kLooks[] = {
+      {"frame", [](Screen& s, int col, int row) { s.PutFrameGlyphAt(col, row, 0xC4); },
+       &Screen::FrameCell},
+      {"source page", [](Screen& s, int col, int row) { s.PutSourceGlyphAt(col, row, 0xC4); },
+       &Screen::SourceCell},
+      {"marked",
+       [](Screen& s, int col, int row) {
+         s.PutGlyphAt(col, row, 0xC4);
+         s.MarkCellAt(col, row);
+       },
+       &Screen::MarkedCell},
+  };
   struct Case {
     const char* name;
-    void (*after)(Screen&);  // acts on the frame cell at (12, 6), window (10, 5)-(30, 8)
-    int col, row;            // where the frame glyph was put or scrolled to
+    void (*after)(Screen&);  // acts on the cell at (12, 6), window (10, 5)-(30, 8)
+    int col, row;            // where the glyph was put or scrolled to
     std::uint8_t code;       // what that cell then holds
-    bool frame;
+    bool kept;
   };
   const Case kCases[] = {
       {"as put", [](Screen&) {}, 12, 6, 0xC4, true},
@@ -313,26 +333,33 @@ TEST(ScreenTest, FrameCellsAreMarkedUntilWrittenOver) {
        },
        12, 5, 0xC4, true},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
+  for (const Look& look : kLooks) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(look.name) + ", " + c.name);
+      Screen s(80, 25);
+      s.SetWindow(10, 5, 30, 8);
+      look.put(s, 3, 2);
+      EXPECT_EQ(s.WhereX(), 3);
+      c.after(s);
+      EXPECT_EQ((s.*look.has)(c.col, c.row), c.kept);
+      EXPECT_EQ(s.Cell(c.col, c.row), c.code);
+      int looks = 0;
+      for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+          looks += s.FrameCell(col, row) ? 1 : 0;
+          looks += s.SourceCell(col, row) ? 1 : 0;
+          looks += s.MarkedCell(col, row) ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(looks, c.kept ? 1 : 0);
+    }
     Screen s(80, 25);
     s.SetWindow(10, 5, 30, 8);
-    s.PutFrameGlyphAt(3, 2, 0xC4);
-    EXPECT_EQ(s.WhereX(), 3);
-    c.after(s);
-    EXPECT_EQ(s.FrameCell(c.col, c.row), c.frame);
-    EXPECT_EQ(s.Cell(c.col, c.row), c.code);
-    int marked = 0;
-    for (int row = 1; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col) marked += s.FrameCell(col, row) ? 1 : 0;
-    EXPECT_EQ(marked, c.frame ? 1 : 0);
+    look.put(s, 22, 1);  // outside the window
+    EXPECT_FALSE((s.*look.has)(31, 5));
+    EXPECT_EQ(s.Cell(31, 5), ' ');
+    EXPECT_FALSE((s.*look.has)(0, 0));
   }
-  Screen s(80, 25);
-  s.SetWindow(10, 5, 30, 8);
-  s.PutFrameGlyphAt(22, 1, 0xC4);  // outside the window
-  EXPECT_FALSE(s.FrameCell(31, 5));
-  EXPECT_EQ(s.Cell(31, 5), ' ');
-  EXPECT_FALSE(s.FrameCell(0, 0));
 }
 
 TEST(ScreenTest, CellOutsideTheScreenReadsBlank) {

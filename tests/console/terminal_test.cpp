@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "core/code_page.h"
 #include "tests/console/probe_notice.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/utf8.h"
@@ -55,7 +55,7 @@ class TerminalTest : public ::testing::Test {
 std::string GlyphRow(int high) {
   std::string row = "    ";
   for (int low = 0; low < 16; ++low)
-    testing::AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
+    testing::AppendUtf8(row, CodePage437Glyphs()[static_cast<std::size_t>(high * 16 + low)]);
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
 }
@@ -444,6 +444,26 @@ TEST_F(TerminalTest, CtrlCAndF3LeaveTheNotice) {
   }
 }
 
+// The Screen is the terminal's size at start, but never less than the text
+// screen: a row of it that the terminal has no room for is drawn all the same,
+// and shows once the terminal grows.
+TEST(ScreenSizeTest, AtLeastTheTextScreen) {
+  struct Case {
+    const char* name;
+    int cols, rows;
+    ScreenSize screen;
+  };
+  constexpr Case kCases[] = {
+      {"the text screen", 80, 25, {80, 25}},  {"one row fewer", 80, 24, {80, 25}},
+      {"too small", 78, 22, {80, 25}},        {"larger", 132, 43, {132, 43}},
+      {"wide and short", 200, 24, {200, 25}}, {"beyond 255", 300, 300, {255, 255}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ScreenSizeAtStart(c.cols, c.rows), c.screen);
+  }
+}
+
 // The notice comes exactly when the terminal is one column or one row short
 // of the smallest size, at start and after a resize.
 TEST_F(TerminalTest, TooSmallNoticeAtTheExactBoundaries) {
@@ -479,7 +499,7 @@ TEST_F(TerminalTest, TooSmallNoticeAtTheExactBoundaries) {
     options.cols = c.cols;
     options.rows = c.rows;
     ASSERT_TRUE(tmux.StartWithModeCheck(kProbe, options));
-    expectShows(tmux, c, "console probe 80x24 utf8");
+    expectShows(tmux, c, "console probe 80x25 utf8");
   }
   // One session (started at 80x25) through every boundary, back to the
   // smallest size each time so that each notice is a new one.

@@ -13,14 +13,6 @@
 
 namespace vorn::dos {
 
-namespace {
-
-// Longer than any start of the suite takes by far: only a program that
-// waits for a key that never comes runs into it.
-constexpr const char* kTimeLimitSeconds = "60";
-
-}  // namespace
-
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -50,6 +42,11 @@ std::string MissingTools() {
   return missing;
 }
 
+std::vector<std::string> DosBoxEnvironment(const std::string& home) {
+  return {"HOME=" + home, "XDG_CONFIG_HOME=" + home, "SDL_VIDEODRIVER=dummy",
+          "SDL_AUDIODRIVER=dummy"};
+}
+
 DosBoxRun RunDosBox(const std::string& dir, const std::vector<std::string>& lines) {
   const testing::TempDir home;
   const std::string config = home / "dosbox.conf";
@@ -65,14 +62,10 @@ DosBoxRun RunDosBox(const std::string& dir, const std::vector<std::string>& line
     for (const std::string& line : lines) out << line << "\n";
     out << "exit\n";
   }
-  // DOSBox writes its own configuration file into HOME (newer ones into
-  // XDG_CONFIG_HOME): both point into the private folder.
-  const testing::RunResult run =
-      testing::RunProgram("/usr/bin/env",
-                          {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.path(),
-                           "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout",
-                           kTimeLimitSeconds, "dosbox", "-conf", config, "-noconsole"},
-                          home.path());
+  std::vector<std::string> args = DosBoxEnvironment(home.path());
+  args.insert(args.end(),
+              {"timeout", kDosBoxTimeLimitSeconds, "dosbox", "-conf", config, "-noconsole"});
+  const testing::RunResult run = testing::RunProgram("/usr/bin/env", args, home.path());
   DosBoxRun result;
   result.ended = run.exitCode == 0;
   result.log = run.output + run.errors;

@@ -18,6 +18,15 @@ std::string FindOnPath(const std::string& name);
 // brings it); empty when both are there.
 std::string MissingTools();
 
+// Longer than any start of the suite takes by far: only a program that
+// waits for a key that never comes runs into it.
+inline constexpr const char* kDosBoxTimeLimitSeconds = "60";
+
+// The environment DOSBox runs in here ("NAME=value"): headless (no window,
+// no sound), and its own configuration file, which it writes under HOME
+// (newer ones under XDG_CONFIG_HOME), in home.
+std::vector<std::string> DosBoxEnvironment(const std::string& home);
+
 struct DosBoxRun {
   bool ended = false;  // DOSBox ended by itself within the time allowed
   std::string log;     // what it printed, for failure messages

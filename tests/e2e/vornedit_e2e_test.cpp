@@ -330,16 +330,7 @@ class Vornedit : public ::testing::Test {
   }
 
   // The vornedit process under the pane's shell.
-  pid_t VorneditPid() {
-    const std::string parent = std::to_string(tmux_.PanePid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      std::ifstream stat(entry.path() / "stat");
-      std::string pid, comm, state, ppid;
-      if (!(stat >> pid >> comm >> state >> ppid)) continue;
-      if (comm == "(vornedit)" && ppid == parent) return static_cast<pid_t>(std::stoi(pid));
-    }
-    return -1;
-  }
+  pid_t VorneditPid() { return tmux_.ProgramPid("vornedit"); }
 
   // Polls until process pid has ended, for at most ten seconds; whether it did.
   static bool EndsSoon(pid_t pid) {
@@ -349,26 +340,7 @@ class Vornedit : public ::testing::Test {
     return ::kill(pid, 0) != 0;
   }
 
-  // Polls until vornedit is asleep waiting for a key. A message box throws
-  // away the keys typed before it looks for them, and it is on the screen a
-  // moment before it looks: a key sent the moment the box shows could be
-  // thrown away. Asleep in a poll of the terminal, it has looked.
-  bool WaitUntilWaitingForKey() {
-    const pid_t pid = VorneditPid();
-    if (pid <= 0) return false;
-    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-    return tmux_.WaitUntil([&](const std::vector<std::string>&) {
-      std::ifstream stat(proc / "stat");
-      std::string ignored, comm, state;
-      if (!(stat >> ignored >> comm >> state) || state != "S") return false;
-      std::ifstream wchan(proc / "wchan");
-      std::string where;
-      wchan >> where;
-      // Without kernel symbols wchan says 0; asleep is then all there is to see.
-      return where.empty() || where == "0" || where.find("poll") != std::string::npos ||
-             where.find("select") != std::string::npos;
-    });
-  }
+  bool WaitUntilWaitingForKey() { return tmux_.WaitUntilWaitingForKey("vornedit"); }
 
   std::filesystem::path dir_;
   // Where the command line records vornedit's exit status: the test's
@@ -406,7 +378,7 @@ std::vector<std::string> MainScreenRows() {
   rows.push_back(
       "║ F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert ║");
   rows.push_back(
-      "║ F2 clear to id                F6 save com   F8 save table   F10 invert table ║");
+      "║ F2 clear to id   F4 more      F6 save com   F8 save table   F10 invert table ║");
   rows.push_back("╚" + Repeat("═", 78) + "╝");
   return rows;
 }
@@ -418,7 +390,7 @@ TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
   ASSERT_EQ(rows.size(), 25u);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
-  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
+  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit " VORN_VERSION "  --  ");
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
 }
 
@@ -451,6 +423,39 @@ TEST_F(Vornedit, On80x24TheScreenIsRows1To24) {
   tmux_.SendKeys({"F3"});
   ExpectEndedWith(0);
 }
+
+// The footer follows the terminal's size, whatever size the editor started
+// at (the parameter: its rows at start): grown to 25 rows or more the
+// footer shows, shrunk to 24 it goes, and it comes back when the terminal
+// grows again. The rest stays as drawn, and below row 25 nothing shows.
+class VorneditFooter : public Vornedit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VorneditFooter, FollowsTheTerminalsRows) {
+  rows_ = GetParam();
+  StartOnGerman();
+  const std::vector<std::string> expected = MainScreenRows();
+  const std::string footer = "  Vornedit " VORN_VERSION "  --  ";
+  for (const int rows : {25, 24, 25, 30}) {
+    SCOPED_TRACE("at 80x" + std::to_string(rows));
+    ASSERT_TRUE(tmux_.Resize(80, rows));
+    ASSERT_TRUE(tmux_.WaitUntil([&](const std::vector<std::string>& shown) {
+      if (static_cast<int>(shown.size()) != rows) return false;
+      return rows == 24 || shown[24].starts_with(footer);
+    })) << tmux_.ScreenText();
+    const std::vector<std::string> shown = tmux_.Rows();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(shown[i], expected[i]) << "row " << i + 1;
+    for (std::size_t i = 25; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], "") << "row " << i + 1 << " is not the text screen's";
+  }
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedAt, VorneditFooter, ::testing::Values(24, 25),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "80x" + std::to_string(param.param);
+                         });
 
 // Below 80x24 only the notice shows, with the terminal's size; Ctrl-C there
 // ends the run as Ctrl-Break does: exit code 255, the terminal as it was and
@@ -883,7 +888,7 @@ TEST_F(Vornedit, HelpVersionAndRefusedOptionsLeaveTheTerminalAlone) {
     const char* shown;  // a line of what the pane shows afterwards
   };
   constexpr Case kCases[] = {
-      {"--version", 0, "vornedit 1.1"},
+      {"--version", 0, "vornedit " VORN_VERSION},
       {"--help GERMAN", 0, "Usage: vornedit [OPTION]... [FILE[.COM]]"},
       {"--bogus", 1, "vornedit: unknown option --bogus (vornedit --help lists the options)"},
   };
@@ -967,6 +972,126 @@ TEST(VorneditWithoutTerminal, SaysSoAndEndsWithCode1) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output.find(kBannerFirstLine), std::string::npos)
       << "nothing on standard output";
+}
+
+// The menu of F4 in the work box and the overview on the whole screen, at
+// the smallest terminal and at the text screen's size: each fits, and the
+// main screen comes back cell for cell.
+class VorneditCommands : public Vornedit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VorneditCommands, TheMenuTheOverviewAndTheKeysFit) {
+  rows_ = GetParam();
+  StartOnGerman();
+  const std::vector<std::string> expected = MainScreenRows();
+  const auto mainScreenBack = [&] {
+    EXPECT_TRUE(tmux_.WaitUntil([&](const std::vector<std::string>& shown) {
+      return shown[0] == expected[0] && shown[2] == expected[2];
+    })) << tmux_.ScreenText();
+    const std::vector<std::string> shown = tmux_.Rows();
+    for (std::size_t i = 0; i < expected.size() && i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], expected[i]) << "row " << i + 1;
+  };
+
+  tmux_.SendKeys({"F4"});
+  ASSERT_TRUE(tmux_.WaitForRow(12, " │  G go to entry")) << tmux_.ScreenText();
+  std::vector<std::string> shown = tmux_.Rows();
+  EXPECT_EQ(shown[11], " │  G go to entry" + std::string(23, ' ') + "P preview text" +
+                           std::string(24, ' ') + "│");
+  EXPECT_EQ(shown[15], " │  R redo" + std::string(68, ' ') + "│");
+  EXPECT_EQ(shown[10], " ┌" + Repeat("─", 76) + "┐");
+  EXPECT_EQ(shown[19], " └" + Repeat("─", 76) + "┘");
+  for (std::size_t i : {0u, 9u, 20u, 21u, 22u, 23u})
+    EXPECT_EQ(shown[i], expected[i]) << "row " << i + 1;
+  tmux_.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux_.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows[11].empty();
+  })) << tmux_.ScreenText();
+
+  // The overview: the chart's cursor on entry 0, the changed entries in reverse video.
+  tmux_.SendKeys({"F4"});
+  ASSERT_TRUE(tmux_.WaitForRow(12, "G go to entry")) << tmux_.ScreenText();
+  tmux_.SendText("o");
+  ASSERT_TRUE(tmux_.WaitForRow(4, "  x00")) << tmux_.ScreenText();
+  shown = tmux_.Rows();
+  ASSERT_GE(shown.size(), 23u);
+  EXPECT_EQ(shown[2], "       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF");
+  EXPECT_EQ(shown[8], "  x50   P   Q   R   S   T   U   V   W   X   Y   Z   Ä   Ö   Ü   ^   _");
+  EXPECT_EQ(shown[18],
+            "  xF0   ≡   ±   ≥   ≤   ⌠   ⌡   ÷   ≈   °   ∙   ·   √   ⁿ   ²   ■   \u00A0");
+  EXPECT_EQ(shown[20], "  Entry x00 (0) maps to x00 (0)");
+  EXPECT_TRUE(StartsWith(shown[22], "  Arrows move, Enter goes to the entry")) << shown[22];
+  EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{9, 4}));
+  const std::vector<std::string> looks = [&] {
+    const std::string text = tmux_.Tmux({"capture-pane", "-p", "-e", "-t", "main"}).output;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      rows.push_back(text.substr(at, end - at));
+    return rows;
+  }();
+  ASSERT_GE(looks.size(), 9u);
+  EXPECT_NE(looks[8].find("\x1b[7m"), std::string::npos) << "x5B to x5D stand out: " << looks[8];
+  EXPECT_EQ(looks[5].find("\x1b[7m"), std::string::npos) << "x20 to x2F do not: " << looks[5];
+  tmux_.SendKeys({"Down", "Down", "Down", "Down", "Right"});
+  ASSERT_TRUE(tmux_.WaitForRow(21, "Entry x41 (65) maps to x41 (65)")) << tmux_.ScreenText();
+  tmux_.SendKeys({"Escape"});
+  mainScreenBack();
+  EXPECT_TRUE(WaitForCursor(10, 7)) << "the grid's cursor where it was";
+
+  // Enter takes the grid's cursor to the chart's entry: the page moves to show it.
+  tmux_.SendKeys({"F4"});
+  ASSERT_TRUE(tmux_.WaitForRow(12, "G go to entry")) << tmux_.ScreenText();
+  tmux_.SendText("O");
+  ASSERT_TRUE(tmux_.WaitForRow(4, "  x00")) << tmux_.ScreenText();
+  tmux_.SendKeys({"End", "Enter"});
+  ASSERT_TRUE(tmux_.WaitForRow(4, "From: xEE xEF")) << tmux_.ScreenText();
+  EXPECT_TRUE(WaitForCursor(78, 7));
+
+  // The keys: one screen, any key returns.
+  tmux_.SendKeys({"F4"});
+  ASSERT_TRUE(tmux_.WaitForRow(12, "G go to entry")) << tmux_.ScreenText();
+  tmux_.SendText("?");
+  ASSERT_TRUE(tmux_.WaitForRow(1, " Keys of vornedit")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(23, " Any key returns to the table.")) << tmux_.ScreenText();
+  ASSERT_TRUE(WaitUntilWaitingForKey());
+  tmux_.SendText("x");
+  ASSERT_TRUE(tmux_.WaitForRow(4, "From: xEE xEF")) << tmux_.ScreenText();
+  EXPECT_EQ(tmux_.Row(22), expected[21]);
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(At, VorneditCommands, ::testing::Values(24, 25),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "80x" + std::to_string(param.param);
+                         });
+
+// A table between two code pages: the From row in 850's glyphs, the To row
+// and what is typed in 437's.
+TEST_F(Vornedit, TwoCodePagesShowTheFromRowInTheFirst) {
+  Start("--codepage 850:437 GERMAN");
+  ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
+  const std::vector<std::string> expected = MainScreenRows();
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(tmux_.Rows()[i], expected[i]) << "row " << i + 1;
+  // G with a 437 character: the cent sign, 0x9B in 437 and 0xBD in 850.
+  tmux_.SendKeys({"F4"});
+  ASSERT_TRUE(tmux_.WaitForRow(12, "G go to entry")) << tmux_.ScreenText();
+  tmux_.SendText("g");
+  ASSERT_TRUE(tmux_.WaitForRow(15, "Go to entry:")) << tmux_.ScreenText();
+  tmux_.SendText("¢");
+  tmux_.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux_.WaitForRow(4, "From: xAC")) << tmux_.ScreenText();
+  // Entries 0xAC to 0xBD: the From row in 850 (0xB5 Á, 0xBD ¢), the To row,
+  // the identity, in 437 (0xB5 ╡, 0xBD ╜).
+  EXPECT_TRUE(StartsWith(tmux_.Row(5), "║" + std::string(8, ' ') + "¼   ¡   «   »   ░"))
+      << tmux_.Row(5);
+  EXPECT_NE(tmux_.Row(5).find("Á   Â   À   ©   ╣   ║   ╗   ╝   ¢ "), std::string::npos)
+      << tmux_.Row(5);
+  EXPECT_NE(tmux_.Row(7).find("╡   ╢   ╖   ╕   ╣   ║   ╗   ╝   ╜ "), std::string::npos)
+      << tmux_.Row(7);
+  EXPECT_TRUE(WaitForCursor(78, 7));
+  tmux_.SendKeys({"F3"});
+  ExpectEndedWith(0);
 }
 
 }  // namespace

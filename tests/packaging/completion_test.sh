@@ -87,6 +87,14 @@ check "vornedit: --codepage=, split at the =" "$pages" vornedit --codepage =
 check "vornedit: --codepage=86" "$(echo "$pages" | grep '^86')" vornedit --codepage = 86
 check "vornedit: a file after --codepage=850" "$coms" vornedit --codepage = 850 ""
 check "vornedit: after --, --codepage is a name" "" vornedit -- --codepage ""
+# --codepage N:M, split at the ":" as readline splits it.
+check "vornedit: the second page, just after the colon" "$pages" vornedit --codepage 850 :
+check "vornedit: the second page begun" "$(offers 437)" vornedit --codepage 850 : 43
+check "vornedit: the second page after =" "$(echo "$pages" | grep '^86')" \
+  vornedit --codepage = 850 : 86
+check "vornedit: a file after --codepage 850:437" "$coms" vornedit --codepage 850 : 437 ""
+check "vornedit: a file after --codepage=850:437" "$coms" vornedit --codepage = 850 : 437 ""
+check "vornedit: a colon not after a page" "" vornedit GERMAN.COM : 43
 check "vornedit: a file after an option" "$coms" vornedit --no-mouse ""
 check "vornedit: a file after the code page" "$coms" vornedit --codepage 850 ""
 check "vornedit: after --, a name that begins with -" "" vornedit -- GERMAN.COM ""

@@ -5,10 +5,13 @@
 
 #include <string_view>
 
+#include "core/version.h"
+
 namespace vorn::testing {
 
 inline constexpr std::string_view kEditorBanner =
-    "Vornedit 1.1 - translation filter/driver configurator\n"
+    "Vornedit " VORN_VERSION
+    " - translation filter/driver configurator\n"
     "\n"
     "Written by the developers of the Vorn tools.\n"
     "\n"

@@ -360,4 +360,32 @@ int TmuxSession::PanePid() {
   return std::atoi(Tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"}).output.c_str());
 }
 
+int TmuxSession::ProgramPid(const std::string& program) {
+  const std::string parent = std::to_string(PanePid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state, ppid;
+    if (!(stat >> pid >> comm >> state >> ppid)) continue;
+    if (comm == "(" + program + ")" && ppid == parent) return std::stoi(pid);
+  }
+  return -1;
+}
+
+bool TmuxSession::WaitUntilWaitingForKey(const std::string& program) {
+  int pid = ProgramPid(program);
+  return WaitUntil([&](const std::vector<std::string>&) {
+    if (pid <= 0) pid = ProgramPid(program);  // not started yet
+    if (pid <= 0) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string ignored, comm, state;
+    if (!(stat >> ignored >> comm >> state) || state != "S") return false;
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    wchan >> where;
+    // Without kernel symbols wchan says 0; asleep is then all there is to see.
+    return where.empty() || where == "0" || where.find("poll") != std::string::npos ||
+           where.find("select") != std::string::npos;
+  });
+}
+
 }  // namespace vorn::e2e

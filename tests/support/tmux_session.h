@@ -97,6 +97,14 @@ class TmuxSession {
 
   bool Resize(int cols, int rows);
   int PanePid();  // the process tmux started (the shell running the command)
+  // The process of the program named so that the pane's shell started; -1
+  // while there is none.
+  int ProgramPid(const std::string& program);
+  // Polls until that program has started and is asleep waiting for a key. A message box
+  // throws away the keys typed before it looks for them, and it is on the
+  // screen a moment before it looks: a key sent the moment the box shows
+  // could be thrown away. Asleep in a poll of the terminal, it has looked.
+  bool WaitUntilWaitingForKey(const std::string& program);
 
   // Any tmux command on this session's server; its output.
   CommandResult Tmux(const std::vector<std::string>& args);

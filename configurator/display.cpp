@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "configurator/display.h"
+
+namespace vorn {
+
+DisplayGlyphs DisplayGlyphsOf(const CodePage& page) { return DisplayGlyphsOf(page, page); }
+
+DisplayGlyphs DisplayGlyphsOf(const CodePage& page, const CodePage& source) {
+  DisplayGlyphs display;
+  display.glyphs = CodePageGlyphs(page);
+  display.sourceGlyphs = CodePageGlyphs(source);
+  display.frameGlyphs = CodePage437Glyphs();
+  display.codeOfTyped = [page](char32_t ch) { return CodeOfGlyph(page, ch); };
+  return display;
+}
+
+}  // namespace vorn
