@@ -6,6 +6,8 @@
 #include "core/code_page.h"
 
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -46,6 +48,7 @@ constexpr std::array<char32_t, 128> kCodePage437UpperHalf{
 CodePage BuildCodePage437() {
   CodePage page;
   page.number = 437;
+  page.charset = "CP437";
   for (std::size_t code = 0; code < 0x80; ++code)
     page.characters[code] = static_cast<char32_t>(code);
   for (std::size_t code = 0x80; code < 0x100; ++code)
@@ -82,6 +85,7 @@ std::optional<CodePage> LoadCodePage(int number) {
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   CodePage page;
   page.number = number;
+  page.charset = name;
   for (int code = 0; code < 256; ++code) {
     page.characters[static_cast<std::size_t>(code)] =
         ConvertByte(converter, static_cast<std::uint8_t>(code));
@@ -153,6 +157,155 @@ std::string CodePageNameToLocale(const CodePage& page, std::string_view codes) {
   }
   std::optional<std::string> text = EncodeLocaleText(characters);
   return text ? *text : std::string(codes);
+}
+
+namespace {
+
+// What one byte of a charset is: a character, a code the charset leaves
+// undefined, or not a whole character (the start of a longer sequence, a
+// shift of state, two characters at once).
+enum class ByteKind { Character, Undefined, NotWhole };
+
+ByteKind ClassifyByte(iconv_t converter, std::uint8_t code, char32_t& ch) {
+  char in = static_cast<char>(code);
+  wchar_t out[4] = {};
+  char* inPtr = &in;
+  std::size_t inLeft = 1;
+  char* outPtr = reinterpret_cast<char*>(out);
+  std::size_t outLeft = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return errno == EILSEQ ? ByteKind::Undefined : ByteKind::NotWhole;
+  }
+  // A converter that holds a character back (to combine it with the next)
+  // gives it at the flush.
+  if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return ByteKind::NotWhole;
+  }
+  if (sizeof out - outLeft != sizeof out[0]) return ByteKind::NotWhole;
+  ch = static_cast<char32_t>(out[0]);
+  return ByteKind::Character;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+// The locale whose rules the transliteration follows, whatever the process's
+// own: C.UTF-8 (accented letters to their base letters), else C. Made once.
+locale_t TransliterationLocale() {
+  static const locale_t fixed = [] {
+    locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (made == nullptr) made = newlocale(LC_CTYPE_MASK, "C", nullptr);
+    return made;
+  }();
+  return fixed;
+}
+
+// The code in to of the first character of ch's transliteration, where that
+// is a letter or a digit.
+std::optional<std::uint8_t> Transliterate(char32_t ch, const CodePage& to) {
+  const locale_t fixed = TransliterationLocale();
+  if (fixed == nullptr) return std::nullopt;
+  const locale_t previous = uselocale(fixed);  // iconv reads the thread's locale
+  std::optional<std::uint8_t> result;
+  const std::string target = to.charset + "//TRANSLIT";
+  iconv_t converter = iconv_open(target.c_str(), "WCHAR_T");
+  if (converter != reinterpret_cast<iconv_t>(-1)) {
+    wchar_t in = static_cast<wchar_t>(ch);
+    char out[32];
+    char* inPtr = reinterpret_cast<char*>(&in);
+    std::size_t inLeft = sizeof in;
+    char* outPtr = out;
+    std::size_t outLeft = sizeof out;
+    const std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+    if (done != static_cast<std::size_t>(-1) && inLeft == 0 && outPtr != out) {
+      const auto code = static_cast<std::uint8_t>(out[0]);
+      const char32_t first = to.characters[code];
+      if (first != 0 && iswalnum_l(static_cast<wint_t>(first), fixed)) result = code;
+    }
+    iconv_close(converter);
+  }
+  uselocale(previous);
+  return result;
+}
+
+}  // namespace
+
+CharsetResult LoadCharset(std::string_view name, CodePage& page) {
+  if (AllDigits(name)) {
+    if (name.size() > 5) return CharsetResult::UnknownCharset;
+    std::optional<CodePage> dos = LoadCodePage(std::stoi(std::string(name)));
+    if (!dos) return CharsetResult::UnknownCharset;
+    page = *dos;
+    return CharsetResult::CharsetLoaded;
+  }
+  // A name with a '/' would carry the converter's own suffixes (//TRANSLIT).
+  if (name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return CharsetResult::UnknownCharset;
+  }
+  const std::string charset = EqualsIgnoringCase(name, "ascii") ? "ASCII" : std::string(name);
+  iconv_t converter = iconv_open("WCHAR_T", charset.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return CharsetResult::UnknownCharset;
+  CodePage loaded;
+  loaded.charset = charset;
+  bool whole = true;
+  for (int code = 0; code < 256 && whole; ++code) {
+    char32_t ch = 0;
+    switch (ClassifyByte(converter, static_cast<std::uint8_t>(code), ch)) {
+      case ByteKind::Character:
+        loaded.characters[static_cast<std::size_t>(code)] = ch;
+        break;
+      case ByteKind::Undefined:
+        break;
+      case ByteKind::NotWhole:
+        whole = false;
+        break;
+    }
+  }
+  iconv_close(converter);
+  if (!whole) return CharsetResult::MultibyteCharset;
+  page = loaded;
+  return CharsetResult::CharsetLoaded;
+}
+
+CodePageMap MapCodePages(const CodePage& from, const CodePage& to) {
+  return MapCodePages(from, to, MissingCodes{});
+}
+
+CodePageMap MapCodePages(const CodePage& from, const CodePage& to, const MissingCodes& missing) {
+  CodePageMap map;
+  map.table = IdentityTable();
+  for (std::size_t c = 0; c < 256; ++c) {
+    const char32_t ch = from.characters[c];
+    const bool defined = ch != 0 || c == 0;
+    const std::optional<std::uint8_t> code =
+        defined ? CodeOfCharacter(to, ch) : std::optional<std::uint8_t>{};
+    if (code) {
+      map.table[c] = *code;
+      continue;
+    }
+    map.unmatched.push_back(static_cast<std::uint8_t>(c));
+    switch (missing.rule) {
+      case MissingRule::Keep:
+        break;
+      case MissingRule::Byte:
+        map.table[c] = missing.byte;
+        break;
+      case MissingRule::Transliterate:
+        if (defined) map.table[c] = Transliterate(ch, to).value_or(static_cast<std::uint8_t>(c));
+        break;
+    }
+  }
+  return map;
 }
 
 }  // namespace vorn

@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/table.h"
 
 namespace vorn {
 
@@ -18,9 +21,11 @@ inline constexpr std::array<int, 14> kDosCodePages{437, 737, 775, 850, 852, 855,
                                                    860, 861, 862, 863, 865, 866, 869};
 
 struct CodePage {
-  int number = 0;
+  int number = 0;                          // the DOS page's number; 0 for another charset
   std::array<char32_t, 256> characters{};  // the character of each code; 0 where undefined
-};                                         // (code 0 itself stands for U+0000)
+                                           // (code 0 itself stands for U+0000)
+  std::string charset;                     // the C library's name for it: "CP850", "KOI8-R"
+};
 
 // The table of code page number, or nothing when number is not one of
 // kDosCodePages or the C library has no converter for it.
@@ -51,5 +56,34 @@ std::string LocaleNameToCodePage(const CodePage& page, std::string_view name, ch
 // cannot express it (a code undefined in page, a plain ASCII locale), the codes
 // are given as they are.
 std::string CodePageNameToLocale(const CodePage& page, std::string_view codes);
+
+// Any single-byte charset the C library's converters know, by its name there
+// ("ISO-8859-15", "CP1252", "KOI8-R"), by the number of a DOS page ("850"), or
+// "ascii". A charset in which a character can take more than one byte (UTF-8,
+// UTF-16, the East Asian ones) is refused, and so is a number that is not one
+// of kDosCodePages. page is filled only with CharsetLoaded.
+enum class CharsetResult { CharsetLoaded, UnknownCharset, MultibyteCharset };
+CharsetResult LoadCharset(std::string_view name, CodePage& page);
+
+// The map between two code pages: entry c is the code, in to, of the
+// character that c is in from. A code without a match (its character is not
+// in to, or from gives it none) is listed in unmatched.
+struct CodePageMap {
+  TranslationTable table;               // entry c: the code in `to` of the character c is in `from`
+  std::vector<std::uint8_t> unmatched;  // the codes without a match, ascending
+};
+
+// What a code without a match becomes: itself, one chosen byte, or the first
+// character of the C library's transliteration of its character into the
+// other page where that is a letter or a digit (else itself).
+enum class MissingRule { Keep, Byte, Transliterate };
+struct MissingCodes {
+  MissingRule rule = MissingRule::Keep;
+  std::uint8_t byte = 0;  // for MissingRule::Byte
+};
+
+// Codes without a match keep their own value.
+CodePageMap MapCodePages(const CodePage& from, const CodePage& to);
+CodePageMap MapCodePages(const CodePage& from, const CodePage& to, const MissingCodes& missing);
 
 }  // namespace vorn
