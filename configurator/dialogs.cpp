@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
+#include "core/file_names.h"
 
 namespace vorn {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "configurator/dialogs.h"
-#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
 #include "core/table.h"
@@ -187,8 +187,9 @@ void LoadTableCommand(ConfiguratorState& state, Console& console) {
     Show(state, console, Text(problem, name, excerpt));
     return ProblemAnswer::GoOn;
   };
-  TableFileRead read = ReadTableFile(HostFileName(state.codePage, name, state.document.givenName),
-                                     state.document.image.descriptionLength, handler);
+  TableFileRead read =
+      ReadTableFile(ResolveFileName(ShownName(state.codePage, name, state.document.givenName)),
+                    state.document.image.descriptionLength, handler);
   if (!read.contents) {
     Show(state, console, Text(read.problem, name, read.excerpt));
     return;
@@ -229,11 +230,9 @@ bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target)
   if (rules.takesNameAtOnce) document.fileName = name;
   NameAfterFile(document, name);
 
-  const std::string hostName = HostFileName(state.codePage, name, document.givenName);
-  // The square in a name stands for a letter the code page lacks; an
-  // image's internal name takes '_' for it, as vornship writes it.
-  if (target == SaveTarget::ComImage && name.find(kNameStandIn) != std::string::npos)
-    NameAfterFile(document, LocaleNameToCodePage(state.codePage, hostName, '_'));
+  const std::string hostName = ResolveFileName(ShownName(state.codePage, name, document.givenName));
+  if (target == SaveTarget::ComImage)
+    NameAfterFile(document, InternalNameSource(state.codePage, name, hostName));
   if (rules.asksAbout(hostName)) {
     if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName))
       Show(state, console, Text(Message::ChangedOnDisk, name));

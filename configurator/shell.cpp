@@ -9,13 +9,13 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
-#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
 #include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
 
@@ -143,7 +143,8 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   FilterImage image;
   ImageContents contents;
   std::string signature;
-  const std::string hostName = HostFileName(state.codePage, name, state.document.givenName);
+  const std::string hostName =
+      ResolveFileName(ShownName(state.codePage, name, state.document.givenName));
   const ImageReadResult result = ReadFilterImage(hostName, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
     ShowMessage(console, state.console, Text(result, name, signature));

@@ -52,40 +52,21 @@ namespace vorn {
 
 namespace {
 
-bool Exists(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0;
-}
-
 // The entry of directory dir whose name equals component without regard to
 // case; the smallest in byte order when several do. Empty when none does.
 std::string FindIgnoringCase(const std::string& dir, const std::string& component) {
-  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
-  if (stream == nullptr) return {};
   std::string best;
-  while (const dirent* entry = readdir(stream)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName == "." || entryName == "..") continue;
-    if (!SameNameIgnoringCase(entryName, component)) continue;
-    if (best.empty() || entryName < best) best = std::string(entryName);
-  }
-  closedir(stream);
+  ForEachEntry(dir, [&](const DirectoryEntry& entry) {
+    if (!SameNameIgnoringCase(entry.name, component)) return;
+    if (best.empty() || entry.name < best) best = std::string(entry.name);
+  });
   return best;
 }
 
-// dir joined with component, where dir is "" (the current directory), "/" or
-// ends without a slash.
-std::string Join(const std::string& dir, const std::string& component) {
-  if (dir.empty()) return component;
-  if (dir.back() == '/') return dir + component;
-  return dir + "/" + component;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+bool StatOf(const DirectoryEntry& entry, mode_t type) {
+  struct stat info {};
+  const std::string name(entry.name);
+  return fstatat(entry.folder, name.c_str(), &info, 0) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
 // A regular file that grants nobody the right to write it is write-protected
@@ -123,7 +104,7 @@ bool FollowLinks(std::string& path) {
     if (size < 0 || static_cast<std::size_t>(size) >= target.size()) return false;
     const std::string link(target.data(), static_cast<std::size_t>(size));
     if (link.empty()) return false;
-    path = link[0] == '/' ? link : Join(DirectoryOf(path), link);
+    path = link[0] == '/' ? link : JoinPath(FolderOf(path), link);
   }
   return false;
 }
@@ -259,7 +240,7 @@ bool WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_vi
 // cannot be synced at all is no failure of the write; a sync that fails on
 // the device is.
 bool SyncDirectoryOf(const ReplaceCalls& calls, const std::string& target) {
-  const int dirFd = OpenWith(calls, DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+  const int dirFd = OpenWith(calls, FolderOf(target), O_RDONLY | O_DIRECTORY);
   if (dirFd < 0) return true;
   const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
   CloseWith(calls, dirFd);
@@ -280,7 +261,7 @@ ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::stri
 }
 
 int MakeTemporary(const ReplaceCalls& calls, const std::string& target, std::string& temp) {
-  temp = Join(DirectoryOf(target), ".vorn-XXXXXX");
+  temp = JoinPath(FolderOf(target), ".vorn-XXXXXX");
   int fd;
   do {
     fd = calls.mkostemp(temp.data());
@@ -294,8 +275,71 @@ bool WriteAll(int fd, std::string_view bytes) {
   return WriteAllWith(SystemReplaceCalls(), fd, bytes);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool FileFound(const std::string& name) {
+  return ::access(ResolveExistingName(name).c_str(), F_OK) == 0;
+}
+
+bool DirectoryEntry::IsDirectory() const { return StatOf(*this, S_IFDIR); }
+bool DirectoryEntry::IsRegularFile() const { return StatOf(*this, S_IFREG); }
+
+bool ForEachEntry(const std::string& folder,
+                  const std::function<void(const DirectoryEntry& entry)>& visit) {
+  DIR* stream = opendir(folder.empty() ? "." : folder.c_str());
+  if (stream == nullptr) return false;
+  DirectoryEntry seen;
+  seen.folder = dirfd(stream);
+  while (const dirent* entry = readdir(stream)) {
+    seen.name = entry->d_name;
+    if (seen.name == "." || seen.name == "..") continue;
+    visit(seen);
+  }
+  closedir(stream);
+  return true;
+}
+
+std::vector<std::string> SearchDirectory(std::string_view pattern) {
+  std::vector<std::string> names;
+  std::string directory = ".";
+  std::string_view namePattern = pattern;
+  if (const std::size_t slash = pattern.rfind('/'); slash != std::string_view::npos) {
+    directory = ResolveExistingName(std::string(pattern.substr(0, slash + 1)));
+    namePattern = pattern.substr(slash + 1);
+  }
+  if (namePattern.empty()) return names;
+  ForEachEntry(directory, [&](const DirectoryEntry& entry) {
+    if (MatchesWildcard(namePattern, entry.name) && entry.IsRegularFile()) {
+      names.emplace_back(entry.name);
+    }
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string ResolveExistingName(const std::string& name) {
-  if (name.empty() || Exists(name)) return name;
+  if (name.empty() || EntryExists(name)) return name;
 
   // Walk the components; each that does not exist as written is looked up
   // without regard to case in the directory found so far.
@@ -307,8 +351,8 @@ std::string ResolveExistingName(const std::string& name) {
     const std::string component = name.substr(start, end - start);
     const bool last = name.find_first_not_of('/', end) == std::string::npos;
     if (!component.empty()) {
-      std::string candidate = Join(resolved, component);
-      if (!Exists(candidate)) {
+      std::string candidate = JoinPath(resolved, component);
+      if (!EntryExists(candidate)) {
         const std::string found = (component == "." || component == "..")
                                       ? std::string()
                                       : FindIgnoringCase(resolved, component);
@@ -317,7 +361,7 @@ std::string ResolveExistingName(const std::string& name) {
           // else that is missing leaves the name as given.
           return last ? candidate + name.substr(end) : name;
         }
-        candidate = Join(resolved, found);
+        candidate = JoinPath(resolved, found);
       }
       resolved = candidate;
     }
@@ -327,11 +371,6 @@ std::string ResolveExistingName(const std::string& name) {
     resolved += '/';
   }
   return resolved;
-}
-
-std::string PreferTypedName(const std::string& typed, const std::string& held) {
-  if (typed == held || typed.empty() || !Exists(typed)) return held;
-  return typed;
 }
 
 bool CanOpenForReading(const std::string& name) {
@@ -352,11 +391,11 @@ bool CanOpenForReadingAndWriting(const std::string& name) {
   return ok;
 }
 
-int OpenSource(const std::string& name, struct stat& st) {
+int OpenSource(const std::string& name, struct stat& st, NameLookup lookup) {
   // The name as given is nearly always right; only when it cannot be opened
   // is it looked up (which costs a look at the name, or a directory read).
   int fd = OpenFile(name, O_RDONLY);
-  if (fd < 0) {
+  if (fd < 0 && lookup == NameLookup::CaseBlind) {
     const std::string found = ResolveExistingName(name);
     if (found != name) fd = OpenFile(found, O_RDONLY);
   }
@@ -369,9 +408,9 @@ int OpenSource(const std::string& name, struct stat& st) {
 }
 
 FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
-                             std::vector<std::uint8_t>& bytes) {
+                             std::vector<std::uint8_t>& bytes, NameLookup lookup) {
   struct stat st;
-  const int fd = OpenSource(name, st);
+  const int fd = OpenSource(name, st, lookup);
   if (fd < 0) return FileReadResult::CannotOpen;
 
   // One byte more than the limit tells a file that is too long. The size
@@ -431,18 +470,19 @@ const ReplaceCalls& SystemReplaceCalls() {
   return calls;
 }
 
-ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
-  return ReplaceFile(name, bytes, SystemReplaceCalls());
+ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes, NameLookup lookup) {
+  return ReplaceFile(name, bytes, SystemReplaceCalls(), lookup);
 }
 
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
-                          const ReplaceCalls& calls) {
+                          const ReplaceCalls& calls, NameLookup lookup) {
   if (name.empty()) return ReplaceResult::CannotOpen;
   // A regular file under the name as given, the usual case, needs no look-up
   // without regard to case, no link followed and no second look at its name.
   struct stat old;
   bool direct = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const std::string target = direct ? name : ResolveExistingName(name);
+  const std::string target =
+      direct || lookup == NameLookup::Exact ? name : ResolveExistingName(name);
   if (!direct && target != name) direct = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const bool exists = direct || stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return ReplaceResult::CannotOpen;

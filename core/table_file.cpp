@@ -209,9 +209,9 @@ TableFileRead ParseTableFile(std::string_view text, std::uint8_t descriptionLeng
 }
 
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
-                            const ProblemHandler& handler) {
+                            const ProblemHandler& handler, NameLookup lookup) {
   struct stat st;
-  const int fd = OpenSource(fileName, st);
+  const int fd = OpenSource(fileName, st, lookup);
   if (fd < 0) return Ended(TableFileProblem::NotFound);
 
   // Read in blocks, so that a file of any size needs no more memory than one
@@ -286,8 +286,9 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
 }
 
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
-                                std::string_view description, std::uint8_t descriptionLength) {
-  switch (ReplaceFile(fileName, FormatTableFile(table, description, descriptionLength))) {
+                                std::string_view description, std::uint8_t descriptionLength,
+                                NameLookup lookup) {
+  switch (ReplaceFile(fileName, FormatTableFile(table, description, descriptionLength), lookup)) {
     case ReplaceResult::Replaced:
       return TableWriteResult::Written;
     case ReplaceResult::CannotOpen:

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/host_files.h"
 #include "core/table.h"
 
 namespace vorn {
@@ -65,9 +66,11 @@ TableFileParse StartTableFile(std::uint8_t descriptionLength);
 bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler);
 TableFileRead FinishTableFile(TableFileParse& parse, const ProblemHandler& handler);
 
-// A file that cannot be opened, or not read to its end, is NotFound.
+// A file (found as lookup says) that cannot be opened, or not read to its
+// end, is NotFound.
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
-                            const ProblemHandler& handler);
+                            const ProblemHandler& handler,
+                            NameLookup lookup = NameLookup::CaseBlind);
 
 enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 
@@ -77,9 +80,10 @@ enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 std::string FormatTableFile(const TranslationTable& table, std::string_view description,
                             std::uint8_t descriptionLength);
 
-// Replaces fileName with FormatTableFile's text. A failed write leaves an
-// existing file as it was.
+// Replaces fileName (found as lookup says) with FormatTableFile's text. A
+// failed write leaves an existing file as it was.
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
-                                std::string_view description, std::uint8_t descriptionLength);
+                                std::string_view description, std::uint8_t descriptionLength,
+                                NameLookup lookup = NameLookup::CaseBlind);
 
 }  // namespace vorn

@@ -118,9 +118,9 @@ TableSourceRead ParseTableSource(std::string_view bytes) {
   return FromTableFile(ParseTableFile(bytes, kLongestDescription, StopAtBadLine));
 }
 
-TableSourceRead ReadTableSource(const std::string& name) {
+TableSourceRead ReadTableSource(const std::string& name, NameLookup lookup) {
   struct stat st;
-  const int fd = OpenSource(name, st);
+  const int fd = OpenSource(name, st, lookup);
   if (fd < 0) return Failed(ImageReadResult::ImageNotFound);
   TableSourceRead read = ReadOpen(fd);
   if (close(fd) != 0 && read.source) return Failed(ImageReadResult::ImageReadError);

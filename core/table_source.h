@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "core/filter_image.h"
+#include "core/host_files.h"
 #include "core/table.h"
 #include "core/table_file.h"
 
@@ -41,6 +42,6 @@ TableSourceRead ParseTableSource(std::string_view bytes);
 
 // Reads the file name (a regular file, a pipe or a device) as a table
 // source; a table file is read in blocks, whatever its size.
-TableSourceRead ReadTableSource(const std::string& name);
+TableSourceRead ReadTableSource(const std::string& name, NameLookup lookup = NameLookup::CaseBlind);
 
 }  // namespace vorn

@@ -33,18 +33,12 @@ bool IsInversionSwitch(std::string_view folded) {
 
 bool IsQuietOption(std::string_view argument) { return argument == "--quiet" || argument == "-q"; }
 
-// One name as the program holds it (folded) and as it was typed.
-struct Name {
-  std::string held;
-  std::string typed;
-};
-
 // ".com" goes onto both spellings when the folded one lacks it.
-Name WithComExtension(Name name) {
+FileName WithComExtension(FileName name) {
   std::string extended =
-      WithDefaultExtension(name.held, kComExtension, ExtensionRule::WhenNoComExtension);
-  if (extended.size() != name.held.size()) name.typed += kComExtension;
-  name.held = std::move(extended);
+      WithDefaultExtension(name.folded, kComExtension, ExtensionRule::WhenNoComExtension);
+  if (extended.size() != name.folded.size()) name.bytes += kComExtension;
+  name.folded = std::move(extended);
   return name;
 }
 
@@ -102,23 +96,21 @@ ProblemAnswer TransferProblemHandler(TableFileProblem problem, std::string_view 
                                                            : ProblemAnswer::Stop;
 }
 
-// Reads the COM source held as held (typed as typed); on failure appends its
-// message, which names the source as held, and gives the exit code.
-int ReadComSource(const std::string& held, const std::string& typed, FilterImage& image,
-                  ImageContents& contents, Report& report) {
+// Reads the COM source of that name; on failure appends its message, which
+// names the source as the program holds it, and gives the exit code.
+int ReadComSource(const FileName& name, FilterImage& image, ImageContents& contents,
+                  Report& report) {
   std::string found;
-  const ImageReadResult result =
-      ReadFilterImage(PreferTypedName(typed, held), image, contents, &found);
+  const ImageReadResult result = ReadFilterImage(ResolveFileName(name), image, contents, &found);
   if (result == ImageReadResult::ImageLoaded) return kExitSuccess;
-  return Fail(report, ImageReadExitCode(result), result, held, found);
+  return Fail(report, ImageReadExitCode(result), result, name.folded, found);
 }
 
 // The flavour image, and the contents as it holds them: its description
 // field (length characters) and its table.
 int ReadFlavour(const TransferRequest& request, FilterImage& image, ImageContents& contents,
                 Report& report) {
-  if (int code = ReadComSource(request.flavourName, request.flavourTyped, image, contents, report);
-      code != kExitSuccess)
+  if (int code = ReadComSource(request.flavour, image, contents, report); code != kExitSuccess)
     return code;
   contents.description = FitText(contents.description, image.descriptionLength);
   return kExitSuccess;
@@ -129,10 +121,10 @@ int ReadFlavour(const TransferRequest& request, FilterImage& image, ImageContent
 int TakeContents(const TransferRequest& request, std::uint8_t length, ImageContents& contents,
                  Report& report) {
   if (request.transferType == TransferType::TableToCom) {
-    const std::string name = PreferTypedName(request.contentTyped, request.contentName);
-    const TableFileRead read = ReadTableFile(name, length, TransferProblemHandler);
+    const TableFileRead read =
+        ReadTableFile(ResolveFileName(request.content), length, TransferProblemHandler);
     if (!read.contents) {
-      return Fail(report, TableProblemExitCode(read.problem), read.problem, request.contentName,
+      return Fail(report, TableProblemExitCode(read.problem), read.problem, request.content.folded,
                   read.excerpt);
     }
     // Entries the file does not name map to themselves, whatever the image held.
@@ -142,8 +134,7 @@ int TakeContents(const TransferRequest& request, std::uint8_t length, ImageConte
   } else if (request.transferType == TransferType::ComContentsToCom) {
     FilterImage contentImage;
     ImageContents contentContents;
-    if (int code = ReadComSource(request.contentName, request.contentTyped, contentImage,
-                                 contentContents, report);
+    if (int code = ReadComSource(request.content, contentImage, contentContents, report);
         code != kExitSuccess)
       return code;
     contents.table = contentContents.table;
@@ -165,7 +156,7 @@ int WriteTableResult(const OutputTarget& output, const ImageContents& contents, 
 int WriteComResult(const TransferRequest& request, const OutputTarget& output, FilterImage& image,
                    ImageContents& contents, Report& report) {
   // The name is the locale's text; the image holds code page 437.
-  contents.internalName = InternalNameFromPath(CodePage437Name(request.outputName));
+  contents.internalName = InternalNameFromPath(CodePage437Name(request.output.folded));
   switch (WriteFilterImage(image, contents, output.fileName)) {
     case ImageWriteResult::ImageWritten:
       return kExitSuccess;
@@ -194,7 +185,7 @@ bool ContainsComExtension(std::string_view name) {
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  std::array<Name, 3> slots;
+  std::array<FileName, 3> slots;
   std::size_t filled = 0;
   bool usageError = false;
   TransferRequest request;
@@ -209,8 +200,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       line.quiet = true;
       continue;
     }
-    Name name{FoldArgument(argument), argument};
-    if (IsInversionSwitch(name.held)) {
+    FileName name = TypedName(argument, FoldArgument(argument));
+    if (IsInversionSwitch(name.folded)) {
       if (request.invert) usageError = true;
       request.invert = true;
       continue;
@@ -224,24 +215,19 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   }
   if (usageError || filled < 2) return line;
 
-  request.flavourName = std::move(slots[0].held);
-  request.flavourTyped = std::move(slots[0].typed);
-  Name output;
+  request.flavour = std::move(slots[0]);
   if (filled == 2) {
-    output = std::move(slots[1]);
-    request.transferType =
-        ContainsComExtension(output.held) ? TransferType::ComToCom : TransferType::ComToTable;
+    request.output = std::move(slots[1]);
+    request.transferType = ContainsComExtension(request.output.folded) ? TransferType::ComToCom
+                                                                       : TransferType::ComToTable;
   } else {
-    request.contentName = std::move(slots[1].held);
-    request.contentTyped = std::move(slots[1].typed);
-    request.outputExtended = !ContainsComExtension(slots[2].held);
-    output = WithComExtension(std::move(slots[2]));
-    request.transferType = ContainsComExtension(request.contentName)
+    request.content = std::move(slots[1]);
+    request.outputExtended = !ContainsComExtension(slots[2].folded);
+    request.output = WithComExtension(std::move(slots[2]));
+    request.transferType = ContainsComExtension(request.content.folded)
                                ? TransferType::ComContentsToCom
                                : TransferType::TableToCom;
   }
-  request.outputName = std::move(output.held);
-  request.outputTyped = std::move(output.typed);
   line.request = std::move(request);
   return line;
 }
@@ -260,14 +246,14 @@ void MarkInverted(std::string& description, std::uint8_t descriptionLength) {
 
 OutputTarget LocateOutput(const TransferRequest& request, int fd) {
   OutputTarget target;
-  target.fileName = PreferTypedName(request.outputTyped, request.outputName);
-  target.heldName = request.outputName;
+  target.fileName = ResolveFileName(request.output);
+  target.heldName = request.output.folded;
   // A COM image can go down a pipe or to a device as well: the name as given,
   // before ".com" was appended, names it.
   if (request.transferType != TransferType::ComToTable && request.outputExtended) {
-    const std::size_t given = request.outputName.size() - kComExtension.size();
-    const std::string typed = request.outputTyped.substr(0, given);
-    const std::string held = request.outputName.substr(0, given);
+    const std::size_t given = request.output.folded.size() - kComExtension.size();
+    const std::string typed = request.output.bytes.substr(0, given);
+    const std::string held = request.output.folded.substr(0, given);
     if (IsStream(typed)) {
       target.fileName = typed;
       target.heldName = held;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_names.h"
+
 namespace vorn {
 
 enum class TransferType {
@@ -22,19 +24,16 @@ enum class TransferType {
   ComToCom = 4,          // the flavour image's own contents, COM output
 };
 
+// Each name as typed and folded (TypedName), ".com" appended to both alike:
+// a file of exactly the typed name is taken before the folded one is looked
+// up, and messages name the folded one.
 struct TransferRequest {
-  std::string flavourName;      // folded, ".com" appended unless it holds ".com"
-  std::string contentName;      // folded; empty in the two-name form
-  std::string outputName;       // folded; ".com" appended only in the three-name form
-  bool outputExtended = false;  // ".com" was appended to outputName
+  FileName flavour;             // ".com" appended unless the folded name holds ".com"
+  FileName content;             // empty in the two-name form
+  FileName output;              // ".com" appended only in the three-name form
+  bool outputExtended = false;  // ".com" was appended to the output's name
   TransferType transferType = TransferType::ComToCom;
   bool invert = false;  // the switch /i (or -i) was given
-  // The same three names as they were typed, before folding, ".com" appended
-  // alike: a file of exactly that name is taken before the folded name is
-  // looked up.
-  std::string flavourTyped;
-  std::string contentTyped;
-  std::string outputTyped;
 };
 
 // The exit codes of a run and the failures they stand for.

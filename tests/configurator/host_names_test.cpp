@@ -3,8 +3,6 @@
 // as code page text opens and creates the file under its name in the locale's
 // encoding (UTF-8 here), found names are listed as code page text, and
 // messages keep the name as typed.
-#include "configurator/host_names.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -19,6 +17,7 @@
 #include "configurator/file_commands.h"
 #include "configurator/shell.h"
 #include "console/keys.h"
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "vornedit_test_support.h"
 
@@ -201,8 +200,9 @@ TEST_F(HostNames, ANameThatIsNoTextOpensUnderItsBytes) {
   LoadComCommand(state, console);
   EXPECT_EQ(state.document.fileName, "\xFC.COM");
   EXPECT_FALSE(ShownAnywhere(console, "not found"));
-  EXPECT_EQ(HostFileName(Page(437), "\xFC.COM"), "\xFC.COM");
-  EXPECT_EQ(HostFileName(Page(437), "\xFCX.COM"), "\xE2\x81\xBFX.COM") << "new files: the text";
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFC.COM")), "\xFC.COM");
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFCX.COM")), "\xE2\x81\xBFX.COM")
+      << "new files: the text";
 }
 
 TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
@@ -328,7 +328,7 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   }
   // Without the real ■ód■.com, the first in byte order that shows so.
   fs::remove(kSquares);
-  EXPECT_EQ(HostFileName(Page(437), kLodzShown), kLodz);
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), kLodzShown)), kLodz);
 }
 
 // A pattern typed with the stand-in, in its name or in its folder, lists the
@@ -359,8 +359,10 @@ TEST_F(StandIn, APatternWithTheStandInListsTheFilesThatShowSo) {
     for (const std::string& text : c.absent) EXPECT_FALSE(ShownAnywhere(console, text)) << text;
   }
   // A name listed there opens as it is typed: folder, then name.
-  EXPECT_EQ(HostFileName(Page(437), "\xFE\xA2\x64\xFE/INNER.COM"), folder + "/INNER.COM");
-  EXPECT_EQ(HostFileName(Page(437), "\xFE\xA2\x44\xFE/inner.com"), folder + "/INNER.COM");
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFE\xA2\x64\xFE/INNER.COM")),
+            folder + "/INNER.COM");
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFE\xA2\x44\xFE/inner.com")),
+            folder + "/INNER.COM");
 }
 
 TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
@@ -383,7 +385,7 @@ TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(HostFileName(Page(437), c.typed, c.given), c.host);
+    EXPECT_EQ(ResolveFileName(ShownName(Page(437), c.typed, c.given)), c.host);
   }
 }
 

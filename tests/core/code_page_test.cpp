@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/file_names.h"
 #include "tests/core/test_files.h"
 #include "tests/support/locale_scope.h"
 

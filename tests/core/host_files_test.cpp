@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/filter_image.h"
+#include "core/table_file.h"
 #include "tests/core/test_files.h"
 #include "tests/support/images.h"
 
@@ -32,6 +36,16 @@ using testing::RunAsNobody;
 using testing::RunningAsRoot;
 using testing::TempDir;
 using testing::WriteFile;
+
+// The names in folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class HostFilesTest : public ::testing::Test {
  protected:
@@ -103,14 +117,155 @@ TEST_F(HostFilesTest, TheExactNameWinsForEveryUse) {
     ASSERT_EQ(ReadFilterImage(given, image, contents), ImageReadResult::ImageLoaded);
     EXPECT_EQ(contents.description, c.description);
   }
-  EXPECT_EQ(PreferTypedName(dir / "German.Com", dir / "german.com"), dir / "German.Com");
-  EXPECT_EQ(PreferTypedName(dir / "GERMAN.com", dir / "german.com"), dir / "german.com");
+  EXPECT_EQ(ResolveFileName(TypedName(dir / "German.Com", dir / "german.com")), dir / "German.Com");
+  EXPECT_EQ(ResolveFileName(TypedName(dir / "GERMAN.com", dir / "german.com")), dir / "german.com");
 
   EXPECT_EQ(ReplaceFile(dir / "German.Com", "new"), ReplaceResult::Replaced);
   EXPECT_EQ(ReadFile(dir / "German.Com"), "new");
   const testing::Bytes capitalBytes = testing::BuildImage(capitals);
   EXPECT_EQ(ReadFile(dir / "GERMAN.COM"), std::string(capitalBytes.begin(), capitalBytes.end()));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GERMAN.COM", "German.Com"}));
+}
+
+// Told to take a name exactly as given, every reader finds only a file of
+// those very bytes, and every writer replaces only such a file (or makes a
+// new one of that name beside a file that differs in case alone).
+TEST_F(HostFilesTest, ReadersAndWritersTakeANameExactlyAsGivenWhenToldSo) {
+  const testing::Bytes imageBytes =
+      testing::BuildImage(testing::PackedImageSpec("Image     ", testing::IdentityTable()));
+  const std::string image(imageBytes.begin(), imageBytes.end());
+  const std::string table = FormatTableFile(testing::IdentityTable(), "Table", 5);
+
+  struct Reader {
+    const char* name;
+    const std::string* content;  // what the file holds
+    std::function<bool(const std::string& name, NameLookup lookup)> reads;
+  };
+  const Reader kReaders[] = {
+      {"ReadFileBytes", &image,
+       [](const std::string& name, NameLookup lookup) {
+         std::vector<std::uint8_t> bytes;
+         return ReadFileBytes(name, 100000, bytes, lookup) == FileReadResult::Read;
+       }},
+      {"ReadFilterImage", &image,
+       [](const std::string& name, NameLookup lookup) {
+         FilterImage read;
+         ImageContents contents;
+         return ReadFilterImage(name, read, contents, nullptr, lookup) ==
+                ImageReadResult::ImageLoaded;
+       }},
+      {"ReadTableFile", &table,
+       [](const std::string& name, NameLookup lookup) {
+         return ReadTableFile(name, 5, {}, lookup).contents.has_value();
+       }},
+  };
+  struct Given {
+    const char* name;
+    const char* given;
+    bool foundExactly;
+  };
+  constexpr Given kGiven[] = {
+      {"the name as it is", "DIR/FILE.COM", true},
+      {"another case", "DIR/file.com", false},
+      {"a folder in another case", "dir/FILE.COM", false},
+  };
+  ASSERT_EQ(mkdir((dir / "DIR").c_str(), 0777), 0);
+  for (const Reader& reader : kReaders) {
+    SCOPED_TRACE(reader.name);
+    WriteFile(dir / "DIR/FILE.COM", *reader.content);
+    for (const Given& g : kGiven) {
+      SCOPED_TRACE(g.name);
+      EXPECT_TRUE(reader.reads(dir / g.given, NameLookup::CaseBlind));
+      EXPECT_EQ(reader.reads(dir / g.given, NameLookup::Exact), g.foundExactly);
+    }
+  }
+
+  struct Writer {
+    const char* name;
+    const std::string* content;  // what it writes
+    std::function<bool(const std::string& name, NameLookup lookup)> writes;
+  };
+  const Writer kWriters[] = {
+      {"ReplaceFile", &image,
+       [&](const std::string& name, NameLookup lookup) {
+         return ReplaceFile(name, image, lookup) == ReplaceResult::Replaced;
+       }},
+      {"ReplaceFile with its calls", &image,
+       [&](const std::string& name, NameLookup lookup) {
+         return ReplaceFile(name, image, SystemReplaceCalls(), lookup) == ReplaceResult::Replaced;
+       }},
+      {"WriteFilterImage", &image,
+       [&](const std::string& name, NameLookup lookup) {
+         FilterImage parsed;
+         ImageContents contents;
+         if (ParseFilterImage(imageBytes, parsed, contents) != ImageReadResult::ImageLoaded) {
+           return false;
+         }
+         return WriteFilterImage(parsed, contents, name, lookup) == ImageWriteResult::ImageWritten;
+       }},
+      {"WriteTableFile", &table,
+       [](const std::string& name, NameLookup lookup) {
+         return WriteTableFile(name, testing::IdentityTable(), "Table", 5, lookup) ==
+                TableWriteResult::Written;
+       }},
+  };
+  struct Target {
+    const char* name;
+    const char* given;
+    NameLookup lookup;
+    bool written;
+    std::vector<std::string> names;  // in DIR afterwards
+    const char* changed;             // the file that now holds what was written
+  };
+  const Target kTargets[] = {
+      {"exact, the name as it is",
+       "DIR/FILE.COM",
+       NameLookup::Exact,
+       true,
+       {"FILE.COM"},
+       "DIR/FILE.COM"},
+      {"exact, another case",
+       "DIR/file.com",
+       NameLookup::Exact,
+       true,
+       {"FILE.COM", "file.com"},
+       "DIR/file.com"},
+      {"exact, a folder in another case",
+       "dir/FILE.COM",
+       NameLookup::Exact,
+       false,
+       {"FILE.COM"},
+       nullptr},
+      {"case-blind, another case",
+       "DIR/file.com",
+       NameLookup::CaseBlind,
+       true,
+       {"FILE.COM"},
+       "DIR/FILE.COM"},
+      {"case-blind, a folder in another case",
+       "dir/FILE.COM",
+       NameLookup::CaseBlind,
+       true,
+       {"FILE.COM"},
+       "DIR/FILE.COM"},
+  };
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    for (const Target& t : kTargets) {
+      SCOPED_TRACE(t.name);
+      TempDir scratch;
+      ASSERT_EQ(mkdir((scratch / "DIR").c_str(), 0777), 0);
+      WriteFile(scratch / "DIR/FILE.COM", "old");
+      EXPECT_EQ(writer.writes(scratch / t.given, t.lookup), t.written);
+      EXPECT_EQ(NamesIn(scratch / "DIR"), t.names);
+      if (t.changed != nullptr) {
+        EXPECT_EQ(ReadFile(scratch / t.changed), *writer.content);
+      }
+      if (t.changed == nullptr || std::string(t.changed) != "DIR/FILE.COM") {
+        EXPECT_EQ(ReadFile(scratch / "DIR/FILE.COM"), "old");
+      }
+    }
+  }
 }
 
 TEST_F(HostFilesTest, ResolvesRelativeNames) {

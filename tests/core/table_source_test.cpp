@@ -193,6 +193,16 @@ TEST(TableSource, ALongTableFileIsReadToItsEnd) {
   EXPECT_EQ(bad.excerpt, "oops");
 }
 
+TEST(TableSource, ANameExactlyAsGivenOrFoundWithoutRegardToCase) {
+  testing::TempDir dir;
+  dir.Write("Upper.TBL", "T 1 2\n");
+  EXPECT_TRUE(ReadTableSource(dir / "upper.tbl").source.has_value());
+  const TableSourceRead exact = ReadTableSource(dir / "upper.tbl", NameLookup::Exact);
+  EXPECT_FALSE(exact.source.has_value());
+  EXPECT_EQ(ProblemName(exact.problem), "ImageNotFound");
+  EXPECT_TRUE(ReadTableSource(dir / "Upper.TBL", NameLookup::Exact).source.has_value());
+}
+
 TEST(TableSource, AFileThatCannotBeRead) {
   testing::TempDir dir;
   EXPECT_EQ(ProblemName(ReadTableSource(dir / "missing").problem), "ImageNotFound");

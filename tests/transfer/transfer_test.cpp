@@ -192,9 +192,9 @@ TEST(ParseTransferArguments, BuildsTheRequest) {
     SCOPED_TRACE(c.name);
     const std::optional<TransferRequest> request = ParseTransferArguments(c.arguments);
     ASSERT_TRUE(request.has_value());
-    EXPECT_EQ(request->flavourName, c.flavour);
-    EXPECT_EQ(request->contentName, c.content);
-    EXPECT_EQ(request->outputName, c.output);
+    EXPECT_EQ(request->flavour.folded, c.flavour);
+    EXPECT_EQ(request->content.folded, c.content);
+    EXPECT_EQ(request->output.folded, c.output);
     EXPECT_EQ(request->transferType, c.type);
     EXPECT_EQ(request->invert, c.invert);
   }
