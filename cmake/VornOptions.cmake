@@ -14,7 +14,8 @@ function(vorn_set_options target)
   if(VORN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The generated headers (core/version.h) sit in the build tree beside the sources.
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 endfunction()
 
 # Programs start in about the time of a process that does nothing: the C++

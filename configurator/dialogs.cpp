@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "configurator/box_codes.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
@@ -27,13 +28,6 @@ namespace {
 
 using configurator::Message;
 using configurator::Text;
-
-constexpr std::uint8_t kTopLeft = 0xDA;
-constexpr std::uint8_t kHorizontal = 0xC4;
-constexpr std::uint8_t kTopRight = 0xBF;
-constexpr std::uint8_t kVertical = 0xB3;
-constexpr std::uint8_t kBottomLeft = 0xC0;
-constexpr std::uint8_t kBottomRight = 0xD9;
 
 constexpr int kBandTop = 11;
 constexpr int kBandBottom = 20;
@@ -64,17 +58,17 @@ constexpr std::uint8_t kLastPrintable = 0xFE;
 // A frame whose corners are at columns left and right of rows top and bottom
 // of the current window.
 void DrawFrame(Screen& screen, int left, int top, int right, int bottom) {
-  screen.PutFrameGlyphAt(left, top, kTopLeft);
-  screen.PutFrameGlyphAt(left, bottom, kBottomLeft);
+  screen.PutFrameGlyphAt(left, top, box::kTopLeft);
+  screen.PutFrameGlyphAt(left, bottom, box::kBottomLeft);
   for (int col = left + 1; col < right; ++col) {
-    screen.PutFrameGlyphAt(col, top, kHorizontal);
-    screen.PutFrameGlyphAt(col, bottom, kHorizontal);
+    screen.PutFrameGlyphAt(col, top, box::kHorizontal);
+    screen.PutFrameGlyphAt(col, bottom, box::kHorizontal);
   }
-  screen.PutFrameGlyphAt(right, top, kTopRight);
-  screen.PutFrameGlyphAt(right, bottom, kBottomRight);
+  screen.PutFrameGlyphAt(right, top, box::kTopRight);
+  screen.PutFrameGlyphAt(right, bottom, box::kBottomRight);
   for (int row = top + 1; row < bottom; ++row) {
-    screen.PutFrameGlyphAt(left, row, kVertical);
-    screen.PutFrameGlyphAt(right, row, kVertical);
+    screen.PutFrameGlyphAt(left, row, box::kVertical);
+    screen.PutFrameGlyphAt(right, row, box::kVertical);
   }
 }
 

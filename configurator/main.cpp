@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/display.h"
 #include "configurator/messages.h"
 #include "configurator/options.h"
 #include "configurator/shell.h"
@@ -66,8 +67,7 @@ int main(int argc, char** argv) {
   }
   vorn::TerminalSettings settings;
   settings.mouse = options.mouse;
-  const vorn::GlyphTable glyphs = vorn::MakeGlyphTable(state.codePage.characters);
-  settings.glyphs = &glyphs;
+  settings.display = vorn::DisplayGlyphsOf(state.codePage);
   const std::unique_ptr<vorn::TerminalConsole> console =
       vorn::TerminalConsole::Open(error, settings);
   if (!console) {

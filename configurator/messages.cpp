@@ -5,6 +5,7 @@
 #include "configurator/messages.h"
 
 #include "core/message_table.h"
+#include "core/version.h"
 
 namespace vorn::configurator {
 
@@ -63,7 +64,7 @@ constexpr Entry kMessages[] = {
      " F1 clear to 0    F3 quit      F5 load com   F7 load table   F9  check invert "},
     {Message::KeyHelpBottom,
      " F2 clear to id                F6 save com   F8 save table   F10 invert table "},
-    {Message::Footer, "Vornedit 1.1  --  written by the developers of the Vorn tools"},
+    {Message::Footer, "Vornedit " VORN_VERSION "  --  written by the developers of the Vorn tools"},
     {Message::HelpText,
      "Usage: vornedit [OPTION]... [FILE[.COM]]\n"
      "Edit the character translation table of a Vorn filter or resident driver.\n"
@@ -85,20 +86,19 @@ constexpr Entry kMessages[] = {
      "F9 invertibility report, F10 invert. Ctrl-C cancels a prompt.\n"
      "\n"
      "Full documentation: man vornedit\n"},
-    {Message::VersionText, "vornedit 1.1\n"},
+    {Message::VersionText, "vornedit " VORN_VERSION "\n"},
     {Message::UnknownOption, "unknown option %1 (vornedit --help lists the options)"},
     {Message::CodePageRefused, "--codepage takes one of %1"},
     {Message::NoConverter, "the C library has no converter for code page %1"},
-    {Message::Banner,
-     "Vornedit 1.1 - translation filter/driver configurator\n"
-     "\n"
-     "Written by the developers of the Vorn tools.\n"
-     "\n"
-     "Free software under the MIT licence: use, copy, change and pass it on,\n"
-     "keeping the copyright and licence notice with every copy.\n"
-     "There is no warranty of any kind: keep a copy of every COM file and\n"
-     "table file before you change it.\n"
-     "\n"},
+    {Message::Banner, "Vornedit " VORN_VERSION " - translation filter/driver configurator\n"
+                      "\n"
+                      "Written by the developers of the Vorn tools.\n"
+                      "\n"
+                      "Free software under the MIT licence: use, copy, change and pass it on,\n"
+                      "keeping the copyright and licence notice with every copy.\n"
+                      "There is no warranty of any kind: keep a copy of every COM file and\n"
+                      "table file before you change it.\n"
+                      "\n"},
 };
 
 }  // namespace

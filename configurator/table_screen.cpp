@@ -12,6 +12,7 @@
 #include <array>
 #include <string_view>
 
+#include "configurator/box_codes.h"
 #include "configurator/dialogs.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
@@ -23,10 +24,6 @@ namespace {
 
 using configurator::Message;
 using configurator::Text;
-
-constexpr std::uint8_t kDoubleVertical = 0xBA;
-constexpr std::uint8_t kSingleHorizontal = 0xC4;
-constexpr std::uint8_t kDoubleHorizontal = 0xCD;
 
 // The screen by region, rows from the top:
 //   row 1        header: internal name and flavour from column 3, the
@@ -88,8 +85,8 @@ void DrawBoxLine(Screen& screen, int row, std::uint8_t left, std::uint8_t line,
 }
 
 void DrawSides(Screen& screen, int row) {
-  screen.PutFrameGlyphAt(kLeftEdge, row, kDoubleVertical);
-  screen.PutFrameGlyphAt(kRightEdge, row, kDoubleVertical);
+  screen.PutFrameGlyphAt(kLeftEdge, row, box::kDoubleVertical);
+  screen.PutFrameGlyphAt(kRightEdge, row, box::kDoubleVertical);
 }
 
 int Entry(std::int16_t pos) { return pos / 4; }
@@ -307,21 +304,26 @@ void DrawMainScreen(const ConfiguratorState& state, Console& console) {
   PutTextAt(screen, kDescriptionEnd + 1 - static_cast<int>(description.size()), kHeaderRow,
             description, kDescriptionEnd);
 
-  DrawBoxLine(screen, kGridTopRow, 0xD6, kSingleHorizontal, 0xB7);
+  DrawBoxLine(screen, kGridTopRow, box::kDoubleSideTopLeft, box::kHorizontal,
+              box::kDoubleSideTopRight);
   for (int row = kGridTopRow + 1; row < kGridBottomRow; ++row) {
     if (row != kSeparatorRow) DrawSides(screen, row);
   }
   PutTextAt(screen, kInsideLeft, kFromLabelRow, Text(Message::FromLabel), kInsideRight);
-  DrawBoxLine(screen, kSeparatorRow, 0xC7, kSingleHorizontal, 0xB6);
+  DrawBoxLine(screen, kSeparatorRow, box::kDoubleSideTeeRight, box::kHorizontal,
+              box::kDoubleSideTeeLeft);
   PutTextAt(screen, kInsideLeft, kToLabelRow, Text(Message::ToLabel), kInsideRight);
-  DrawBoxLine(screen, kGridBottomRow, 0xD3, kSingleHorizontal, 0xBD);
+  DrawBoxLine(screen, kGridBottomRow, box::kDoubleSideBottomLeft, box::kHorizontal,
+              box::kDoubleSideBottomRight);
 
-  DrawBoxLine(screen, kKeyBoxTopRow, 0xC9, kDoubleHorizontal, 0xBB);
+  DrawBoxLine(screen, kKeyBoxTopRow, box::kDoubleTopLeft, box::kDoubleHorizontal,
+              box::kDoubleTopRight);
   for (int line = 0; line < static_cast<int>(std::size(kKeyHelp)); ++line) {
     DrawSides(screen, kKeyHelpRow + line);
     PutTextAt(screen, kKeyHelpColumn, kKeyHelpRow + line, Text(kKeyHelp[line]), kInsideRight);
   }
-  DrawBoxLine(screen, kKeyBoxBottomRow, 0xC8, kDoubleHorizontal, 0xBC);
+  DrawBoxLine(screen, kKeyBoxBottomRow, box::kDoubleBottomLeft, box::kDoubleHorizontal,
+              box::kDoubleBottomRight);
   // A terminal of exactly 24 rows has no room for the footer, which holds
   // nothing the user needs.
   if (settings.screenRows >= kFooterRow)

@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-#include "console/cp437.h"
 #include "console/keys.h"
 
 namespace vorn {
@@ -112,14 +111,15 @@ KeyValue DecodeTerminalKey(TerminalKey key) {
   return KeyValue::Extended(keys::kUnknown);
 }
 
-std::optional<KeyValue> DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs) {
+std::optional<KeyValue> DecodeTypedCharacter(char32_t ch, const TypedCharacterCode& codeOf) {
   // Ctrl-@ (NUL) is the code a DOS program reads as the start of an extended
   // key; it stands for none here.
   if (ch == 0) return KeyValue::Extended(keys::kUnknown);
   if (ch == kDelete) return KeyValue::Character(keys::kBackspace);
   if (ch == kLineFeed) return KeyValue::Character(static_cast<std::uint8_t>(kLineFeed));
   if (ch < kSpace) return KeyValue::Character(static_cast<std::uint8_t>(ch));
-  if (auto code = CodeOfGlyph(glyphs, ch)) return KeyValue::Character(*code);
+  if (!codeOf) return std::nullopt;
+  if (const std::optional<std::uint8_t> code = codeOf(ch)) return KeyValue::Character(*code);
   return std::nullopt;
 }
 
@@ -161,7 +161,7 @@ FeedResult KeyParser::Feed(const KeyEvent& event, DecodedInput& out) {
       if (event.ch == keys::kEsc) {
         state_ = State::Escape;
       } else {
-        if (const std::optional<KeyValue> key = DecodeTypedCharacter(event.ch, *glyphs_)) {
+        if (const std::optional<KeyValue> key = DecodeTypedCharacter(event.ch, codeOf_)) {
           Append(out, *key);
         } else {
           ++out.lacking;

@@ -13,10 +13,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/glyphs.h"
 
 namespace vorn {
 
@@ -64,9 +65,9 @@ enum class TerminalKey : std::uint8_t {
 KeyValue DecodeTerminalKey(TerminalKey key);
 
 // A typed character: control codes as they are (DEL is Backspace, LF is
-// Ctrl-J), anything else its code in the display code page; a character the
-// page lacks gives no key.
-std::optional<KeyValue> DecodeTypedCharacter(char32_t ch, const GlyphTable& glyphs = Cp437Glyphs());
+// Ctrl-J), anything else its code through codeOf; a character the page lacks,
+// or any where codeOf is empty, gives no key.
+std::optional<KeyValue> DecodeTypedCharacter(char32_t ch, const TypedCharacterCode& codeOf);
 
 // Function key n as a terminal numbers them: 1..10 are F1..F10, 13..22 are
 // Shift+F1..F10 (the xterm convention that tmux follows too).
@@ -143,8 +144,8 @@ enum class FeedResult : std::uint8_t {
 // their own; a report in the middle of an unknown sequence ends it.
 class KeyParser {
  public:
-  // Typed characters become their codes in glyphs, which must outlive the parser.
-  explicit KeyParser(const GlyphTable& glyphs = Cp437Glyphs()) : glyphs_(&glyphs) {}
+  // Typed characters become their codes through codeOf.
+  explicit KeyParser(TypedCharacterCode codeOf) : codeOf_(std::move(codeOf)) {}
 
   // Appends the key (or mouse event) of every keystroke that the event
   // completes.
@@ -160,7 +161,7 @@ class KeyParser {
   FeedResult FeedEscape(const KeyEvent& event, DecodedInput& out);
   FeedResult FeedSequence(const KeyEvent& event, DecodedInput& out);
 
-  const GlyphTable* glyphs_;
+  TypedCharacterCode codeOf_;
   State state_ = State::Ground;
   int sequenceLength_ = 0;   // characters of the open sequence after Esc [
   std::u32string sequence_;  // the open sequence as far as it has come, after the Esc

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The terminal backend's output and life: opening the terminal, showing the
-// Screen's cells as the glyphs of the display code page (frames in code page
-// 437; never a raw byte), the cursor and its shape, resize, and putting the
+// Screen's cells as the glyphs the program gives for their codes (frame
+// cells with the frame glyphs; never a raw byte), the cursor and its shape, resize, and putting the
 // terminal back at the end. A shadow of what each terminal cell shows lets
 // only changed cells reach curses, and curses' refresh finds the shortest
 // output. Keys are read in
@@ -199,9 +199,10 @@ void TerminalConsole::ArmRestore(const std::string& mouseOff) {
 TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
                                  const TerminalSettings& settings)
     : screen_(cols, rows),
-      glyphs_(settings.glyphs != nullptr ? *settings.glyphs : Cp437Glyphs()),
+      glyphs_(settings.display.glyphs),
+      frameGlyphs_(settings.display.frameGlyphs),
       program_(settings.program),
-      parser_(glyphs_),
+      parser_(settings.display.codeOfTyped),
       utf8_(utf8),
       handle_(handle) {
   Invalidate();
@@ -241,7 +242,7 @@ void TerminalConsole::ChooseLooks() {
   glyphCells_ = std::make_unique_for_overwrite<GlyphCells>();
   for (std::size_t i = 0; i < looks_.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(i % kFrameLooks);
-    const char32_t glyph = i >= kFrameLooks ? Cp437ToUnicode(code) : GlyphOf(glyphs_, code);
+    const char32_t glyph = i >= kFrameLooks ? frameGlyphs_[code] : glyphs_[code];
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
       looks_[i] = glyph;
     } else {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/glyphs.h"
 #include "console/key_decode.h"
 #include "console/screen.h"
 
@@ -47,9 +47,10 @@ struct TerminalSettings {
   // Clicks and the wheel are reported where the terminal can (the terminal's
   // own selection then needs Shift); without, the mouse stays the terminal's.
   bool mouse = true;
-  // What each code shows, and the codes of typed characters; null: code page
-  // 437. Copied at Open.
-  const GlyphTable* glyphs = nullptr;
+  // What each code shows, in a cell and in a frame cell (the program's
+  // frames keep their own glyphs whatever the display shows), and the code a
+  // typed character enters.
+  DisplayGlyphs display;
   std::string program = "vornedit";  // named in the too-small notice
 };
 
@@ -109,11 +110,12 @@ class TerminalConsole : public Console {
   void Invalidate();
 
   Screen screen_;
-  GlyphTable glyphs_;
+  std::array<char32_t, 256> glyphs_;       // what each code shows
+  std::array<char32_t, 256> frameGlyphs_;  // what each code shows in a frame cell
   std::string program_;
   // How each code is shown: the glyph's code point, or (a terminal without
   // UTF-8, a glyph that is not one column wide) the curses character of its
-  // stand-in; the second half for frame cells, in code page 437.
+  // stand-in; the second half for frame cells.
   std::array<std::uint32_t, 512> looks_{};
   struct GlyphCells;  // the curses cell of each look that is a glyph
   std::unique_ptr<GlyphCells> glyphCells_;

@@ -23,10 +23,28 @@ namespace vorn {
 
 namespace {
 
-// The upper half of code page 437: Latin letters, symbols, box drawing and
-// Greek letters, as the C library's converter gives them (a test holds the
-// two together).
-constexpr std::array<char32_t, 128> kCodePage437UpperHalf{
+// What the PC's screen shows for each code of code page 437: the IBM PC
+// graphics for the control codes 0x01-0x1F and 0x7F (smiley ... house), ASCII
+// between, and above 0x7F the Latin letters, symbols, box drawing and Greek
+// letters, as the C library's converter gives them (a test holds the two
+// together). Code 0 shows blank, as 0x20 does.
+constexpr std::array<char32_t, 256> kCodePage437Glyphs{
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 0x10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 0x18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 0x20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 0x28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 0x30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 0x38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 0x40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 0x48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 0x50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 0x58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 0x60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 0x68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 0x70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 0x78
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 0x88
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
@@ -45,15 +63,31 @@ constexpr std::array<char32_t, 128> kCodePage437UpperHalf{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
 
+constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kDelete = 0x7F;
+constexpr std::uint8_t kUpperHalf = 0x80;
+
+// The control codes, which a screen shows as graphics and text holds as themselves.
+constexpr bool IsControlCode(std::size_t code) { return code < kFirstPrintable || code == kDelete; }
+
 CodePage BuildCodePage437() {
   CodePage page;
   page.number = 437;
   page.charset = "CP437";
-  for (std::size_t code = 0; code < 0x80; ++code)
-    page.characters[code] = static_cast<char32_t>(code);
-  for (std::size_t code = 0x80; code < 0x100; ++code)
-    page.characters[code] = kCodePage437UpperHalf[code - 0x80];
+  for (std::size_t code = 0; code < page.characters.size(); ++code) {
+    page.characters[code] =
+        IsControlCode(code) ? static_cast<char32_t>(code) : kCodePage437Glyphs[code];
+  }
   return page;
+}
+
+// The first code from first to last (both included) that table gives ch.
+std::optional<std::uint8_t> FindCode(const std::array<char32_t, 256>& table, char32_t ch,
+                                     std::size_t first, std::size_t last) {
+  for (std::size_t code = first; code <= last; ++code) {
+    if (table[code] == ch) return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
 }
 
 // One byte of the page through iconv; 0 where the page leaves it undefined.
@@ -99,12 +133,27 @@ const CodePage& CodePage437() {
   return page;
 }
 
+const std::array<char32_t, 256>& CodePage437Glyphs() { return kCodePage437Glyphs; }
+
+std::array<char32_t, 256> CodePageGlyphs(const CodePage& page) {
+  std::array<char32_t, 256> glyphs = kCodePage437Glyphs;
+  for (std::size_t code = kUpperHalf; code < glyphs.size(); ++code) {
+    if (page.characters[code] != 0) glyphs[code] = page.characters[code];
+  }
+  return glyphs;
+}
+
 std::optional<std::uint8_t> CodeOfCharacter(const CodePage& page, char32_t ch) {
   if (ch == 0) return std::uint8_t{0};
-  for (std::size_t code = 1; code < page.characters.size(); ++code) {
-    if (page.characters[code] == ch) return static_cast<std::uint8_t>(code);
-  }
-  return std::nullopt;
+  return FindCode(page.characters, ch, 1, 0xFF);
+}
+
+std::optional<std::uint8_t> CodeOfGlyph(const CodePage& page, char32_t glyph) {
+  if (glyph == 0) return std::nullopt;
+  // The page's own characters above 0x7F come first: code page 850 has ¶ and §
+  // at 0xF4 and 0xF5, and code page 437's graphics show them at 0x14 and 0x15.
+  if (const auto own = FindCode(page.characters, glyph, kUpperHalf, 0xFF)) return own;
+  return FindCode(kCodePage437Glyphs, glyph, 1, kUpperHalf - 1);
 }
 
 std::optional<std::u32string> DecodeLocaleText(std::string_view text) {

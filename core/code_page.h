@@ -37,8 +37,26 @@ std::optional<CodePage> LoadCodePage(int number);
 // gives for them.
 const CodePage& CodePage437();
 
+// What a screen shows for each code of code page 437: the PC's graphics for
+// the control codes (0x01 smiley ... 0x1F down triangle, 0x7F house), the
+// characters of CodePage437() for the rest; code 0 shows blank (U+0020), as
+// 0x20 does.
+const std::array<char32_t, 256>& CodePage437Glyphs();
+
+// What a screen shows for each code of page: codes 0x00-0x7F as code page
+// 437 (the PC's graphics for the control codes, ASCII between: the same in
+// every DOS code page), 0x80-0xFF the page's own characters, and a code the
+// page leaves undefined its code page 437 glyph.
+std::array<char32_t, 256> CodePageGlyphs(const CodePage& page);
+
 // The code that stands for ch, or nothing where the page lacks it.
 std::optional<std::uint8_t> CodeOfCharacter(const CodePage& page, char32_t ch);
+
+// The code whose glyph on screen (CodePageGlyphs) is glyph, as a typed
+// character enters it: the page's own code where it has the character, else
+// a code below 0x80 showing it; nothing for a character neither has, nor for
+// one shown only in place of an undefined code. U+0020 gives 0x20 (not 0).
+std::optional<std::uint8_t> CodeOfGlyph(const CodePage& page, char32_t glyph);
 
 // The locale's multibyte text as characters (LC_CTYPE, as set by setlocale);
 // nothing when text is not valid in the locale's encoding.

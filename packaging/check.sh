@@ -67,7 +67,7 @@ names() { echo "$1" | tr ',' '\n' | sed 's/(.*//; s/[[:space:]]//g' | sort | tr 
 
 echo "-- examples and suggestions"
 examples=$work/root/usr/share/doc/vorn/examples
-for file in GERMAN.COM GERMDRV.COM GERMAN.TBL UPPER.TBL filter.asm driver.asm german.inc; do
+for file in GERMAN.COM GERMDRV.COM GERMAN.TBL UPPER.TBL filter.asm driver.asm german.inc version.inc; do
   [ -f "$examples/$file" ] || fail "the package holds no examples/$file"
 done
 echo "examples: $(cd "$examples" && ls | tr '\n' ' ')"

@@ -53,6 +53,9 @@ table:
 %substr folder __?FILE?__ 1, folder_length
 %strcat table_source folder, 'german.inc'
 %include table_source
+; version.inc, beside it too, is made by the build from the project's version.
+%strcat version_source folder, 'version.inc'
+%include version_source
 
 ; The interrupt 16h handler that was there before ours: every request goes
 ; on to it, so the BIOS (or a driver loaded earlier) still does the work.
@@ -94,4 +97,4 @@ install:
         int     21h
 
 installed:
-        db      'Vorn resident driver 1.1 installed.', 13, 10, '$'
+        db      'Vorn resident driver ', VORN_VERSION, ' installed.', 13, 10, '$'

@@ -50,6 +50,9 @@ table:
 %substr folder __?FILE?__ 1, folder_length
 %strcat table_source folder, 'german.inc'
 %include table_source
+; version.inc, beside it too, is made by the build from the project's version.
+%strcat version_source folder, 'version.inc'
+%include version_source
 
 ; Reads a block of standard input, translates it in place and writes it to
 ; standard output, until a read gives nothing or fails.
@@ -84,7 +87,7 @@ done:   mov     ax, 4C00h               ; end with exit code 0
         int     21h
 
 ; Never printed: names the program to whoever looks into the file.
-        db      'Vorn filter 1.1: translates standard input to standard output.', 13, 10, '$'
+        db      'Vorn filter ', VORN_VERSION, ': translates standard input to standard output.', 13, 10, '$'
 
 ; The buffer lies behind the program, in the 64 KB that DOS gives a COM
 ; program; it takes no room in the file.

@@ -5,6 +5,7 @@
 #include "transfer/messages.h"
 
 #include "core/message_table.h"
+#include "core/version.h"
 
 namespace vorn::transfer {
 
@@ -49,14 +50,13 @@ constexpr Entry kMessages[] = {
      "For the first and third arguments, the .COM extension is optional;\n"
      "for the second argument, the extension determines the type of transfer.\n"
      "\n"},
-    {Message::Banner,
-     "Vornship 1.1 - translation filter/driver transfer\n"
-     "Written by the Vorn tools developers.\n"
-     "\n"
-     "Free software under the MIT licence: use, copy, change and pass it on,\n"
-     "keeping the copyright and licence notice with every copy.\n"
-     "There is no warranty of any kind: check every filter or driver it\n"
-     "builds before you rely on it.\n"},
+    {Message::Banner, "Vornship " VORN_VERSION " - translation filter/driver transfer\n"
+                      "Written by the Vorn tools developers.\n"
+                      "\n"
+                      "Free software under the MIT licence: use, copy, change and pass it on,\n"
+                      "keeping the copyright and licence notice with every copy.\n"
+                      "There is no warranty of any kind: check every filter or driver it\n"
+                      "builds before you rely on it.\n"},
     {Message::Help,
      "Usage: vornship [-q] vorn1[.com] vorn2.tbl vorn3[.com] [/i]\n"
      "       vornship [-q] vorn1[.com] vorn2.com vorn3[.com] [/i]\n"
@@ -74,7 +74,7 @@ constexpr Entry kMessages[] = {
      "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
      "read, 10 and 11 the COM file written, 12 the table file written.\n"
      "Full documentation: man vornship\n"},
-    {Message::Version, "vornship 1.1\n"},
+    {Message::Version, "vornship " VORN_VERSION "\n"},
 };
 
 }  // namespace

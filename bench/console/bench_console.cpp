@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "configurator/display.h"
 #include "console/terminal.h"
+#include "core/code_page.h"
+#include "core/version.h"
 
 namespace {
 
@@ -101,14 +104,16 @@ void DrawMainScreen(vorn::Screen& s, int first) {
   s.Write("F9 Check  F10 Invert  PgUp/PgDn page  Home/End  Ctrl+Home/Ctrl+End");
   Line(s, 24, 0xC0, 0xC4, 0xD9);
   s.GotoXY(2, 25);
-  s.Write("Vornedit 1.1");
+  s.Write("Vornedit " VORN_VERSION);
   s.GotoXY(kGridLeft, 7);
 }
 
 [[noreturn]] void RunChild(int markFd, int ackFd, int reportFd) {
   const auto start = std::chrono::steady_clock::now();
   std::string error;
-  auto console = vorn::TerminalConsole::Open(error);
+  vorn::TerminalSettings settings;
+  settings.display = vorn::DisplayGlyphsOf(vorn::CodePage437());  // as vornedit shows them
+  auto console = vorn::TerminalConsole::Open(error, settings);
   if (!console) {
     std::fprintf(stderr, "bench_console: %s\n", error.c_str());
     std::_Exit(2);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "configurator/shell.h"
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "core/code_page.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -47,7 +47,7 @@ void ExpectOnlyGlyphs(const SnapshotConsole& console) {
   for (std::size_t shot = 0; shot < console.shots.size(); ++shot) {
     for (const std::string& row : console.shots[shot].rows) {
       for (const char cell : row) {
-        const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(cell));
+        const char32_t glyph = CodePage437Glyphs()[static_cast<unsigned char>(cell)];
         EXPECT_TRUE(glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0))
             << "shot " << shot << " cell " << int{static_cast<unsigned char>(cell)};
       }
@@ -67,9 +67,9 @@ TEST_F(ControlBytes, TheDescriptionAndTheInternalNameAreCellsOfGlyphs) {
   EXPECT_NE(header.find("Internal name: " + kName), std::string::npos);
   EXPECT_NE(header.find(kDescription), std::string::npos);
   // The glyphs the terminal gets for them.
-  EXPECT_EQ(Cp437ToUnicode(0x1B), U'\u2190');
-  EXPECT_EQ(Cp437ToUnicode(0x07), U'\u2022');
-  EXPECT_EQ(Cp437ToUnicode(0x7F), U'\u2302');
+  EXPECT_EQ(CodePage437Glyphs()[0x1B], U'\u2190');
+  EXPECT_EQ(CodePage437Glyphs()[0x07], U'\u2022');
+  EXPECT_EQ(CodePage437Glyphs()[0x7F], U'\u2302');
   ExpectOnlyGlyphs(console_);
 }
 

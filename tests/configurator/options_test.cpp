@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
+
 namespace vorn {
 namespace {
 
@@ -131,7 +133,7 @@ ProgramRun RunVornedit(const std::string& args) {
 TEST(VorneditCommandLine, HelpAndVersionPrintWithoutATerminal) {
   const ProgramRun version = RunVornedit("--version");
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "vornedit 1.1\n");
+  EXPECT_EQ(version.out, "vornedit " VORN_VERSION "\n");
   EXPECT_EQ(version.err, "");
 
   const ProgramRun help = RunVornedit("GERMAN.COM --help");

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "configurator/table_screen.h"
-#include "console/cp437.h"
 #include "console/keys.h"
 #include "core/code_page.h"
+#include "core/version.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -537,7 +537,8 @@ TEST_F(ShellLoaded, CancelKeysAtTheUnsavedChangeQuestionStopTheCommand) {
 // terms of use, each shorter than a row.
 TEST(Banner, LinesOfTheBanner) {
   const std::string banner =
-      "Vornedit 1.1 - translation filter/driver configurator\n"
+      "Vornedit " VORN_VERSION
+      " - translation filter/driver configurator\n"
       "\n"
       "Written by the developers of the Vorn tools.\n"
       "\n"

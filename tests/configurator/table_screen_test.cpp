@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "core/version.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -111,7 +112,7 @@ TEST(MainScreen, LayoutRowByRow) {
         v + " F2 clear to id                F6 save com   F8 save table   F10 invert table " + v);
     EXPECT_EQ(shot.Row(24), "\xC8" + Repeat("\xCD", 78) + "\xBC");
     if (rows == 25) {
-      EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit 1.1  --  ");
+      EXPECT_EQ(shot.Row(25).substr(0, 20), "  Vornedit " VORN_VERSION "  --  ");
       EXPECT_NE(shot.Row(25).substr(20).find_first_not_of(' '), std::string::npos)
           << "an authorship notice";
     }

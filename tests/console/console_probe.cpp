@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <string>
 
+#include "configurator/display.h"
 #include "console/keys.h"
 #include "console/terminal.h"
+#include "core/code_page.h"
 
 namespace {
 
@@ -49,19 +51,19 @@ std::string MouseText(const vorn::MouseEvent& event) {
 
 int main(int argc, char** argv) {
   vorn::TerminalSettings settings;
-  vorn::GlyphTable cyrillic;
+  vorn::CodePage page = vorn::CodePage437();
   settings.program = "console_probe";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-mouse") settings.mouse = false;
     if (arg == "--cyrillic") {
-      std::array<char32_t, 256> characters{};
-      for (int code = 0x80; code < 0xF0; ++code)
-        characters[static_cast<std::size_t>(code)] = U'\u0410' + static_cast<char32_t>(code - 0x80);
-      cyrillic = vorn::MakeGlyphTable(characters);
-      settings.glyphs = &cyrillic;
+      for (int code = 0x80; code < 0x100; ++code) {
+        page.characters[static_cast<std::size_t>(code)] =
+            code < 0xF0 ? U'\u0410' + static_cast<char32_t>(code - 0x80) : 0;
+      }
     }
   }
+  settings.display = vorn::DisplayGlyphsOf(page);
   std::string error;
   auto console = vorn::TerminalConsole::Open(error, settings);
   if (!console) {

@@ -78,6 +78,20 @@ TEST(KeyDecodeTest, FunctionKeyNumbers) {
   }
 }
 
+// A display code page of a small made-up kind, as the program would give it:
+// ASCII, a few glyphs above 0x7F (0xFE the code of a mouse report's marker),
+// and a glyph that shows a control code.
+std::optional<std::uint8_t> SmallPage(char32_t ch) {
+  if (ch >= U' ' && ch <= U'~') return static_cast<std::uint8_t>(ch);
+  if (ch == U'ä') return std::uint8_t{0x84};
+  if (ch == U'ß') return std::uint8_t{0xE1};
+  if (ch == U'■') return std::uint8_t{0xFE};
+  if (ch == U'☺') return std::uint8_t{0x01};
+  return std::nullopt;
+}
+
+// The control keys are the console's own; every other character is the
+// display code page's to give a code or none.
 TEST(KeyDecodeTest, TypedCharacters) {
   struct Case {
     const char* name;
@@ -99,17 +113,16 @@ TEST(KeyDecodeTest, TypedCharacters) {
       {"Ctrl-@ is no extended prefix", 0, Ext(keys::kUnknown)},
       {"a umlaut", 0xE4, Ord(0x84)},
       {"sharp s", 0xDF, Ord(0xE1)},
-      {"box line glyph", 0x2502, Ord(0xB3)},
       {"smiley glyph", 0x263A, Ord(0x01)},
-      {"no-break space", 0xA0, Ord(0xFF)},
-      {"euro sign ignored", 0x20AC, kNoKey},
-      {"C1 control ignored", 0x85, kNoKey},
-      {"CJK ignored", 0x4E2D, kNoKey},
+      {"a character the page lacks", 0x20AC, kNoKey},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DecodeTypedCharacter(c.ch), c.codes);
+    EXPECT_EQ(DecodeTypedCharacter(c.ch, SmallPage), c.codes);
   }
+  // Without a page only the control keys enter codes.
+  EXPECT_EQ(DecodeTypedCharacter(U'a', TypedCharacterCode{}), kNoKey);
+  EXPECT_EQ(DecodeTypedCharacter(13, TypedCharacterCode{}), Ord(13));
 }
 
 KeyEvent Ch(char32_t c) { return KeyEvent::Character(c); }
@@ -140,7 +153,7 @@ struct Parsed {
 };
 
 Parsed Parse(const std::vector<KeyEvent>& events) {
-  KeyParser parser;
+  KeyParser parser(SmallPage);
   DecodedInput decoded;
   Parsed out;
   for (const KeyEvent& e : events) {
@@ -163,28 +176,19 @@ Parsed Parse(const std::vector<KeyEvent>& events) {
   return out;
 }
 
-// With another display code page, typed characters are codes of that page:
-// the control keys as ever, a character the page lacks none, and the
-// parser counts those so that the backend can beep.
-TEST(KeyParserTest, TypedCharactersInAnotherDisplayCodePage) {
-  std::array<char32_t, 256> characters{};
-  for (std::size_t code = 0x80; code < 0xA0; ++code)
-    characters[code] = U'\u0410' + static_cast<char32_t>(code - 0x80);  // А .. Я
-  const GlyphTable glyphs = MakeGlyphTable(characters);
-  EXPECT_EQ(DecodeTypedCharacter(U'Ж', glyphs), Ord(0x86));
-  EXPECT_EQ(DecodeTypedCharacter(U'Ç', glyphs), kNoKey) << "code page 437's 0x80";
-  EXPECT_EQ(DecodeTypedCharacter(0x7F, glyphs), Ord(8));
-  EXPECT_EQ(DecodeTypedCharacter(U'q', glyphs), Ord('q'));
-
-  KeyParser parser(glyphs);
+// Typed characters are codes of the display code page: the control keys as
+// ever, a character the page lacks none, and the parser counts those so that
+// the backend can beep.
+TEST(KeyParserTest, TypedCharactersTheDisplayCodePageLacks) {
+  KeyParser parser(SmallPage);
   DecodedInput decoded;
-  for (char32_t ch : {U'Ж', U'Ç', U'\u20AC', U'A'}) parser.Feed(Ch(ch), decoded);
-  EXPECT_EQ(decoded.keys, (std::vector<KeyValue>{Ord(0x86), Ord('A')}));
+  for (char32_t ch : {U'ä', U'Ж', U'\u20AC', U'A'}) parser.Feed(Ch(ch), decoded);
+  EXPECT_EQ(decoded.keys, (std::vector<KeyValue>{Ord(0x84), Ord('A')}));
   EXPECT_EQ(decoded.lacking, 2);
   // Esc and a character the page lacks is an Alt combination, not a lack.
   decoded.clear();
   parser.Feed(kEsc, decoded);
-  parser.Feed(Ch(U'Ç'), decoded);
+  parser.Feed(Ch(U'Ж'), decoded);
   EXPECT_EQ(decoded.keys, std::vector<KeyValue>{Ext(keys::kUnknown)});
   EXPECT_EQ(decoded.lacking, 0);
 }
@@ -248,7 +252,7 @@ TEST(KeyParserTest, EventSequences) {
 // Each piece may come in a read of its own: nothing is decided before the
 // sequence's final byte, or before input stops.
 TEST(KeyParserTest, OpenUntilTheSequenceEnds) {
-  KeyParser parser;
+  KeyParser parser(SmallPage);
   DecodedInput decoded;
   const std::vector<KeyValue>& codes = decoded.keys;
   for (const KeyEvent& e : Join({{kEsc}, Text("[1;5")})) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "core/code_page.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/utf8.h"
 
@@ -54,7 +54,7 @@ class TerminalTest : public ::testing::Test {
 std::string GlyphRow(int high) {
   std::string row = "    ";
   for (int low = 0; low < 16; ++low)
-    testing::AppendUtf8(row, Cp437ToUnicode(static_cast<std::uint8_t>(high * 16 + low)));
+    testing::AppendUtf8(row, CodePage437Glyphs()[static_cast<std::size_t>(high * 16 + low)]);
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
 }

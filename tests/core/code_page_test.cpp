@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 
 #include "core/file_names.h"
@@ -84,6 +86,132 @@ TEST(CodePage, CodeOfCharacterReadsTheTableBackwards) {
   EXPECT_EQ(CodeOfCharacter(cp437, U'\0'), std::uint8_t{0});
   // An undefined code is never the answer for the character 0 it holds.
   EXPECT_EQ(CodeOfCharacter(Page(869), U'\0'), std::uint8_t{0});
+}
+
+// What a screen shows: the PC's graphics for the control codes, the text
+// characters of the page for the rest, and a blank for code 0.
+TEST(CodePageGlyphs, EveryCodeOfPage437HasItsOwnGlyphExceptTheTwoBlanks) {
+  const std::array<char32_t, 256>& glyphs = CodePage437Glyphs();
+  const CodePage& text = CodePage437();
+  std::set<char32_t> seen;
+  for (int code = 1; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const auto c = static_cast<std::size_t>(code);
+    const char32_t ch = glyphs[c];
+    EXPECT_TRUE(seen.insert(ch).second) << "glyph used twice";
+    EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+        << "a control character reaches the terminal";
+    if (code >= 0x20 && code != 0x7F) {
+      EXPECT_EQ(ch, text.characters[c]);
+    }
+  }
+  EXPECT_EQ(glyphs[0], U' ');
+  EXPECT_EQ(glyphs[0x20], U' ');
+}
+
+TEST(CodePageGlyphs, KnownGlyphs) {
+  struct Case {
+    std::uint8_t code;
+    char32_t glyph;
+  };
+  constexpr Case kCases[] = {
+      {0x01, 0x263A}, {0x07, 0x2022}, {0x08, 0x25D8}, {0x0A, 0x25D9}, {0x0D, 0x266A},
+      {0x14, 0x00B6}, {0x15, 0x00A7}, {0x1B, 0x2190}, {0x1F, 0x25BC}, {'A', 'A'},
+      {0x7E, '~'},    {0x7F, 0x2302}, {0x84, 0x00E4}, {0x9E, 0x20A7}, {0xB3, 0x2502},
+      {0xC4, 0x2500}, {0xC9, 0x2554}, {0xDA, 0x250C}, {0xE1, 0x00DF}, {0xFE, 0x25A0},
+      {0xFF, 0x00A0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(int{c.code});
+    EXPECT_EQ(CodePage437Glyphs()[c.code], c.glyph);
+    EXPECT_EQ(CodePageGlyphs(CodePage437())[c.code], c.glyph);
+  }
+}
+
+// Text holds the control codes as themselves, whatever a screen shows for
+// them: a name or a table read back as text keeps its bytes.
+TEST(CodePageGlyphs, TextKeepsTheControlCodes) {
+  for (int code = 0; code < 0x20; ++code)
+    EXPECT_EQ(CodePage437().characters[static_cast<std::size_t>(code)], char32_t(code));
+  EXPECT_EQ(CodePage437().characters[0x7F], char32_t{0x7F});
+  EXPECT_EQ(CodeOfCharacter(CodePage437(), U'\u0001'), std::uint8_t{1});
+  EXPECT_EQ(CodeOfCharacter(CodePage437(), U'☺'), std::nullopt);
+}
+
+TEST(CodePageGlyphs, EveryGlyphOfPage437IsTypedBackToItsCode) {
+  for (int code = 1; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const char32_t glyph = CodePage437Glyphs()[static_cast<std::size_t>(code)];
+    EXPECT_EQ(CodeOfGlyph(CodePage437(), glyph), std::optional<std::uint8_t>(code));
+  }
+  struct Missing {
+    const char* name;
+    char32_t ch;
+  };
+  constexpr Missing kMissing[] = {
+      {"euro", 0x20AC}, {"a with tilde", 0x00E3}, {"NUL", 0},      {"tab", 9},
+      {"DEL", 0x7F},    {"C1 control", 0x85},     {"CJK", 0x4E2D}, {"emoji", 0x1F600},
+  };
+  for (const Missing& m : kMissing) {
+    SCOPED_TRACE(m.name);
+    EXPECT_FALSE(CodeOfGlyph(CodePage437(), m.ch).has_value());
+  }
+}
+
+// A page of a made-up kind: the upper half its own where defined, code page
+// 437 where not; the lower half always code page 437's, whatever the page
+// says there.
+TEST(CodePageGlyphs, AnotherPage) {
+  CodePage page;
+  page.number = 999;
+  for (std::size_t code = 0; code < 0x80; ++code) page.characters[code] = U'x';  // never read
+  for (std::size_t code = 0x80; code < 0x100; ++code)
+    page.characters[code] = U'\u0400' + static_cast<char32_t>(code - 0x80);
+  page.characters[0x9B] = 0;          // undefined: code page 437's ¢ shows
+  page.characters[0xF4] = U'¶';       // also at 0x14 in code page 437
+  page.characters[0xF5] = U'\u00B5';  // µ, at 0xE6 in code page 437
+  const std::array<char32_t, 256> glyphs = CodePageGlyphs(page);
+  struct Case {
+    const char* name;
+    std::uint8_t code;
+    char32_t shown;
+  };
+  constexpr Case kShown[] = {
+      {"smiley", 0x01, U'☺'},  {"letter", 0x41, U'A'},    {"house", 0x7F, U'⌂'},
+      {"first", 0x80, U'Ѐ'},   {"undefined", 0x9B, U'¢'}, {"box place", 0xB3, U'г'},
+      {"pilcrow", 0xF4, U'¶'}, {"last", 0xFF, U'ѿ'},      {"blank", 0x00, U' '},
+  };
+  for (const Case& c : kShown) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(glyphs[c.code], c.shown);
+  }
+  struct Typed {
+    const char* name;
+    char32_t ch;
+    int code;  // -1: none
+  };
+  constexpr Typed kTyped[] = {
+      {"a letter of the page", U'Ѐ', 0x80},
+      {"the page's pilcrow before code page 437's", U'¶', 0xF4},
+      {"the page's micro sign", U'\u00B5', 0xF5},
+      {"a glyph of the lower half", U'☺', 0x01},
+      {"section sign, only below 128", U'§', 0x15},
+      {"space", U' ', 0x20},
+      {"cent, shown only for the undefined code", U'¢', -1},
+      {"a code page 437 letter the page lacks", U'Ç', -1},
+      {"a box line the page lacks", U'│', -1},
+      {"what the page holds below 128", U'x', 'x'},
+  };
+  for (const Typed& t : kTyped) {
+    SCOPED_TRACE(t.name);
+    const std::optional<std::uint8_t> code = CodeOfGlyph(page, t.ch);
+    if (t.code < 0) {
+      EXPECT_FALSE(code.has_value()) << int{*code};
+    } else {
+      ASSERT_TRUE(code.has_value());
+      EXPECT_EQ(*code, t.code);
+    }
+  }
 }
 
 TEST(LocaleText, DecodesAndEncodesUtf8) {

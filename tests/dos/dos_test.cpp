@@ -24,6 +24,7 @@
 #include "core/filter_image.h"
 #include "core/host_files.h"
 #include "core/table_file.h"
+#include "core/version.h"
 #include "tests/dos/dosbox.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tmux_session.h"
@@ -160,10 +161,11 @@ class Dos : public ::testing::Test {
 };
 
 // A filter made in each way, run on every byte value.
-// A sample's source assembles, wherever nasm is started and without -I, into
-// the program the build made: its table is found beside it.
+// A sample's source, as the examples hold it, assembles wherever nasm is
+// started and without -I into the program the build made: its table and
+// version are found beside it.
 TEST_F(Dos, SampleSourcesAssembleFromAnyFolder) {
-  const std::string sources = std::string(VORN_SOURCE_DIR) + "/samples/";
+  const std::string sources = kSamples + "/";
   for (const auto& [source, program] :
        {std::pair{"filter.asm", "GERMAN.COM"}, std::pair{"driver.asm", "GERMDRV.COM"}}) {
     SCOPED_TRACE(source);
@@ -325,7 +327,8 @@ TEST_F(Dos, ResidentDriversTranslateTheKeysReadAfterThem) {
                           "KEYS.COM < IN.BIN > " + name + ".OUT"}));
     EXPECT_TRUE(TranslatedBy(testing::IdentityTable(), AllBytes(), Output("PLAIN")))
         << "without a driver";
-    EXPECT_EQ(testing::ReadFile(Host("LOADED.OUT")), "Vorn resident driver 1.1 installed.\r\n");
+    EXPECT_EQ(testing::ReadFile(Host("LOADED.OUT")),
+              "Vorn resident driver " VORN_VERSION " installed.\r\n");
     const std::optional<ImageContents> back = ReadBack(name + ".COM");
     ASSERT_TRUE(back.has_value()) << "vornship cannot read " << name << ".COM back";
     EXPECT_TRUE(TranslatedBy(back->table, AllBytes(), Output(name)));

@@ -23,13 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/version.h"
 #include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {
 
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
-const std::string kBannerFirstLine = "Vornedit 1.1 - translation filter/driver configurator";
+const std::string kBannerFirstLine =
+    "Vornedit " VORN_VERSION " - translation filter/driver configurator";
 
 // A filter named GERMAN whose table maps the ASCII brackets and braces to the
 // German letters of code page 437, as a national-character filter does.
@@ -368,7 +370,7 @@ TEST_F(Vornedit, MainScreenAsAPersonSeesIt) {
   ASSERT_EQ(rows.size(), 25u);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
-  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit 1.1  --  ");
+  EXPECT_EQ(rows[24].substr(0, 20), "  Vornedit " VORN_VERSION "  --  ");
   EXPECT_EQ(tmux_.Cursor(), (std::pair<int, int>{10, 7}));
 }
 
@@ -811,7 +813,7 @@ TEST_F(Vornedit, HelpVersionAndRefusedOptionsLeaveTheTerminalAlone) {
     const char* shown;  // a line of what the pane shows afterwards
   };
   constexpr Case kCases[] = {
-      {"--version", 0, "vornedit 1.1"},
+      {"--version", 0, "vornedit " VORN_VERSION},
       {"--help GERMAN", 0, "Usage: vornedit [OPTION]... [FILE[.COM]]"},
       {"--bogus", 1, "vornedit: unknown option --bogus (vornedit --help lists the options)"},
   };

@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The manual pages lint clean: mandoc -Tlint reports nothing at warning level
-# or above, and groff with all warnings on says nothing. Exit status 77 (the
+# The manual pages, as the build made them, lint clean: mandoc -Tlint reports
+# nothing at warning level or above, groff with all warnings on says nothing,
+# and no @NAME@ placeholder is left. Exit status 77 (the
 # test is skipped) when mandoc or groff is not installed.
 #
 #   sh man_pages_test.sh MAN_DIR
@@ -26,6 +27,12 @@ for page in "$1"/*.[1-9]; do
   report=$(mandoc -Tlint -W warning "$page" 2>&1)
   if [ -n "$report" ]; then
     echo "$report"
+    status=1
+  fi
+  # A page is made from its source with the version put in; a name left
+  # between @ signs is one the build did not know.
+  if grep -n '@[A-Za-z_][A-Za-z_0-9]*@' "$page"; then
+    echo "$page: a placeholder is left (above)"
     status=1
   fi
   report=$(groff -man -ww -z "$page" 2>&1)

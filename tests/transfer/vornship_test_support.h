@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version.h"
 #include "tests/support/images.h"
 #include "tests/support/temp_dir.h"
 
@@ -79,7 +80,8 @@ inline constexpr std::string_view kUsageText =
     "for the second argument, the extension determines the type of transfer.\n"
     "\n";
 inline constexpr std::string_view kBannerText =
-    "Vornship 1.1 - translation filter/driver transfer\n"
+    "Vornship " VORN_VERSION
+    " - translation filter/driver transfer\n"
     "Written by the Vorn tools developers.\n"
     "\n"
     "Free software under the MIT licence: use, copy, change and pass it on,\n"
@@ -103,7 +105,7 @@ inline constexpr std::string_view kHelpText =
     "Exit status: 0 done, 1 usage, 2 to 5 a COM file read, 6 to 9 a table file\n"
     "read, 10 and 11 the COM file written, 12 the table file written.\n"
     "Full documentation: man vornship\n";
-inline constexpr std::string_view kVersionText = "vornship 1.1\n";
+inline constexpr std::string_view kVersionText = "vornship " VORN_VERSION "\n";
 
 // vornship's output for a run that failed with message.
 std::string FailureOutput(const std::string& message);
