@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// The byte-for-byte translation of a stream through a table, as the filter
+// does it in DOS: large blocks read, translated in place through the
+// 256-byte table and written whole, so that the time goes to the copy and
+// not to system calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/table.h"
+
+namespace vorn::tabletool {
+
+inline constexpr std::size_t kApplyBlock = 256 * 1024;
+
+// bytes[i] = table[bytes[i]] for every i.
+void TranslateBytes(std::uint8_t* bytes, std::size_t count, const TranslationTable& table);
+
+enum class StreamResult { Done, ReadFailed, WriteFailed };
+
+// Reads in to its end and writes each block, translated, to out, or appends
+// it to collected when that is given. error gets errno of a failure.
+StreamResult TranslateStream(int in, int out, const TranslationTable& table,
+                             std::vector<std::uint8_t>& buffer, std::string* collected, int& error);
+
+}  // namespace vorn::tabletool
