@@ -184,6 +184,28 @@ Message OperandsMessage(Subcommand subcommand) {
 
 // --- what the run prints ---------------------------------------------------
 
+// The UTF-8 of a character: the output's encoding when the locale's is
+// UTF-8, whatever locale the process itself has set.
+std::string Utf8(char32_t ch) {
+  std::string bytes;
+  if (ch < 0x80) {
+    bytes += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    bytes += static_cast<char>(0xC0 | (ch >> 6));
+    bytes += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (ch >> 12));
+    bytes += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (ch >> 18));
+    bytes += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return bytes;
+}
+
 struct Run {
   const TableToolCommand& command;
   const TableToolIo& io;
@@ -257,7 +279,7 @@ Glyphs GlyphsOf(const CodePage& page) {
   Glyphs glyphs;
   const std::array<char32_t, 256> shown = CodePageGlyphs(page);
   for (std::size_t c = 0; c < shown.size(); ++c) {
-    glyphs.text[c] = EncodeLocaleText(std::u32string(1, shown[c])).value_or("?");
+    glyphs.text[c] = Utf8(shown[c]);
   }
   return glyphs;
 }
