@@ -15,13 +15,22 @@
 namespace vorn::tabletool {
 
 inline constexpr std::size_t kApplyBlock = 256 * 1024;
+// A regular file of at least kMapAtLeast bytes is read through a map of
+// kMapWindow bytes at a time.
+inline constexpr std::size_t kMapAtLeast = 1024 * 1024;
+inline constexpr std::size_t kMapWindow = 16 * 1024 * 1024;
 
+// to[i] = table[from[i]] for every i (from and to may be the same); with
+// Portable, without the processor's vector instructions.
+enum class TranslateWay { Fastest, Portable };
+void TranslateBytes(const std::uint8_t* from, std::uint8_t* to, std::size_t count,
+                    const TranslationTable& table, TranslateWay way = TranslateWay::Fastest);
 // bytes[i] = table[bytes[i]] for every i.
 void TranslateBytes(std::uint8_t* bytes, std::size_t count, const TranslationTable& table);
 
 enum class StreamResult { Done, ReadFailed, WriteFailed };
 
-// Reads in to its end and writes each block, translated, to out, or appends
+// Reads in (from where it stands) to its end and writes each block, translated, to out, or appends
 // it to collected when that is given. error gets errno of a failure.
 StreamResult TranslateStream(int in, int out, const TranslationTable& table,
                              std::vector<std::uint8_t>& buffer, std::string* collected, int& error);

@@ -358,7 +358,8 @@ TEST_F(TableTool, ApplyTranslatesEveryByte) {
                                 tabletool::kApplyBlock - 1,
                                 tabletool::kApplyBlock,
                                 tabletool::kApplyBlock + 1,
-                                (1u << 20) + 1};
+                                (1u << 20) + 1,
+                                tabletool::kMapWindow + 5};
   for (const std::size_t size : kSizes) {
     SCOPED_TRACE(size);
     const std::string data = RandomBytes(size, static_cast<unsigned>(size));
@@ -379,9 +380,10 @@ TEST_F(TableTool, ApplyTakesTheFilesInTurnWithStandardInputAsDash) {
   const TranslationTable table = LowerAToCapital();
   const std::string tableFile = TableFile("lower.tbl", table);
   dir.Write("one", "banana\n");
-  const std::string two("\x00\xFF"
-                        "a",
-                        3);
+  const std::string two(
+      "\x00\xFF"
+      "a",
+      3);
   dir.Write("two", two);
   const Outcome outcome =
       Run({"apply", tableFile, dir / "one", "-", dir / "two", "--", "-"}, "cat\r\n");
@@ -537,6 +539,31 @@ TEST_F(TableTool, NamesInCaretFormOnATerminal) {
   const Outcome outcome = Run({"check", name}, {}, terminal);
   EXPECT_EQ(outcome.err,
             "vorntable: " + dir / "bad^[[2Jname: File " + dir / "bad^[[2Jname" + " not found\n");
+}
+
+// The vector path and the portable one give the lookup, at any length and
+// any alignment, in place and from one buffer into another.
+TEST(TranslateBytes, EveryWayGivesTheLookup) {
+  const std::string data = RandomBytes(4096 + 64, 3);
+  for (unsigned seed : {1u, 2u}) {
+    const TranslationTable table = RandomPermutation(seed);
+    for (std::size_t start : {0u, 1u, 31u}) {
+      for (std::size_t count : {0u, 1u, 63u, 64u, 65u, 4096u}) {
+        SCOPED_TRACE(::testing::Message() << seed << " " << start << " " << count);
+        const std::string expected = Lookup(data.substr(start, count), table);
+        for (const auto way :
+             {tabletool::TranslateWay::Fastest, tabletool::TranslateWay::Portable}) {
+          std::string out(count, '\0');
+          tabletool::TranslateBytes(reinterpret_cast<const std::uint8_t*>(data.data() + start),
+                                    reinterpret_cast<std::uint8_t*>(out.data()), count, table, way);
+          EXPECT_EQ(out, expected);
+        }
+        std::string inPlace = data.substr(start, count);
+        tabletool::TranslateBytes(reinterpret_cast<std::uint8_t*>(inPlace.data()), count, table);
+        EXPECT_EQ(inPlace, expected);
+      }
+    }
+  }
 }
 
 TEST(ParseByteOption, DecimalAndHexadecimal) {
