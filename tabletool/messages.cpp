@@ -85,6 +85,7 @@ constexpr Entry kMessages[] = {
     {Message::Unmatched, "%1: %2 codes without a match:"},
     {Message::Unmatched1, "%1: %2 code without a match:"},
     {Message::SystemError, "%1: %2"},
+    {Message::InputIsOutput, "%1: input file is output file"},
     {Message::StandardInput, "standard input"},
     {Message::StandardOutput, "standard output"},
 

@@ -38,6 +38,7 @@ enum class Message {
   Unmatched,    // %1 "CP850 to CP437", %2 the count; the codes follow
   Unmatched1,   // the same for one code
   SystemError,  // %1 the name, %2 the system's words for errno
+  InputIsOutput,
   StandardInput,
   StandardOutput,
   // show, diff, check

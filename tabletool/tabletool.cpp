@@ -6,6 +6,7 @@
 #include "tabletool/tabletool.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -371,6 +372,11 @@ int Map(const Run& run) {
 
 // --- apply ------------------------------------------------------------------
 
+bool IsOutput(int out, const struct stat& input) {
+  struct stat output {};
+  return fstat(out, &output) == 0 && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
+}
+
 int Apply(const Run& run) {
   const std::optional<TableSource> source = run.ReadTable(run.command.operands[0]);
   if (!source) return kTableToolTrouble;
@@ -394,6 +400,15 @@ int Apply(const Run& run) {
         code = kTableToolDifferent;
         continue;
       }
+    }
+    // A file that is also the output would be read while it grows.
+    struct stat opened {};
+    if (run.command.output == std::nullopt && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        IsOutput(run.io.out, opened)) {
+      if (!standardInput) close(fd);
+      run.Error(Text(Message::InputIsOutput, name));
+      code = kTableToolDifferent;
+      continue;
     }
     int error = 0;
     const tabletool::StreamResult result =

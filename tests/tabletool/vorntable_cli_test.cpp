@@ -56,6 +56,16 @@ TEST_F(VorntableCli, ApplyInAPipeline) {
   EXPECT_TRUE(dir.ReadText("out2") == Lookup(data));
 }
 
+// A file that is also standard output is not read while it grows.
+TEST_F(VorntableCli, AnInputThatIsTheOutput) {
+  dir.Write("data", "abc");
+  dir.Write("other", "xyz");
+  const testing::RunResult run = Shell("\"$1\" apply xor.tbl other data >> data");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "vorntable: data: input file is output file\n");
+  EXPECT_TRUE(dir.ReadText("data") == "abc" + Lookup("xyz"));
+}
+
 // A reader that goes away ends the program as it ends cat, without a word.
 TEST_F(VorntableCli, ABrokenPipeEndsItAsItEndsCat) {
   dir.Write("data", RandomBytes(4u << 20));
