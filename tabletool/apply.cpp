@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
+#include <new>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -112,6 +113,18 @@ void TranslateBytes(std::uint8_t* bytes, std::size_t count, const TranslationTab
 
 namespace {
 
+// Appends block to what is collected for the output file; false (ENOMEM)
+// when memory runs out, which fails the write instead of the program.
+bool Collect(std::string& collected, std::string_view block, int& error) {
+  try {
+    collected.append(block);
+    return true;
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+    return false;
+  }
+}
+
 // A mapped file that shrinks under the map raises SIGBUS where the pages
 // have gone; the translation of a block then ends as a failed read.
 thread_local sigjmp_buf* busJump = nullptr;
@@ -173,10 +186,8 @@ StreamResult TranslateMappedFile(int in, int out, const TranslationTable& table,
         break;
       }
       const std::string_view block(reinterpret_cast<const char*>(buffer.data()), count);
-      if (collected != nullptr) {
-        collected->append(block);
-      } else if (!WriteAll(out, block)) {
-        error = errno;
+      if (collected != nullptr ? !Collect(*collected, block, error) : !WriteAll(out, block)) {
+        if (collected == nullptr) error = errno;
         result = StreamResult::WriteFailed;
         break;
       }
@@ -214,10 +225,8 @@ StreamResult TranslateStream(int in, int out, const TranslationTable& table,
     const auto count = static_cast<std::size_t>(got);
     TranslateBytes(buffer.data(), count, table);
     const std::string_view block(reinterpret_cast<const char*>(buffer.data()), count);
-    if (collected != nullptr) {
-      collected->append(block);
-    } else if (!WriteAll(out, block)) {
-      error = errno;
+    if (collected != nullptr ? !Collect(*collected, block, error) : !WriteAll(out, block)) {
+      if (collected == nullptr) error = errno;
       return StreamResult::WriteFailed;
     }
   }

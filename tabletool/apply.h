@@ -31,7 +31,8 @@ void TranslateBytes(std::uint8_t* bytes, std::size_t count, const TranslationTab
 enum class StreamResult { Done, ReadFailed, WriteFailed };
 
 // Reads in (from where it stands) to its end and writes each block, translated, to out, or appends
-// it to collected when that is given. error gets errno of a failure.
+// it to collected when that is given (memory that runs out fails it as a
+// write, ENOMEM). error gets errno of a failure.
 StreamResult TranslateStream(int in, int out, const TranslationTable& table,
                              std::vector<std::uint8_t>& buffer, std::string* collected, int& error);
 

@@ -415,7 +415,9 @@ int Apply(const Run& run) {
         tabletool::TranslateStream(fd, run.io.out, source->table, buffer, sink, error);
     if (!standardInput) close(fd);
     if (result == tabletool::StreamResult::WriteFailed) {
-      run.SystemError(Text(Message::StandardOutput), error);
+      // Into a file, nothing was written yet: the old file stays as it was.
+      run.SystemError(run.command.output ? *run.command.output : Text(Message::StandardOutput),
+                      error);
       return kTableToolTrouble;
     }
     if (result == tabletool::StreamResult::ReadFailed) {

@@ -66,6 +66,20 @@ TEST_F(VorntableCli, AnInputThatIsTheOutput) {
   EXPECT_TRUE(dir.ReadText("data") == "abc" + Lookup("xyz"));
 }
 
+// An output file is written only when the whole output is there: memory
+// that runs out on the way fails the run and leaves the old file.
+TEST_F(VorntableCli, MemoryThatRunsOutLeavesTheOutputFileAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  dir.Write("big", std::string(100u << 20, 'a'));
+  dir.Write("out", "old");
+  const testing::RunResult run = Shell("ulimit -v 150000 && exec \"$1\" apply xor.tbl big -o out");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.errors, "vorntable: out: Cannot allocate memory\n");
+  EXPECT_EQ(dir.ReadText("out"), "old");
+}
+
 // A reader that goes away ends the program as it ends cat, without a word.
 TEST_F(VorntableCli, ABrokenPipeEndsItAsItEndsCat) {
   dir.Write("data", RandomBytes(4u << 20));
