@@ -38,7 +38,9 @@ class TmuxSession {
   };
 
   TmuxSession();
-  ~TmuxSession();  // kills the server; removes its socket and the temporary folder
+  // Kills what runs in the pane (every process of its terminal session) and
+  // the server; removes its socket and the temporary folder.
+  ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -97,6 +99,10 @@ class TmuxSession {
 
   bool Resize(int cols, int rows);
   int PanePid();  // the process tmux started (the shell running the command)
+  // Kills every process of the pane's terminal session (the shell and all it
+  // started, also those left behind by a server that is gone) and waits
+  // until they have ended.
+  void EndPaneProcesses();
 
   // Any tmux command on this session's server; its output.
   CommandResult Tmux(const std::vector<std::string>& args);
@@ -111,6 +117,8 @@ class TmuxSession {
   std::string socketPath_;
   std::string tempDir_;
   bool started_ = false;
+  int panePid_ = 0;                     // the pane's shell, which leads the pane's session
+  unsigned long long paneStarted_ = 0;  // its start time
   std::string lastPaneState_;
 };
 
