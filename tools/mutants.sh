@@ -63,8 +63,9 @@ run_tests() {
     ctest --preset default -j "$jobs" --stop-on-failure </dev/null >"$work/test.log" 2>&1
   fi
 }
+# The first test that failed or timed out, as ctest's progress lines name it.
 first_failure() {
-  sed -n 's/^ *[0-9]* - \(.*\) (.*$/\1/p' "$work/test.log" | head -n 1
+  sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*$/\1/p' "$work/test.log" | head -n 1
 }
 
 cmake --preset default >/dev/null
