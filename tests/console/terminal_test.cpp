@@ -678,6 +678,7 @@ class PtyProbe {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Since() const { return output_.substr(from_); }
+  pid_t Pid() const { return pid_; }
   const std::string& Output() const { return output_; }
 
  private:
@@ -717,6 +718,22 @@ TEST(TerminalPtyTest, CursorShapesBellsAndReset) {
   EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << "back from the alternate screen";
   EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << "the block cursor reset";
   EXPECT_NE(end.find("\x1b[?25h"), std::string::npos) << "the cursor shown again";
+}
+
+// A break shows "^C" and a line break at the cursor before the program
+// ends and the screen goes.
+TEST(TerminalPtyTest, ABreakShowsCaretCBeforeTheEnd) {
+  PtyProbe probe;
+  ASSERT_TRUE(probe.Start("xterm-256color"));
+  ASSERT_TRUE(probe.WaitFor("pid "));
+  ASSERT_TRUE(probe.WaitFor("\xE2\x96\x80"));  // the glyph of 0xDF, drawn late in the block
+  probe.Send("");                              // what comes from here on
+  ASSERT_EQ(kill(probe.Pid(), SIGTERM), 0);
+  EXPECT_EQ(probe.Wait(), 255);
+  const std::string end = probe.Since();
+  const std::size_t caret = end.find("^C");
+  ASSERT_NE(caret, std::string::npos) << end;
+  EXPECT_LT(caret, end.find("\x1b[?1049l")) << "shown before the screen goes";
 }
 
 // No byte of a cell reaches the terminal as it is: the output is UTF-8 text
