@@ -299,12 +299,13 @@ TEST_F(TerminalTest, AKeyWaitingWhileTheNoticeShowsIsNotReadBehindIt) {
   ASSERT_TRUE(tmux_.SendKeys({"F3"}));
   ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "peeked")) << tmux_.ScreenText();
   ASSERT_TRUE(tmux_.Resize(78, 22));
-  const std::string notice = TerminalTooSmallNotice("console_probe", 78, 22);
-  ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Terminal is 78x22; console_probe needs 80x24."))
+      << tmux_.ScreenText();
+  const std::string notice = tmux_.Row(1);
   ASSERT_EQ(kill(pid, SIGUSR1), 0);
   ASSERT_TRUE(WaitsForAKeyOrHasEnded(pid)) << AsleepIn(pid).size();
   EXPECT_FALSE(Ended(pid)) << "F3 was read behind the notice";
-  EXPECT_EQ(tmux_.Row(1), notice);
+  EXPECT_EQ(tmux_.Row(1), notice) << "the notice still shows";
   ASSERT_TRUE(tmux_.Resize(80, 25));
   EXPECT_EQ(tmux_.WaitForExit(), 0) << tmux_.LastPaneState();
 }
