@@ -10,7 +10,7 @@
 //
 // A mouse event is no key to a dialog: it is dropped where a key is awaited,
 // so that a stray click neither dismisses a message nor answers a question.
-// The break ends every dialog as Esc does.
+// The break ends every dialog at once, and the dialog says so (Broken).
 #include "configurator/dialogs.h"
 
 #include <algorithm>
@@ -92,6 +92,15 @@ KeyValue ReadKeystroke(Console& console) {
     const KeyValue key = console.ReadKey();
     if (key.kind != KeyValue::Kind::Mouse) return key;
   }
+}
+
+// A wait for any one key, the keys typed before it dropped when asked and
+// those that came with it (the rest of a paste) dropped after.
+DialogEnd AwaitAnyKey(Console& console, bool dropTypedAhead) {
+  if (dropTypedAhead) DiscardWaitingKeys(console);
+  if (ReadKeystroke(console).kind == KeyValue::Kind::Break) return DialogEnd::Broken;
+  DiscardWaitingKeys(console);
+  return DialogEnd::Entered;
 }
 
 std::vector<std::string> SplitEvery(std::string_view text, std::size_t length) {
@@ -204,16 +213,17 @@ bool InputExtendedKey(Console& console, const ConsoleSettings& settings, InputFi
 
 // Shows lines page by page in a box on the whole band, kPageLines rows and
 // the pause on each, while more than lastPage rows are left; each page waits
-// for one key (keys typed before it are dropped). Returns how many lines it
-// showed; the caller shows the rest.
+// for one key (keys typed before it are dropped). Removes the lines it
+// showed; the caller shows the rest. Broken when the break came at a page.
 constexpr std::size_t kPageLines = kBandBottom - kBandTop - 2;
 
-std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
-                             const std::vector<std::string>& lines, std::size_t lastPage,
-                             std::size_t lineLength) {
+DialogEnd ShowLeadingPages(Console& console, const ConsoleSettings& settings,
+                           std::vector<std::string>& lines, std::size_t lastPage,
+                           std::size_t lineLength) {
   Screen& screen = console.screen();
   std::size_t shown = 0;
-  while (lines.size() - shown > lastPage) {
+  DialogEnd end = DialogEnd::Entered;
+  while (end == DialogEnd::Entered && lines.size() - shown > lastPage) {
     screen.SetWindow(1, kBandTop, settings.screenCols, kBandBottom);
     screen.ClearWindow();
     DrawFrame(screen, 1, 1, static_cast<int>(lineLength) + 4, kBandBottom - kBandTop + 1);
@@ -221,13 +231,12 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
       PutTextAt(screen, kBoxTextColumn, static_cast<int>(i) + 2, lines[shown + i]);
     PutTextAt(screen, settings.screenCols - kPauseFromRight, kPauseRow - kBandTop + 1,
               Text(Message::PausePrompt));
-    DiscardWaitingKeys(console);
-    ReadKeystroke(console);
-    DiscardWaitingKeys(console);
+    end = AwaitAnyKey(console, true);
     shown += kPageLines;
   }
   if (shown > 0) screen.ClearWindow();
-  return shown;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(shown));
+  return end;
 }
 
 // Where the input box puts the prompt and the field. A prompt of up to 73
@@ -237,10 +246,11 @@ std::size_t ShowLeadingPages(Console& console, const ConsoleSettings& settings,
 // questions still work. A prompt longer than the band can hold shows its
 // first rows page by page before the box is drawn.
 struct PromptLayout {
-  std::vector<std::string> heads;  // the rows above the field's row
-  std::string rest;                // the prompt's part on the field's row
-  int cells = 1;                   // the field's width
-  int top = kInputTop;             // the box's top row on the screen
+  std::vector<std::string> heads;      // the rows above the field's row
+  std::string rest;                    // the prompt's part on the field's row
+  int cells = 1;                       // the field's width
+  int top = kInputTop;                 // the box's top row on the screen
+  DialogEnd end = DialogEnd::Entered;  // Broken: the break came at a page of the prompt
 
   int FieldRow() const { return static_cast<int>(heads.size()) + 2; }  // in the box
   int FieldColumn() const { return kBoxTextColumn + static_cast<int>(rest.size()) + 1; }
@@ -263,10 +273,7 @@ PromptLayout LayOutPrompt(Console& console, const ConsoleSettings& settings,
     layout.heads.emplace_back(rest.substr(0, take));
     rest.remove_prefix(take);
   }
-  layout.heads.erase(layout.heads.begin(),
-                     layout.heads.begin() +
-                         static_cast<std::ptrdiff_t>(ShowLeadingPages(
-                             console, settings, layout.heads, kMaxHeadLines, kMaxPromptAndField)));
+  layout.end = ShowLeadingPages(console, settings, layout.heads, kMaxHeadLines, kMaxPromptAndField);
   layout.rest = std::string(rest);
   const int promptLength = static_cast<int>(rest.size());
   layout.cells = std::max(std::min(width, kMaxPromptAndField - promptLength), 1);
@@ -274,26 +281,26 @@ PromptLayout LayOutPrompt(Console& console, const ConsoleSettings& settings,
   return layout;
 }
 
-// The keys of the field until Enter, a cancel (Esc, Ctrl-C, F3, the break) or
-// the last cell typed; true unless cancelled.
-bool EditField(Console& console, const ConsoleSettings& settings, InputField& field) {
+// The keys of the field until Enter or the last cell typed (Entered), Esc,
+// Ctrl-C or F3 (Cancelled), or the break.
+DialogEnd EditField(Console& console, const ConsoleSettings& settings, InputField& field) {
   Screen& screen = console.screen();
   for (;;) {
     screen.GotoXY(field.firstCol - 1 + field.pos, field.row);
     const KeyValue key = ReadKeystroke(console);
-    if (key.kind == KeyValue::Kind::Break) return false;
+    if (key.kind == KeyValue::Kind::Break) return DialogEnd::Broken;
     if (key.kind == KeyValue::Kind::Extended) {
-      if (InputExtendedKey(console, settings, field, key.code)) return false;
+      if (InputExtendedKey(console, settings, field, key.code)) return DialogEnd::Cancelled;
     } else if (key.code == keys::kEnter) {
-      return true;
+      return DialogEnd::Entered;
     } else if (key.code == keys::kEsc || key.code == keys::kCtrlC) {
-      return false;
+      return DialogEnd::Cancelled;
     } else if (key.code == keys::kBackspace) {
       field.Backspace();
     } else if (key.code >= kFirstPrintable && key.code <= kLastPrintable) {
       field.Type(static_cast<char>(key.code));
     }
-    if (field.pos >= field.width) return true;
+    if (field.pos >= field.width) return DialogEnd::Entered;
   }
 }
 
@@ -309,7 +316,7 @@ void PutTextAt(Screen& screen, int col, int row, std::string_view text, int last
 
 void SetCursorShape(Console& console, CursorShape shape) { console.screen().SetCursorShape(shape); }
 
-void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text) {
+DialogEnd ShowMessage(Console& console, const ConsoleSettings& settings, std::string_view text) {
   Screen& screen = console.screen();
   SetCursorShape(console, HiddenCursorShape);
 
@@ -320,8 +327,11 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
   const std::size_t lineLength = static_cast<std::size_t>(std::max(1, settings.screenCols - 4));
   constexpr std::size_t kMaxLines = kBandBottom - kBandTop - 1;
   std::vector<std::string> lines = SplitEvery(text, lineLength);
-  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(ShowLeadingPages(
-                                                 console, settings, lines, kMaxLines, lineLength)));
+  if (ShowLeadingPages(console, settings, lines, kMaxLines, lineLength) == DialogEnd::Broken) {
+    WholeScreen(screen, settings);
+    SetCursorShape(console, settings.savedCursorShape);
+    return DialogEnd::Broken;
+  }
   const int height = static_cast<int>(lines.size()) + 2;
   const int length = static_cast<int>(lines.size() == 1 ? lines[0].size() : lineLength);
 
@@ -331,19 +341,23 @@ void ShowMessage(Console& console, const ConsoleSettings& settings, std::string_
   for (std::size_t i = 0; i < lines.size(); ++i)
     PutTextAt(screen, kBoxTextColumn, static_cast<int>(i) + 2, lines[i]);
 
-  DiscardWaitingKeys(console);
-  ReadKeystroke(console);
-  DiscardWaitingKeys(console);
+  const DialogEnd end = AwaitAnyKey(console, true);
 
   screen.ClearWindow();
   WholeScreen(screen, settings);
   SetCursorShape(console, settings.savedCursorShape);
+  return end;
 }
 
-std::string InputLine(Console& console, const ConsoleSettings& settings, std::string_view prompt,
-                      std::uint8_t width, std::string_view defaultValue) {
+LineInput InputLine(Console& console, const ConsoleSettings& settings, std::string_view prompt,
+                    std::uint8_t width, std::string_view defaultValue) {
   Screen& screen = console.screen();
   const PromptLayout layout = LayOutPrompt(console, settings, prompt, width);
+  if (layout.end == DialogEnd::Broken) {
+    WholeScreen(screen, settings);
+    SetCursorShape(console, settings.savedCursorShape);
+    return {DialogEnd::Broken, {}};
+  }
   InputField field{screen,
                    std::string(defaultValue.substr(0, static_cast<std::size_t>(layout.cells))),
                    layout.cells, layout.FieldColumn(), layout.FieldRow()};
@@ -359,10 +373,10 @@ std::string InputLine(Console& console, const ConsoleSettings& settings, std::st
   field.ShowFrom(1);
   SetCursorShape(console, settings.savedCursorShape);
 
-  std::string result;
-  if (EditField(console, settings, field)) {
-    result = field.cells;
-    result.erase(result.find_last_not_of(' ') + 1);
+  LineInput result{EditField(console, settings, field), {}};
+  if (result.Entered()) {
+    result.text = field.cells;
+    result.text.erase(result.text.find_last_not_of(' ') + 1);
   }
 
   screen.ClearWindow();
@@ -388,26 +402,27 @@ void CloseWorkBox(Console& console, const ConsoleSettings& settings) {
   WholeScreen(screen, settings);
 }
 
-void PauseForKey(Console& console, const ConsoleSettings& settings) {
+DialogEnd PauseForKey(Console& console, const ConsoleSettings& settings) {
   Screen& screen = console.screen();
   // In the work box's window, whose first row is the band's second.
   const int row = kPauseRow - kBandTop;
   screen.GotoXY(settings.screenCols - kPauseFromRight - (kWorkLeft - 1), row);
   screen.Write(Text(Message::PausePrompt));
-  ReadKeystroke(console);
-  DiscardWaitingKeys(console);
+  // A key typed earlier and still waiting satisfies the pause.
+  const DialogEnd end = AwaitAnyKey(console, false);
   screen.GotoXY(1, row);
   screen.ClearToEndOfRow();
+  return end;
 }
 
-bool ListMatchingFiles(Console& console, const ConsoleSettings& settings,
-                       std::string_view pattern) {
+Listing ListMatchingFiles(Console& console, const ConsoleSettings& settings,
+                          std::string_view pattern) {
   return ListMatchingFiles(console, settings, pattern, CodePage437());
 }
 
-bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::string_view pattern,
-                       const CodePage& page) {
-  if (!HoldsWildcard(pattern)) return false;
+Listing ListMatchingFiles(Console& console, const ConsoleSettings& settings,
+                          std::string_view pattern, const CodePage& page) {
+  if (!HoldsWildcard(pattern)) return Listing::NoWildcard;
   Screen& screen = console.screen();
   DrawWorkBox(console, settings);
 
@@ -428,7 +443,10 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::s
     if (++namesInRow == kNamesPerRow) {
       screen.NewLine();
       if (++rowsSincePause == kRowsPerPause) {
-        PauseForKey(console, settings);
+        if (PauseForKey(console, settings) == DialogEnd::Broken) {
+          CloseWorkBox(console, settings);
+          return Listing::Broken;
+        }
         rowsSincePause = 0;
       }
       namesInRow = 0;
@@ -439,12 +457,13 @@ bool ListMatchingFiles(Console& console, const ConsoleSettings& settings, std::s
     screen.NewLine();
     rowsSincePause = 1;
   }
+  DialogEnd end = DialogEnd::Entered;
   if (rowsSincePause != 0 || namesInRow != 0) {
     screen.NewLine();
-    PauseForKey(console, settings);
+    end = PauseForKey(console, settings);
   }
   CloseWorkBox(console, settings);
-  return true;
+  return end == DialogEnd::Broken ? Listing::Broken : Listing::Listed;
 }
 
 }  // namespace vorn

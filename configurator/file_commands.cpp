@@ -11,7 +11,6 @@
 #include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/unsaved_work.h"
-#include "console/keys.h"
 #include "core/dos_names.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
@@ -27,25 +26,28 @@ constexpr std::uint8_t kNameWidth = 60;
 using configurator::Message;
 using configurator::Text;
 
-// A one-key answer as a character code: the empty answer is Esc, any other
-// its first character with a to z made capitals.
-std::uint8_t AnswerCode(const std::string& answer) {
-  if (answer.empty()) return keys::kEsc;
-  return static_cast<std::uint8_t>(UpperAscii(answer.front()));
+bool IsOneOf(char code, std::string_view accepted) {
+  return accepted.find(code) != std::string_view::npos;
 }
 
-bool IsOneOf(std::uint8_t code, std::string_view accepted) {
-  return accepted.find(static_cast<char>(code)) != std::string_view::npos;
-}
+// A one-key answer: the key, its letter a to z made a capital; none when the
+// question was cancelled (Esc, Ctrl-C, F3, a key that blanks the field, or
+// Enter on a blank default) or broken.
+struct OneKey {
+  DialogEnd end = DialogEnd::Cancelled;
+  char key = 0;
+};
 
-// Asks prompt with a one-cell field until the answer is one of accepted
-// (Ctrl-C and Esc, the empty answer, are always accepted).
-std::uint8_t AskOneKey(ConfiguratorState& state, Console& console, std::string_view prompt,
-                       std::string_view defaultValue, std::string_view accepted) {
+// Asks prompt with a one-cell field until the answer is one of accepted, or
+// the question is cancelled or broken; a key not accepted asks again.
+OneKey AskOneKey(ConfiguratorState& state, Console& console, std::string_view prompt,
+                 std::string_view defaultValue, std::string_view accepted) {
   for (;;) {
-    const std::uint8_t code =
-        AnswerCode(InputLine(console, state.console, prompt, 1, defaultValue));
-    if (code == keys::kCtrlC || code == keys::kEsc || IsOneOf(code, accepted)) return code;
+    const LineInput answer = InputLine(console, state.console, prompt, 1, defaultValue);
+    if (!answer.Entered()) return {answer.end};
+    if (answer.text.empty()) return {DialogEnd::Cancelled};
+    const char key = UpperAscii(answer.text.front());
+    if (IsOneOf(key, accepted)) return {DialogEnd::Entered, key};
   }
 }
 
@@ -55,37 +57,58 @@ std::string BeforeFirstDot(const std::string& name) {
   return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
+// A text entered; an empty one counts as cancelled, as every prompt of the
+// save and load commands has it.
+LineInput AskLine(ConfiguratorState& state, Console& console, std::string_view prompt,
+                  std::uint8_t width, std::string_view defaultValue) {
+  LineInput answer = InputLine(console, state.console, prompt, width, defaultValue);
+  if (answer.Entered() && answer.text.empty()) answer.end = DialogEnd::Cancelled;
+  return answer;
+}
+
 // Asks for the description to be saved and makes it the document's,
-// blank-padded (or cut) to exactly the image's description length. false
-// when the user cancelled; nothing is changed then. An image without room
-// for a description (length 0) has nothing to ask.
-bool AskDescription(ConfiguratorState& state, Console& console) {
+// blank-padded (or cut) to exactly the image's description length. Nothing
+// is changed unless it was entered. An image without room for a
+// description (length 0) has nothing to ask.
+DialogEnd AskDescription(ConfiguratorState& state, Console& console) {
   const std::uint8_t length = state.document.image.descriptionLength;
   if (length == 0) {
     state.document.contents.description.clear();
-    return true;
+    return DialogEnd::Entered;
   }
-  const std::string answer = InputLine(console, state.console, Text(Message::DescriptionPrompt),
-                                       length, state.document.contents.description);
-  if (answer.empty()) return false;
-  state.document.contents.description = FitText(answer, length);
-  return true;
+  const LineInput answer = AskLine(state, console, Text(Message::DescriptionPrompt), length,
+                                   state.document.contents.description);
+  if (answer.Entered()) state.document.contents.description = FitText(answer.text, length);
+  return answer.end;
 }
 
-void Show(ConfiguratorState& state, Console& console, std::string_view text) {
-  ShowMessage(console, state.console, text);
+DialogEnd Show(ConfiguratorState& state, Console& console, std::string_view text) {
+  return ShowMessage(console, state.console, text);
 }
 
-void Show(ConfiguratorState& state, Console& console, Message message) {
-  Show(state, console, Text(message));
+DialogEnd Show(ConfiguratorState& state, Console& console, Message message) {
+  return Show(state, console, Text(message));
+}
+
+// A command that stops at a cancel says so with its message; the break
+// passes through without one.
+DialogEnd Stop(ConfiguratorState& state, Console& console, DialogEnd end, Message cancelled) {
+  if (end == DialogEnd::Broken) return end;
+  return Show(state, console, cancelled) == DialogEnd::Broken ? DialogEnd::Broken
+                                                              : DialogEnd::Cancelled;
 }
 
 // F6 and F8 are one routine; where their files make them differ, the rules
 // of each target say how.
+enum class SaveOutcome : std::uint8_t {
+  Written,
+  WriteFailed,  // the old file is as it was; the save still ends as a written one
+  CannotOpen,   // nothing was written: the save ends at its message
+};
+
 struct SaveResult {
-  bool written = false;
-  bool cannotOpen = false;  // nothing was written: the save ends at its message
-  std::string text;         // the message of a failure
+  SaveOutcome outcome = SaveOutcome::CannotOpen;
+  std::string text;  // the message of a failure
 };
 
 struct SaveRules {
@@ -98,6 +121,11 @@ struct SaveRules {
   // cancelled at the overwrite question or refused at the open offers it
   // again; F8 leaves the file name alone until the file is written.
   bool takesNameAtOnce;
+  // The internal name the document takes from the name typed (name) and the
+  // file it names (hostName, the locale's text), before the file is asked
+  // about.
+  std::string (*internalName)(const CodePage& page, const std::string& name,
+                              const std::string& hostName);
   // Which existing file gets the overwrite question: an image must be open
   // for reading and writing (a write-protected one fails at the write with
   // the cannot-open message), a table file only readable.
@@ -114,44 +142,71 @@ struct SaveRules {
 
 std::string AsItIs(const std::string& fileName) { return fileName; }
 
+// A save names the document after the file, as a DOS program names itself.
+std::string NamedAfterFile(const CodePage&, const std::string& name, const std::string&) {
+  return InternalNameFromPath(name);
+}
+
+// The square in a name stands for a letter the code page lacks; an image's
+// internal name takes '_' for it, as vornship writes it.
+std::string ImageNamedAfterFile(const CodePage& page, const std::string& name,
+                                const std::string& hostName) {
+  if (name.find(kNameStandIn) == std::string::npos) return InternalNameFromPath(name);
+  return InternalNameFromPath(LocaleNameToCodePage(page, hostName, '_'));
+}
+
 // The description has exactly the image's length by now (AskDescription),
 // the internal name at least 8 characters, of which the image keeps 8.
 SaveResult WriteComImage(Document& document, const std::string& hostName, const std::string& name) {
   const ImageWriteResult result = WriteFilterImage(document.image, document.contents, hostName);
-  return {result == ImageWriteResult::ImageWritten, result == ImageWriteResult::ImageCannotOpen,
-          Text(result, name)};
+  switch (result) {
+    case ImageWriteResult::ImageWritten:
+      return {SaveOutcome::Written, {}};
+    case ImageWriteResult::ImageCannotOpen:
+      return {SaveOutcome::CannotOpen, Text(result, name)};
+    default:
+      return {SaveOutcome::WriteFailed, Text(result, name)};
+  }
 }
 
 SaveResult WriteTable(Document& document, const std::string& hostName, const std::string& name) {
   const TableWriteResult result =
       WriteTableFile(hostName, document.contents.table, document.contents.description,
                      document.image.descriptionLength);
-  return {result == TableWriteResult::Written, result == TableWriteResult::CannotOpenForOutput,
-          Text(result, name)};
+  switch (result) {
+    case TableWriteResult::Written:
+      return {SaveOutcome::Written, {}};
+    case TableWriteResult::CannotOpenForOutput:
+      return {SaveOutcome::CannotOpen, Text(result, name)};
+    default:
+      return {SaveOutcome::WriteFailed, Text(result, name)};
+  }
 }
 
 constexpr SaveRules kComRules{
-    Message::SaveComNamePrompt,
-    Message::SaveComCancelled,
-    ".COM",
-    AsItIs,
-    true,
-    CanOpenForReadingAndWriting,
-    true,
-    WriteComImage,
-    [](const Document&) { return std::string(); },
+    .namePrompt = Message::SaveComNamePrompt,
+    .cancelled = Message::SaveComCancelled,
+    .extension = ".COM",
+    .nameDefault = AsItIs,
+    .takesNameAtOnce = true,
+    .internalName = ImageNamedAfterFile,
+    .asksAbout = CanOpenForReadingAndWriting,
+    .warnsOfChangeOnDisk = true,
+    .write = WriteComImage,
+    .fileNameAfter = [](const Document&) { return std::string(); },
 };
 
 constexpr SaveRules kTableRules{
-    Message::TableNamePrompt,
-    Message::SaveTableCancelled,
-    ".TBL",
-    BeforeFirstDot,
-    false,
-    CanOpenForReading,
-    false,
-    WriteTable,
-    [](const Document& document) { return document.contents.internalName; },
+    .namePrompt = Message::TableNamePrompt,
+    .cancelled = Message::SaveTableCancelled,
+    .extension = ".TBL",
+    .nameDefault = BeforeFirstDot,
+    .takesNameAtOnce = false,
+    .internalName = NamedAfterFile,
+    .asksAbout = CanOpenForReading,
+    .warnsOfChangeOnDisk = false,
+    .write = WriteTable,
+    .fileNameAfter = [](const Document& document) { return document.contents.internalName; },
 };
 
 // The file F6 is about to overwrite is the COM file seen last, and it is no
@@ -168,99 +223,88 @@ const SaveRules& RulesOf(SaveTarget target) {
 
 }  // namespace
 
-void LoadTableCommand(ConfiguratorState& state, Console& console) {
-  if (!AskSaveChanges(state, console, Message::LoadTableCancelled)) return;
+DialogEnd LoadTableCommand(ConfiguratorState& state, Console& console) {
+  const DialogEnd asked = AskSaveChanges(state, console, Message::LoadTableCancelled);
+  if (asked != DialogEnd::Entered) return asked;
 
   std::string name;
+  Listing listing = Listing::NoWildcard;
   do {
-    const std::string answer = InputLine(console, state.console, Text(Message::TableNamePrompt),
-                                         kNameWidth, BeforeFirstDot(state.document.fileName));
-    if (answer.empty()) {
-      Show(state, console, Message::LoadTableCancelled);
-      return;
-    }
-    name = WithDefaultExtension(answer, ".TBL", ExtensionRule::WhenNoDot);
-  } while (ListMatchingFiles(console, state.console, name, state.codePage));
+    const LineInput answer = AskLine(state, console, Text(Message::TableNamePrompt), kNameWidth,
+                                     BeforeFirstDot(state.document.fileName));
+    if (!answer.Entered()) return Stop(state, console, answer.end, Message::LoadTableCancelled);
+    name = WithDefaultExtension(answer.text, ".TBL", ExtensionRule::WhenNoDot);
+    listing = ListMatchingFiles(console, state.console, name, state.codePage);
+    if (listing == Listing::Broken) return DialogEnd::Broken;
+  } while (listing == Listing::Listed);
 
-  // Each bad line gets its message and the read goes on with the next one.
+  // Each bad line gets its message and the read goes on with the next one;
+  // a break at a message stops the read, and the table read so far is not
+  // taken: what the run keeps is the table as it was.
+  bool broken = false;
   const ProblemHandler handler = [&](TableFileProblem problem, std::string_view excerpt) {
-    Show(state, console, Text(problem, name, excerpt));
-    return ProblemAnswer::GoOn;
+    broken = Show(state, console, Text(problem, name, excerpt)) == DialogEnd::Broken;
+    return broken ? ProblemAnswer::Stop : ProblemAnswer::GoOn;
   };
   TableFileRead read = ReadTableFile(HostFileName(state.codePage, name, state.document.givenName),
                                      state.document.image.descriptionLength, handler);
+  if (broken) return DialogEnd::Broken;
   if (!read.contents) {
-    Show(state, console, Text(read.problem, name, read.excerpt));
-    return;
+    const DialogEnd shown = Show(state, console, Text(read.problem, name, read.excerpt));
+    return shown == DialogEnd::Broken ? shown : DialogEnd::Cancelled;
   }
-  // A break during the messages of bad lines ends the run: the table read
-  // is not taken, so that what is kept is the table as it was.
-  if (console.Broken()) return;
 
   NameAs(state.document, BeforeFirstDot(name));
   state.document.contents.description = std::move(read.contents->description);
   state.document.contents.table = read.contents->table;
   RedrawAll(state);
   state.document.tableChanged = false;
+  return DialogEnd::Entered;
 }
 
-void SaveComCommand(ConfiguratorState& state, Console& console) {
-  SaveDocument(state, console, SaveTarget::ComImage);
+DialogEnd SaveComCommand(ConfiguratorState& state, Console& console) {
+  return SaveDocument(state, console, SaveTarget::ComImage);
 }
 
-void SaveTableCommand(ConfiguratorState& state, Console& console) {
-  SaveDocument(state, console, SaveTarget::TableFile);
+DialogEnd SaveTableCommand(ConfiguratorState& state, Console& console) {
+  return SaveDocument(state, console, SaveTarget::TableFile);
 }
 
-bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target) {
+DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target) {
   const SaveRules& rules = RulesOf(target);
   Document& document = state.document;
-  if (!AskDescription(state, console)) {
-    Show(state, console, rules.cancelled);
-    return false;
-  }
-  const std::string answer = InputLine(console, state.console, Text(rules.namePrompt), kNameWidth,
-                                       rules.nameDefault(document.fileName));
-  if (answer.empty()) {
-    Show(state, console, rules.cancelled);
-    return false;
-  }
-  const std::string name = WithDefaultExtension(answer, rules.extension, ExtensionRule::WhenNoDot);
+  const DialogEnd described = AskDescription(state, console);
+  if (described != DialogEnd::Entered) return Stop(state, console, described, rules.cancelled);
+  const LineInput answer = AskLine(state, console, Text(rules.namePrompt), kNameWidth,
+                                   rules.nameDefault(document.fileName));
+  if (!answer.Entered()) return Stop(state, console, answer.end, rules.cancelled);
+  const std::string name =
+      WithDefaultExtension(answer.text, rules.extension, ExtensionRule::WhenNoDot);
   if (rules.takesNameAtOnce) document.fileName = name;
-  NameAfterFile(document, name);
-
   const std::string hostName = HostFileName(state.codePage, name, document.givenName);
-  // The square in a name stands for a letter the code page lacks; an
-  // image's internal name takes '_' for it, as vornship writes it.
-  if (target == SaveTarget::ComImage && name.find(kNameStandIn) != std::string::npos)
-    NameAfterFile(document, LocaleNameToCodePage(state.codePage, hostName, '_'));
+  document.contents.internalName = rules.internalName(state.codePage, name, hostName);
   if (rules.asksAbout(hostName)) {
-    if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName))
-      Show(state, console, Text(Message::ChangedOnDisk, name));
-    if (!AskOverwrite(state, console, name)) {
-      Show(state, console, rules.cancelled);
-      return false;
-    }
+    if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName) &&
+        Show(state, console, Text(Message::ChangedOnDisk, name)) == DialogEnd::Broken)
+      return DialogEnd::Broken;
+    const DialogEnd overwrite = AskOverwrite(state, console, name);
+    if (overwrite != DialogEnd::Entered) return Stop(state, console, overwrite, rules.cancelled);
   }
 
   const SaveResult result = rules.write(document, hostName, name);
-  if (!result.written) {
-    Show(state, console, result.text);
-    if (result.cannotOpen) return false;
-  }
   // A failed write left the old file as it was, so the changes are still in
   // no file: they stay marked, and quitting asks again.
-  if (result.written) {
+  const bool written = result.outcome == SaveOutcome::Written;
+  if (written) {
     document.tableChanged = false;
     if (rules.warnsOfChangeOnDisk) document.imageFile = LookAtFile(ResolveExistingName(hostName));
+  } else if (Show(state, console, result.text) == DialogEnd::Broken) {
+    return DialogEnd::Broken;
   }
+  if (result.outcome == SaveOutcome::CannotOpen) return DialogEnd::Cancelled;
   document.fileName = rules.fileNameAfter(document);
   RedrawAll(state);
-  return result.written;
-}
-
-void NameAfterFile(Document& document, std::string_view fileName) {
-  document.contents.internalName = InternalNameFromPath(fileName);
+  return written ? DialogEnd::Entered : DialogEnd::Cancelled;
 }
 
 void NameAs(Document& document, std::string name) {
@@ -268,27 +312,27 @@ void NameAs(Document& document, std::string name) {
   document.fileName = std::move(name);
 }
 
-bool AskSaveChanges(ConfiguratorState& state, Console& console, Message cancelled) {
-  if (!state.document.tableChanged) return true;
-  switch (AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT")) {
-    case 'N':
-      return true;
+DialogEnd AskSaveChanges(ConfiguratorState& state, Console& console, Message cancelled) {
+  if (!state.document.tableChanged) return DialogEnd::Entered;
+  const OneKey answer = AskOneKey(state, console, Text(Message::SaveChangesQuestion), " ", "CNT");
+  // Esc, Ctrl-C, F3, Enter: as Esc everywhere else, the operation is
+  // cancelled, and the changes stay.
+  if (answer.end != DialogEnd::Entered) return Stop(state, console, answer.end, cancelled);
+  switch (answer.key) {
     case 'C':
       return SaveDocument(state, console, SaveTarget::ComImage);
     case 'T':
       return SaveDocument(state, console, SaveTarget::TableFile);
-    default:
-      // Esc, Ctrl-C, F3, Enter: as Esc everywhere else, the operation is
-      // cancelled, and the changes stay.
-      Show(state, console, cancelled);
-      return false;
+    default:  // N
+      return DialogEnd::Entered;
   }
 }
 
-bool AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name) {
-  const std::uint8_t code =
+DialogEnd AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name) {
+  const OneKey answer =
       AskOneKey(state, console, Text(Message::OverwriteQuestion, name), "N", "01JNY");
-  return code == '1' || code == 'J' || code == 'Y';
+  if (answer.end != DialogEnd::Entered) return answer.end;
+  return IsOneOf(answer.key, "1JY") ? DialogEnd::Entered : DialogEnd::Cancelled;
 }
 
 }  // namespace vorn

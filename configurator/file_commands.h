@@ -5,34 +5,34 @@
 
 #include <string_view>
 
+#include "configurator/dialogs.h"
 #include "configurator/messages.h"
 #include "configurator/state.h"
 #include "console/console.h"
 
 namespace vorn {
 
-void SaveComCommand(ConfiguratorState& state, Console& console);
-void LoadTableCommand(ConfiguratorState& state, Console& console);
-void SaveTableCommand(ConfiguratorState& state, Console& console);
+// Each ends Entered when it did its work, Cancelled when it stopped at the
+// user's answer or at a failure it reported, Broken at the break.
+DialogEnd SaveComCommand(ConfiguratorState& state, Console& console);
+DialogEnd LoadTableCommand(ConfiguratorState& state, Console& console);
+DialogEnd SaveTableCommand(ConfiguratorState& state, Console& console);
 
 // The one save behind F6 and F8: the description, the name, the overwrite
-// question, the write. true when the file was written.
+// question, the write. Entered when the file was written.
 enum class SaveTarget { ComImage, TableFile };
-bool SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target);
+DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget target);
 
-// The internal name a document gets from a file name. A save names the image
-// after the file written, as a DOS program names itself: no drive, no
-// folders, no extension, eight characters (InternalNameFromPath).
-void NameAfterFile(Document& document, std::string_view fileName);
 // A table loaded from a file, or cleared, takes name both as its file name
 // (the next prompt's default) and as its internal name, as it stands.
 void NameAs(Document& document, std::string name);
-// Asks whether to save unsaved changes first. true when the command that
+// Asks whether to save unsaved changes first. Entered when the command that
 // asked may go on: no changes, N, or the save chosen (C, T) was written;
-// false when it was cancelled (its message cancelled shown) or the save
-// chosen was cancelled or failed.
-bool AskSaveChanges(ConfiguratorState& state, Console& console, configurator::Message cancelled);
-// true to go ahead, false to cancel.
-bool AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name);
+// Cancelled when it was cancelled (its message cancelled shown) or the save
+// chosen was cancelled or failed; Broken at the break.
+DialogEnd AskSaveChanges(ConfiguratorState& state, Console& console,
+                         configurator::Message cancelled);
+// Entered to go ahead, Cancelled to cancel, or Broken.
+DialogEnd AskOverwrite(ConfiguratorState& state, Console& console, std::string_view name);
 
 }  // namespace vorn

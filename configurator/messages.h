@@ -32,6 +32,10 @@ enum class Message {
   // An end without the question, with unsaved changes.
   UnsavedWritten,     // %1: where the table went
   UnsavedNotWritten,  // %1: the last place tried, %2: why it failed
+  // A terminal too small for the screen.
+  TooSmallNotice,  // %1: the terminal's size, %2: the smallest, each as COLSxROWS
+  TooSmallKeeps,   // %1: the file a quit there keeps the changes in
+  TooSmallEnd,
   // The dialogs.
   PausePrompt,
   NoFilesMatching,  // %1: the pattern
@@ -61,6 +65,9 @@ enum class Message {
   NoConverter,      // %1: the code page chosen
   // The end of every run.
   Banner,  // line by line, each ended by "\n"
+  // Not a message: the number of them, so that a loop over every message
+  // takes in one appended here.
+  End,
 };
 
 // A text is named by one of the configurator's own messages or by a result

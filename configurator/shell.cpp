@@ -37,33 +37,87 @@ constexpr int kLayoutRows = 25;
 // it ends the command loop.
 struct Command {
   std::uint8_t key;
-  void (*run)(ConfiguratorState&, Console&);
+  DialogEnd (*run)(ConfiguratorState&, Console&);
 };
 constexpr Command kCommands[] = {
-    {keys::kF1, [](ConfiguratorState& s, Console& c) { ClearTable(s, c, true); }},
-    {keys::kF2, [](ConfiguratorState& s, Console& c) { ClearTable(s, c, false); }},
-    {keys::kF4, [](ConfiguratorState&, Console& c) { Beep(c); }},
+    {keys::kF1, [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, ClearTo::Zero); }},
+    {keys::kF2,
+     [](ConfiguratorState& s, Console& c) { return ClearTable(s, c, ClearTo::Identity); }},
+    {keys::kF4,
+     [](ConfiguratorState&, Console& c) {
+       Beep(c);
+       return DialogEnd::Entered;
+     }},
     {keys::kF5, LoadComCommand},
     {keys::kF6, SaveComCommand},
     {keys::kF7, LoadTableCommand},
     {keys::kF8, SaveTableCommand},
     {keys::kF9, InvertibilityReport},
-    {keys::kF10, [](ConfiguratorState& s, Console&) { InvertCommand(s); }},
+    {keys::kF10,
+     [](ConfiguratorState& s, Console&) {
+       InvertCommand(s);
+       return DialogEnd::Entered;
+     }},
 };
 
-void RunCommand(ConfiguratorState& state, Console& console, std::uint8_t key) {
+DialogEnd RunCommand(ConfiguratorState& state, Console& console, std::uint8_t key) {
   for (const Command& command : kCommands) {
-    if (command.key == key) {
-      command.run(state, console);
-      return;
-    }
+    if (command.key == key) return command.run(state, console);
   }
+  return DialogEnd::Entered;
 }
 
 void TakeScreenSize(ConfiguratorState& state, Console& console) {
   const Screen& screen = console.screen();
   state.console.screenCols = static_cast<std::uint8_t>(std::min(screen.Cols(), kLayoutCols));
   state.console.screenRows = static_cast<std::uint8_t>(std::min(screen.Rows(), kLayoutRows));
+}
+
+std::string Size(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
+
+// A quit at the notice ends the run as the break does, and the changes not
+// yet saved are kept: the notice names the file they go to.
+std::string TooSmallNotice(const Document& document, int cols, int rows, int neededCols,
+                           int neededRows) {
+  std::string notice =
+      Text(Message::TooSmallNotice, Size(cols, rows), Size(neededCols, neededRows));
+  if (document.tableChanged) {
+    const std::string keeps = UnsavedWorkName(document.imageFile.hostName, HomeDirectory());
+    if (!keeps.empty()) notice += Text(Message::TooSmallKeeps, keeps);
+  }
+  return notice + Text(Message::TooSmallEnd);
+}
+
+// Loads until a file is loaded (Entered), or the user cancels with no file
+// name known (Cancelled), or the break comes.
+DialogEnd FirstLoad(ConfiguratorState& state, Console& console) {
+  Document& document = state.document;
+  do {
+    if (LoadComCommand(state, console) == DialogEnd::Broken) return DialogEnd::Broken;
+    if (document.fileName.empty()) return DialogEnd::Cancelled;
+    // A failed first load asks next time, with an empty default.
+    if (!document.fileLoaded) document.fileName.clear();
+  } while (!document.fileLoaded);
+  return DialogEnd::Entered;
+}
+
+// The grid editor and the command of each function key, until F3 and its
+// question let the run end, or the break comes. A break ends the dialog it
+// comes in, every command around it, and the run.
+EditorExitCode CommandLoop(ConfiguratorState& state, Console& console) {
+  for (;;) {
+    const KeyValue key = EditGrid(state, console);
+    if (key.kind == KeyValue::Kind::Break) return kExitBreak;
+    DialogEnd end = DialogEnd::Entered;
+    if (key.IsExtended(keys::kF3)) {
+      // The quit goes on unless the question was cancelled.
+      end = AskSaveChanges(state, console, Message::QuitCancelled);
+      if (end == DialogEnd::Entered) return kExitQuit;
+    } else {
+      end = RunCommand(state, console, key.code);
+    }
+    if (end == DialogEnd::Broken) return kExitBreak;
+  }
 }
 
 void ClearWholeScreen(const ConfiguratorState& state, Console& console) {
@@ -91,54 +145,44 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
   document.fileName = ShownFileName(state.codePage, document.givenName);
   document.fileLoaded = false;
   document.tableChanged = false;
-
-  // A break ends every dialog as Esc does, and the run as soon as the
-  // command it came in gives back control.
-  do {
-    LoadComCommand(state, console);
-    if (console.Broken()) return kExitBreak;
-    if (document.fileName.empty()) return kExitCancelled;
-    // A failed first load asks next time, with an empty default.
-    if (!document.fileLoaded) document.fileName.clear();
-  } while (!document.fileLoaded);
-
-  // The too-small notice names the file that a quit there keeps the changes in.
-  console.SetQuitKeeps([&document] {
-    return document.tableChanged ? UnsavedWorkName(document.imageFile.hostName, HomeDirectory())
-                                 : std::string();
+  console.SetTooSmallNotice([&document](int cols, int rows, int neededCols, int neededRows) {
+    return TooSmallNotice(document, cols, rows, neededCols, neededRows);
   });
-  for (;;) {
-    const KeyValue key = EditGrid(state, console);
-    if (key.kind == KeyValue::Kind::Break) break;
-    if (key.IsExtended(keys::kF3)) {
-      if (AskSaveChanges(state, console, Message::QuitCancelled)) break;
-      if (console.Broken()) break;
-      continue;
-    }
-    RunCommand(state, console, key.code);
-    if (console.Broken()) break;
-  }
-  console.SetQuitKeeps(nullptr);
-  return console.Broken() ? kExitBreak : kExitQuit;
+  const DialogEnd loaded = FirstLoad(state, console);
+  const EditorExitCode code = loaded == DialogEnd::Entered  ? CommandLoop(state, console)
+                              : loaded == DialogEnd::Broken ? kExitBreak
+                                                            : kExitCancelled;
+  console.SetTooSmallNotice(nullptr);
+  return code;
 }
 
-void LoadComCommand(ConfiguratorState& state, Console& console) {
-  if (!AskSaveChanges(state, console, Message::LoadComCancelled)) return;
+DialogEnd LoadComCommand(ConfiguratorState& state, Console& console) {
+  const DialogEnd asked = AskSaveChanges(state, console, Message::LoadComCancelled);
+  if (asked != DialogEnd::Entered) return asked;
   bool ask = state.document.fileLoaded;
   std::string name;
+  Listing listing = Listing::NoWildcard;
   do {
     name = state.document.fileName;
-    if (ask || name.empty())
-      name = InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
+    if (ask || name.empty()) {
+      const LineInput answer =
+          InputLine(console, state.console, Text(Message::ComNamePrompt), 80, name);
+      if (answer.end == DialogEnd::Broken) return answer.end;
+      name = answer.text;
+    }
     if (state.document.fileName.empty())
       state.document.fileName = name;  // as typed, before an extension
     if (name.empty()) {
-      ShowMessage(console, state.console, Text(Message::LoadComCancelled));
-      return;
+      return ShowMessage(console, state.console, Text(Message::LoadComCancelled)) ==
+                     DialogEnd::Broken
+                 ? DialogEnd::Broken
+                 : DialogEnd::Cancelled;
     }
     name = WithDefaultExtension(name, ".COM", ExtensionRule::WhenNoDot);
     ask = true;
-  } while (ListMatchingFiles(console, state.console, name, state.codePage));
+    listing = ListMatchingFiles(console, state.console, name, state.codePage);
+    if (listing == Listing::Broken) return DialogEnd::Broken;
+  } while (listing == Listing::Listed);
 
   FilterImage image;
   ImageContents contents;
@@ -146,8 +190,9 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   const std::string hostName = HostFileName(state.codePage, name, state.document.givenName);
   const ImageReadResult result = ReadFilterImage(hostName, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
-    ShowMessage(console, state.console, Text(result, name, signature));
-    return;
+    return ShowMessage(console, state.console, Text(result, name, signature)) == DialogEnd::Broken
+               ? DialogEnd::Broken
+               : DialogEnd::Cancelled;
   }
   state.document.image = std::move(image);
   state.document.contents = std::move(contents);
@@ -156,6 +201,7 @@ void LoadComCommand(ConfiguratorState& state, Console& console) {
   state.document.fileName = name;
   state.document.imageFile = LookAtFile(ResolveExistingName(hostName));
   RedrawAll(state);
+  return DialogEnd::Entered;
 }
 
 std::string EditorBanner() { return Text(Message::Banner); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/dialogs.h"
 #include "configurator/state.h"
 #include "console/console.h"
 
@@ -31,8 +32,8 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
 // cannot be asked; its Screen starts with the usual underline shape.
 void ReadCursorShape(ConfiguratorState& state, Console& console);
 
-// Loads a COM file, at start-up and on F5.
-void LoadComCommand(ConfiguratorState& state, Console& console);
+// Loads a COM file, at start-up and on F5: Entered when it was loaded.
+DialogEnd LoadComCommand(ConfiguratorState& state, Console& console);
 
 // The banner, line by line, each ended by a line break: what every end of a
 // run leaves on the normal screen.

@@ -53,7 +53,7 @@ struct View {
   std::int16_t cursorPos = 3;  // grid position 1..1023, never a multiple of 4
   std::uint8_t cursorRow = 1;  // 1 character, 2 hex, 3 decimal row
   std::int16_t firstPos = 1;   // 4f + 1 for first shown entry f
-  bool redraw = true;  // the whole screen is drawn anew, header row included, and the view reset
+  bool redraw = true;          // the whole screen is drawn anew, header row included
 };
 
 struct ConfiguratorState {
@@ -65,7 +65,13 @@ struct ConfiguratorState {
   CodePage codePage = CodePage437();
 };
 
-// A command that changes the header row, or the whole table, asks for this.
-inline void RedrawAll(ConfiguratorState& state) { state.view.redraw = true; }
+// What a command that changes the header row, or the whole table, asks
+// for: the whole screen drawn anew, with the page at entry 0 and the cursor
+// on its character cell.
+inline void RedrawAll(ConfiguratorState& state) { state.view = View{}; }
+
+// The whole screen drawn anew, the cursor and the page where they are: after
+// something that covered the grid.
+inline void RedrawScreen(ConfiguratorState& state) { state.view.redraw = true; }
 
 }  // namespace vorn

@@ -19,14 +19,17 @@ using configurator::Message;
 using configurator::Text;
 
 // The report's rows: counted line breaks pause after every seventh row, so
-// that each page shows seven rows not yet seen.
+// that each page shows seven rows not yet seen. After a break at a pause it
+// writes nothing more, and the report ends.
 class ReportWriter {
  public:
   ReportWriter(ConfiguratorState& state, Console& console) : state_(state), console_(console) {}
 
   Screen& screen() { return console_.screen(); }
 
-  void Write(std::string_view text) { screen().Write(text); }
+  void Write(std::string_view text) {
+    if (!broken_) screen().Write(text);
+  }
   // An entry as the report shows it: " x" and two hex digits.
   static constexpr std::size_t kEntryWidth = 4;
   void WriteEntry(std::uint8_t value) {
@@ -36,6 +39,7 @@ class ReportWriter {
   // Breaks the row first when the cursor has passed the room for one more
   // entry, and starts the new row with indent blanks.
   void WriteEntryWrapped(std::uint8_t value, std::size_t indent) {
+    if (broken_) return;
     if (screen().WhereX() > kLastEntryStart) {
       LineBreak();
       Write(std::string(indent, ' '));
@@ -43,13 +47,21 @@ class ReportWriter {
     WriteEntry(value);
   }
   void LineBreak() {
+    if (broken_) return;
     screen().NewLine();
     if (++rows_ == kRowsPerPage) {
-      PauseForKey(console_, state_.console);
+      Pause();
       rows_ = 0;
     }
   }
-  void EndRowUncounted() { screen().NewLine(); }
+  void EndRowUncounted() {
+    if (!broken_) screen().NewLine();
+  }
+  // The last pause: Broken when the break came at it or at an earlier one.
+  DialogEnd Pause() {
+    if (!broken_ && PauseForKey(console_, state_.console) == DialogEnd::Broken) broken_ = true;
+    return broken_ ? DialogEnd::Broken : DialogEnd::Entered;
+  }
 
  private:
   static constexpr int kLastEntryStart = 66;
@@ -58,6 +70,7 @@ class ReportWriter {
   ConfiguratorState& state_;
   Console& console_;
   int rows_ = 0;  // rows written since the last pause
+  bool broken_ = false;
 };
 
 // A row continued after its break lines its entries up with the first row's:
@@ -70,10 +83,11 @@ std::size_t NoImageIndent() { return Text(Message::NoImagesHead).size(); }
 
 }  // namespace
 
-void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
-  if (!AskSaveChanges(state, console, Message::ClearCancelled)) return;
+DialogEnd ClearTable(ConfiguratorState& state, Console& console, ClearTo toZero) {
+  const DialogEnd asked = AskSaveChanges(state, console, Message::ClearCancelled);
+  if (asked != DialogEnd::Entered) return asked;
   Document& document = state.document;
-  if (toZero) {
+  if (toZero == ClearTo::Zero) {
     document.contents.table.fill(0);
     NameAs(document, Text(Message::ZeroTableName));
     document.contents.description = Text(Message::ZeroTableDescription);
@@ -83,6 +97,7 @@ void ClearTable(ConfiguratorState& state, Console& console, bool toZero) {
     document.contents.description = Text(Message::IdentityTableDescription);
   }
   RedrawAll(state);
+  return DialogEnd::Entered;
 }
 
 void InvertCommand(ConfiguratorState& state) {
@@ -90,7 +105,7 @@ void InvertCommand(ConfiguratorState& state) {
   state.document.tableChanged = true;
 }
 
-void InvertibilityReport(ConfiguratorState& state, Console& console) {
+DialogEnd InvertibilityReport(ConfiguratorState& state, Console& console) {
   DrawWorkBox(console, state.console);
   ReportWriter report(state, console);
   const std::size_t multiImageIndent = MultiImageIndent();
@@ -138,8 +153,9 @@ void InvertibilityReport(ConfiguratorState& state, Console& console) {
     report.Write(Text(Message::TableInvertible));
     report.EndRowUncounted();
   }
-  PauseForKey(console, state.console);
+  const DialogEnd end = report.Pause();
   CloseWorkBox(console, state.console);
+  return end;
 }
 
 }  // namespace vorn

@@ -3,13 +3,21 @@
 // invertibility report (F9), and inversion (F10).
 #pragma once
 
+#include <cstdint>
+
+#include "configurator/dialogs.h"
 #include "configurator/state.h"
 #include "console/console.h"
 
 namespace vorn {
 
-void ClearTable(ConfiguratorState& state, Console& console, bool toZero);
+// Each ends Entered when done, Cancelled or Broken at the unsaved-change
+// question (ClearTable) or Broken at a pause of the report.
+// What the clear commands leave: every entry 0 (F1), or the identity (F2).
+enum class ClearTo : std::uint8_t { Zero, Identity };
+
+DialogEnd ClearTable(ConfiguratorState& state, Console& console, ClearTo toZero);
 void InvertCommand(ConfiguratorState& state);
-void InvertibilityReport(ConfiguratorState& state, Console& console);
+DialogEnd InvertibilityReport(ConfiguratorState& state, Console& console);
 
 }  // namespace vorn

@@ -105,6 +105,20 @@ bool OffPage(const View& view) {
   return view.cursorPos < view.firstPos || view.cursorPos > view.firstPos + kPageSpan;
 }
 
+// The page moved only as far as needed to hold the cursor: its entry becomes
+// the first shown when it lies before the page, the last when after it.
+void PageToCursor(View& view) {
+  const int e = Entry(view.cursorPos);
+  if (view.cursorPos < view.firstPos) {
+    view.firstPos = static_cast<std::int16_t>(4 * e + 1);
+  } else if (view.cursorPos > view.firstPos + kPageSpan) {
+    view.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
+  }
+}
+
+// The first cell of each cursor row within an entry's positions.
+constexpr std::array<int, 4> kFirstCellOfRow = {0, 3, 2, 1};
+
 // Editing the value under the cursor; false when the key is refused.
 bool EditCharacter(std::uint8_t& value, std::uint8_t key, int) {
   value = key;
@@ -342,12 +356,7 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
 void DrawGridPage(ConfiguratorState& state, Console& console) {
   SetCursorShape(console, HiddenCursorShape);
   View& view = state.view;
-  const int e = Entry(view.cursorPos);
-  if (view.cursorPos < view.firstPos) {
-    view.firstPos = static_cast<std::int16_t>(4 * e + 1);
-  } else if (view.cursorPos > view.firstPos + kPageSpan) {
-    view.firstPos = static_cast<std::int16_t>(4 * (e - (kEntriesShown - 1)) + 1);
-  }
+  PageToCursor(view);
   const int first = (view.firstPos - 1) / 4;
   for (int s = 0; s < kEntriesShown; ++s) {
     const int i = first + s;
@@ -362,7 +371,6 @@ void DrawGridPage(ConfiguratorState& state, Console& console) {
 KeyValue EditGrid(ConfiguratorState& state, Console& console) {
   View& view = state.view;
   if (view.redraw) {
-    view = View{};
     view.redraw = false;
     DrawMainScreen(state, console);
   }
@@ -390,6 +398,17 @@ KeyValue EditGrid(ConfiguratorState& state, Console& console) {
       }
     }
   }
+}
+
+std::uint8_t CursorEntry(const View& view) {
+  return static_cast<std::uint8_t>(Entry(view.cursorPos));
+}
+
+void MoveCursorToEntry(View& view, std::uint8_t entry) {
+  if (view.cursorRow < kCharacterRow || view.cursorRow > kDecimalRow)
+    view.cursorRow = kCharacterRow;
+  view.cursorPos = static_cast<std::int16_t>(4 * entry + kFirstCellOfRow[view.cursorRow]);
+  PageToCursor(view);
 }
 
 }  // namespace vorn

@@ -22,7 +22,15 @@ void DrawEntry(Console& console, std::uint8_t value, std::uint8_t columnOffset, 
 void DrawGridPage(ConfiguratorState& state, Console& console);
 
 // Runs until F1..F10 or the break, and gives that key. A redraw asked for
-// first draws the whole screen with the view reset to the first entry.
+// first draws the whole screen.
 KeyValue EditGrid(ConfiguratorState& state, Console& console);
+
+// The entry the cursor is on.
+std::uint8_t CursorEntry(const View& view);
+
+// Puts the cursor on entry's first cell of the row it is in (the character
+// cell, the high hex digit, the hundreds digit), the page moving as little as
+// needed to show it.
+void MoveCursorToEntry(View& view, std::uint8_t entry);
 
 }  // namespace vorn

@@ -80,11 +80,20 @@ class Console {
   // A tone of the given frequency for the given time.
   virtual void Sound(int frequencyHz, int milliseconds) = 0;
 
-  // What a quit at the too-small notice keeps: asked each time the notice is
-  // drawn, the name of the file the changes go to, or empty for nothing to
-  // keep. The program knows; the console only says it.
-  void SetQuitKeeps(std::function<std::string()> keeps) { quitKeeps_ = std::move(keeps); }
-  std::string QuitKeeps() const { return quitKeeps_ ? quitKeeps_() : std::string(); }
+  // The words of the notice that a terminal too small for the program shows
+  // in place of its screen, asked each time the notice is drawn, from the
+  // terminal's size and the smallest size the program takes. The program
+  // knows what a quit there does and says it; the console only shows the
+  // text. Without one: a plain notice of the sizes and the quit key.
+  using TooSmallNotice =
+      std::function<std::string(int cols, int rows, int neededCols, int neededRows)>;
+  void SetTooSmallNotice(TooSmallNotice notice) { tooSmallNotice_ = std::move(notice); }
+  std::string TooSmallText(int cols, int rows, int neededCols, int neededRows) const {
+    if (tooSmallNotice_) return tooSmallNotice_(cols, rows, neededCols, neededRows);
+    return "Terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; " +
+           std::to_string(neededCols) + "x" + std::to_string(neededRows) +
+           " needed. Resize, or press Ctrl-C to quit.";
+  }
 
  protected:
   // What each console does for ReadKey and KeyWaiting before the break.
@@ -93,7 +102,7 @@ class Console {
 
  private:
   bool broken_ = false;
-  std::function<std::string()> quitKeeps_;
+  TooSmallNotice tooSmallNotice_;
 };
 
 }  // namespace vorn

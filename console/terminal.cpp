@@ -200,7 +200,6 @@ TerminalConsole::TerminalConsole(int cols, int rows, bool utf8, void* handle,
                                  const TerminalSettings& settings)
     : screen_(cols, rows),
       glyphs_(settings.glyphs != nullptr ? *settings.glyphs : Cp437Glyphs()),
-      program_(settings.program),
       parser_(glyphs_),
       utf8_(utf8),
       handle_(handle) {
@@ -324,7 +323,7 @@ void TerminalConsole::ShowNotice() {
   erase();
   Invalidate();
   const std::vector<std::string> notice =
-      WrapWords(TerminalTooSmallNotice(program_, COLS, LINES, QuitKeeps()), COLS);
+      WrapWords(TooSmallText(COLS, LINES, kSmallestTerminalCols, kSmallestTerminalRows), COLS);
   for (std::size_t i = 0; i < notice.size() && static_cast<int>(i) < LINES; ++i)
     mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), COLS);
   refresh();

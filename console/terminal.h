@@ -25,23 +25,10 @@ namespace vorn {
 
 // The smallest terminal the program's screen is laid out on (the rows of the
 // text screen but its last, the footer). While the terminal is smaller, it
-// shows only the notice of TerminalTooSmallNotice, and Ctrl-C or F3 end the
-// program as Ctrl-Break does.
+// shows only the program's notice (Console::SetTooSmallNotice), and Ctrl-C
+// or F3 end the program as Ctrl-Break does.
 inline constexpr int kSmallestTerminalCols = 80;
 inline constexpr int kSmallestTerminalRows = 24;
-
-// "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit."
-// With keeps, the file a quit keeps the changes in: "... Resize, or press
-// Ctrl-C to quit and keep the changes in GERMAN.COM.save."
-inline std::string TerminalTooSmallNotice(std::string_view program, int cols, int rows,
-                                          std::string_view keeps = {}) {
-  std::string notice = "Terminal is " + std::to_string(cols) + "x" + std::to_string(rows) + "; " +
-                       std::string(program) + " needs " + std::to_string(kSmallestTerminalCols) +
-                       "x" + std::to_string(kSmallestTerminalRows) +
-                       ". Resize, or press Ctrl-C to quit";
-  if (!keeps.empty()) notice += " and keep the changes in " + std::string(keeps);
-  return notice + ".";
-}
 
 struct TerminalSettings {
   // Clicks and the wheel are reported where the terminal can (the terminal's
@@ -50,7 +37,6 @@ struct TerminalSettings {
   // What each code shows, and the codes of typed characters; null: code page
   // 437. Copied at Open.
   const GlyphTable* glyphs = nullptr;
-  std::string program = "vornedit";  // named in the too-small notice
 };
 
 class TerminalConsole : public Console {
@@ -110,7 +96,6 @@ class TerminalConsole : public Console {
 
   Screen screen_;
   GlyphTable glyphs_;
-  std::string program_;
   // How each code is shown: the glyph's code point, or (a terminal without
   // UTF-8, a glyph that is not one column wide) the curses character of its
   // stand-in; the second half for frame cells, in code page 437.

@@ -18,6 +18,9 @@ enum class Message {
   Banner,   // line by line, each ended by "\n"
   Help,     // --help: line by line, each ended by "\n"
   Version,  // --version, ended by "\n"
+  // Not a message: the number of them, so that a loop over every message
+  // takes in one appended here.
+  End,
 };
 
 // A text is named by one of the tool's own messages or by a result value of

@@ -2,8 +2,8 @@
 // Bytes that a terminal would take as commands (ESC, BEL, DEL and the other
 // control codes), coming from a file or a file name, reach the screen as
 // cells of their code page 437 glyphs: in a message, the description, the
-// internal name and a listed name, each cell holds the byte, and every cell
-// is drawn as a printable character, never as the control code itself.
+// internal name and a listed name, each cell holds the byte, the terminal is
+// given a printable character for it, and none acts as a command.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,17 +42,31 @@ class ControlBytes : public ::testing::Test {
   SnapshotConsole console_;
 };
 
-// Every cell of every screen the run showed is drawn as a printable glyph.
-void ExpectOnlyGlyphs(const SnapshotConsole& console) {
+bool IsControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }
+
+// The control bytes of the file reached cells (so there is something to
+// check): each one in some screen the run showed. The terminal is given the
+// glyph of every cell's code, never a control character; and no byte was
+// written as a command to the screen (a BEL written as text rings the bell).
+void ExpectOnlyGlyphs(SnapshotConsole& console, std::string_view controls) {
+  const GlyphTable& glyphs = Cp437Glyphs();
+  std::string reached;
   for (std::size_t shot = 0; shot < console.shots.size(); ++shot) {
     for (const std::string& row : console.shots[shot].rows) {
       for (const char cell : row) {
-        const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(cell));
-        EXPECT_TRUE(glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0))
-            << "shot " << shot << " cell " << int{static_cast<unsigned char>(cell)};
+        const auto code = static_cast<std::uint8_t>(cell);
+        EXPECT_FALSE(IsControl(GlyphOf(glyphs, code))) << "shot " << shot << " cell " << int{code};
+        if (controls.find(cell) != std::string_view::npos &&
+            reached.find(cell) == std::string::npos)
+          reached += cell;
       }
     }
   }
+  for (const char control : controls) {
+    EXPECT_NE(reached.find(control), std::string::npos)
+        << "byte " << int{static_cast<unsigned char>(control)} << " is in no cell";
+  }
+  EXPECT_EQ(console.screen().TakeBells(), 0) << "a byte acted as the bell";
 }
 
 TEST_F(ControlBytes, TheDescriptionAndTheInternalNameAreCellsOfGlyphs) {
@@ -70,7 +84,7 @@ TEST_F(ControlBytes, TheDescriptionAndTheInternalNameAreCellsOfGlyphs) {
   EXPECT_EQ(Cp437ToUnicode(0x1B), U'\u2190');
   EXPECT_EQ(Cp437ToUnicode(0x07), U'\u2022');
   EXPECT_EQ(Cp437ToUnicode(0x7F), U'\u2302');
-  ExpectOnlyGlyphs(console_);
+  ExpectOnlyGlyphs(console_, "\x1b\x07\x01\x7f");
 }
 
 TEST_F(ControlBytes, TheSignatureInAMessageIsCellsOfGlyphs) {
@@ -82,7 +96,7 @@ TEST_F(ControlBytes, TheSignatureInAMessageIsCellsOfGlyphs) {
   ASSERT_FALSE(console_.shots.empty());
   EXPECT_EQ(console_.shots[0].Row(12),
             testing::PadTo("\xB3 Unknown programme version \x1b[31m\x7f \xB3", 80));
-  ExpectOnlyGlyphs(console_);
+  ExpectOnlyGlyphs(console_, "\x1b\x7f");
 }
 
 // A listed name never puts a control byte on the terminal: each of its
@@ -101,7 +115,7 @@ TEST_F(ControlBytes, ListedNamesPutNoControlByteOnTheTerminal) {
   }
   ASSERT_NE(listing, nullptr);
   EXPECT_NE(listing->Row(12).find(odd), std::string::npos) << "the name is listed as its glyphs";
-  ExpectOnlyGlyphs(console_);
+  ExpectOnlyGlyphs(console_, "\x01\x1b\x07");
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ namespace vorn {
 namespace {
 
 using testing::Click;
+using testing::Entered;
 using testing::K;
+using testing::kBroken;
+using testing::kCancelled;
 using testing::Key;
 using testing::M;
 using testing::PadTo;
@@ -80,7 +83,7 @@ TEST(ShowMessage, DiscardsKeysTypedAheadAndTheScanCodeOfTheDismissingKey) {
   EXPECT_EQ(console.shots.size(), 1u) << "typed-ahead keys must not dismiss the message";
   EXPECT_FALSE(console.KeyWaiting());
   // The next dialog sees the next keystroke, not the leftover 'M'.
-  EXPECT_EQ(InputLine(console, Settings(), "Continue?", 1, "N"), "z");
+  EXPECT_EQ(InputLine(console, Settings(), "Continue?", 1, "N"), Entered("z"));
 }
 
 // Texts that just fit, and texts whose bytes are control codes on the console:
@@ -213,7 +216,8 @@ TEST(ShowMessage, TextBeyondTheBandIsShownPageByPageAndNeverCut) {
 TEST(InputLine, NameOfComFilePromptGets57CellsAndEndsInColumn79) {
   SnapshotConsole console;
   console.Type("ab").Press(keys::kEnter);
-  EXPECT_EQ(InputLine(console, Settings(), "Name of COM file:", 80, "GERMAN.COM"), "abRMAN.COM");
+  EXPECT_EQ(InputLine(console, Settings(), "Name of COM file:", 80, "GERMAN.COM"),
+            Entered("abRMAN.COM"));
 
   ASSERT_EQ(console.shots.size(), 3u);
   const testing::Snapshot& first = console.shots[0];
@@ -251,7 +255,7 @@ TEST(InputLine, PromptTooLongForOneRowIsWrappedAndTheOneKeyQuestionStillWorks) {
   ASSERT_GT(prompt.size(), 73u);
   SnapshotConsole console;
   console.Press('y');
-  EXPECT_EQ(InputLine(console, Settings(), prompt, 1, "N"), "y");
+  EXPECT_EQ(InputLine(console, Settings(), prompt, 1, "N"), Entered("y"));
 
   ASSERT_EQ(console.shots.size(), 1u);
   const testing::Snapshot& shot = console.shots[0];
@@ -297,7 +301,7 @@ TEST(InputLine, APromptOf74CharactersIsTheFirstThatWraps) {
     SCOPED_TRACE(c.length);
     SnapshotConsole console;
     console.Press('y');
-    EXPECT_EQ(InputLine(console, Settings(), text(c.length), 1, "N"), "y");
+    EXPECT_EQ(InputLine(console, Settings(), text(c.length), 1, "N"), Entered("y"));
     const testing::Snapshot& shot = console.shots.at(0);
     EXPECT_EQ(shot.Row(c.top).substr(0, 1), kTL);
     if (c.top > 11) {
@@ -323,7 +327,7 @@ TEST(InputLine, PromptBeyondTheBandIsShownPageByPageBeforeTheField) {
   SnapshotConsole console;
   console.Press(' ');
   console.Press('y');
-  EXPECT_EQ(InputLine(console, Settings(), prompt, 1, "N"), "y");
+  EXPECT_EQ(InputLine(console, Settings(), prompt, 1, "N"), Entered("y"));
 
   ASSERT_GE(console.shots.size(), 2u);
   const testing::Snapshot& field = console.shots.back();
@@ -354,7 +358,7 @@ struct InputCase {
   int width;
   const char* defaultValue;
   std::vector<Key> keys;  // the whole script: the input must end by its last key
-  std::string expected;
+  LineInput expected;
 };
 
 TEST(InputLine, Keys) {
@@ -364,72 +368,86 @@ TEST(InputLine, Keys) {
             end = X(keys::kEnd);
   const Key ins = X(keys::kIns), del = X(keys::kDel), ctrlEnd = X(keys::kCtrlEnd),
             ctrlHome = X(keys::kCtrlHome);
-  const Key f3 = X(keys::kF3);
+  const Key f3 = X(keys::kF3), brk = testing::BreakKey();
   const std::vector<InputCase> cases = {
-      {"default longer than the field is cut", 5, "abcdefgh", {enter}, "abcde"},
-      {"padding blanks do not come back", 10, "ab", {enter}, "ab"},
+      {"default longer than the field is cut", 5, "abcdefgh", {enter}, Entered("abcde")},
+      {"padding blanks do not come back", 10, "ab", {enter}, Entered("ab")},
       {"enter mid-text gives the whole text, leading blanks kept",
        20,
        "  hello world  ",
        {home, right, right, right, enter},
-       "  hello world"},
-      {"typing overwrites", 10, "abcdef", T("XY") + std::vector<Key>{enter}, "XYcdef"},
-      {"esc after typing", 20, "keep", T("abc") + std::vector<Key>{esc}, ""},
-      {"ctrl-c after typing", 20, "keep", T("abc") + std::vector<Key>{ctrlC}, ""},
-      {"f3 after typing", 20, "keep", T("abc") + std::vector<Key>{f3}, ""},
-      {"width 8: seven characters end the input", 8, "", T("abcdefg"), "abcdefg"},
-      {"width 2: the last cell keeps the default", 2, "NO", T("y"), "yO"},
-      {"width 1, default N: enter", 1, "N", {enter}, "N"},
-      {"width 1, default N: y", 1, "N", {K('y')}, "y"},
-      {"width 1, default N: left", 1, "N", {left}, "N"},
-      {"width 1, default N: another extended key", 1, "N", {X(keys::kF1)}, "N"},
-      {"width 1, default N: del blanks the last cell", 1, "N", {del}, ""},
-      {"width 1, default N: ctrl-end", 1, "N", {ctrlEnd}, ""},
-      {"width 1, default N: ctrl-home", 1, "N", {ctrlHome}, ""},
-      {"width 1, default N: esc", 1, "N", {esc}, ""},
-      {"width 1, default blank: enter gives empty", 1, " ", {enter}, ""},
-      {"0xFF is ignored", 5, "", {K('a'), K(0xFF), enter}, "a"},
-      {"0xFE is accepted", 5, "", {K('a'), K(0xFE), enter}, "a\xFE"},
-      {"control codes are ignored", 5, "", {K(1), K(keys::kTab), K(26), K('a'), enter}, "a"},
+       Entered("  hello world")},
+      {"typing overwrites", 10, "abcdef", T("XY") + std::vector<Key>{enter}, Entered("XYcdef")},
+      {"esc after typing", 20, "keep", T("abc") + std::vector<Key>{esc}, kCancelled},
+      {"ctrl-c after typing", 20, "keep", T("abc") + std::vector<Key>{ctrlC}, kCancelled},
+      {"f3 after typing", 20, "keep", T("abc") + std::vector<Key>{f3}, kCancelled},
+      {"width 8: seven characters end the input", 8, "", T("abcdefg"), Entered("abcdefg")},
+      {"width 2: the last cell keeps the default", 2, "NO", T("y"), Entered("yO")},
+      {"width 1, default N: enter", 1, "N", {enter}, Entered("N")},
+      {"width 1, default N: y", 1, "N", {K('y')}, Entered("y")},
+      {"width 1, default N: left", 1, "N", {left}, Entered("N")},
+      {"width 1, default N: another extended key", 1, "N", {X(keys::kF1)}, Entered("N")},
+      {"width 1, default N: del blanks the last cell", 1, "N", {del}, Entered("")},
+      {"width 1, default N: ctrl-end", 1, "N", {ctrlEnd}, Entered("")},
+      {"width 1, default N: ctrl-home", 1, "N", {ctrlHome}, Entered("")},
+      {"width 1, default N: esc", 1, "N", {esc}, kCancelled},
+      {"the break after typing", 20, "keep", T("abc") + std::vector<Key>{brk}, kBroken},
+      {"width 1, default N: the break", 1, "N", {brk}, kBroken},
+      {"width 1, default blank: enter gives empty", 1, " ", {enter}, Entered("")},
+      {"0xFF is ignored", 5, "", {K('a'), K(0xFF), enter}, Entered("a")},
+      {"0xFE is accepted", 5, "", {K('a'), K(0xFE), enter}, Entered("a\xFE")},
+      {"control codes are ignored",
+       5,
+       "",
+       {K(1), K(keys::kTab), K(26), K('a'), enter},
+       Entered("a")},
       {"other extended keys are ignored",
        5,
        "ab",
        {X(keys::kF1), X(keys::kPgDn), K('z'), enter},
-       "zb"},
-      {"backspace at cell 1 does nothing", 10, "abc", {bs, enter}, "abc"},
-      {"backspace pulls the rest left", 10, "abcd", {home, right, right, bs, enter}, "acd"},
-      {"backspace at the end of the text", 10, "abcd", {end, bs, enter}, "abc"},
-      {"left at cell 1 stays", 10, "ab", {left, K('X'), enter}, "Xb"},
+       Entered("zb")},
+      {"backspace at cell 1 does nothing", 10, "abc", {bs, enter}, Entered("abc")},
+      {"backspace pulls the rest left",
+       10,
+       "abcd",
+       {home, right, right, bs, enter},
+       Entered("acd")},
+      {"backspace at the end of the text", 10, "abcd", {end, bs, enter}, Entered("abc")},
+      {"left at cell 1 stays", 10, "ab", {left, K('X'), enter}, Entered("Xb")},
       {"del pulls the rest left, pos stays",
        10,
        "abcdef",
        {home, right, del, K('Z'), enter},
-       "aZdef"},
-      {"insert shifts right", 6, "abcd", {ins, K('X'), enter}, "Xabcd"},
-      {"insert loses the last cell's character", 4, "abcd", {ins, K('X'), enter}, "Xabc"},
+       Entered("aZdef")},
+      {"insert shifts right", 6, "abcd", {ins, K('X'), enter}, Entered("Xabcd")},
+      {"insert loses the last cell's character", 4, "abcd", {ins, K('X'), enter}, Entered("Xabc")},
       {"insert pushes a typed character onto the last cell",
        3,
        "",
        {ins, K('a'), left, K('b'), left, K('c'), enter},
-       "cba"},
-      {"ins twice is overwrite again", 6, "abcd", {ins, ins, K('X'), enter}, "Xbcd"},
-      {"end lands after the last non-blank", 10, "ab", {end, K('c'), enter}, "abc"},
-      {"end on a blank field lands on cell 1", 10, "", {end, K('z'), enter}, "z"},
-      {"end onto the last cell ends the input", 5, "abcd", {end}, "abcd"},
-      {"right onto the last cell ends the input", 3, "ab", {right, right}, "ab"},
-      {"ctrl-end blanks from the cursor", 10, "abcdef", {right, right, ctrlEnd, enter}, "ab"},
+       Entered("cba")},
+      {"ins twice is overwrite again", 6, "abcd", {ins, ins, K('X'), enter}, Entered("Xbcd")},
+      {"end lands after the last non-blank", 10, "ab", {end, K('c'), enter}, Entered("abc")},
+      {"end on a blank field lands on cell 1", 10, "", {end, K('z'), enter}, Entered("z")},
+      {"end onto the last cell ends the input", 5, "abcd", {end}, Entered("abcd")},
+      {"right onto the last cell ends the input", 3, "ab", {right, right}, Entered("ab")},
+      {"ctrl-end blanks from the cursor",
+       10,
+       "abcdef",
+       {right, right, ctrlEnd, enter},
+       Entered("ab")},
       {"ctrl-home removes up to and with the cursor cell",
        10,
        "abcdef",
        {right, right, ctrlHome, K('X'), enter},
-       "Xef"},
-      {"home goes to cell 1", 10, "abc", {end, home, K('Z'), enter}, "Zbc"},
+       Entered("Xef")},
+      {"home goes to cell 1", 10, "abc", {end, home, K('Z'), enter}, Entered("Zbc")},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
     SnapshotConsole console;
     testing::Script(console, c.keys);
-    std::string result;
+    LineInput result;
     ASSERT_NO_THROW(result = InputLine(console, Settings(),
                                        "Name:", static_cast<std::uint8_t>(c.width), c.defaultValue))
         << "the input did not end by the script's last key";
@@ -446,7 +464,7 @@ TEST(InputLine, EditedCellsAreShownAsTheyChange) {
       .PressExtended(keys::kHome)
       .PressExtended(keys::kCtrlHome);
   console.Press(keys::kEnter);
-  EXPECT_EQ(InputLine(console, Settings(), "Name:", 8, "abc"), "abc");
+  EXPECT_EQ(InputLine(console, Settings(), "Name:", 8, "abc"), Entered("abc"));
   // Field cell 1 is at column P + 4 = 9.
   ASSERT_EQ(console.shots.size(), 5u);
   EXPECT_EQ(console.shots[0].Cells(15, 9, 16), "abc     ");
@@ -472,7 +490,7 @@ TEST(InputLine, InsSwitchesToTheBlockCursorAndBackAndEachCallStartsInOverwrite) 
   // Left in insert mode last time; the next call overwrites.
   console.shots.clear();
   console.Press('X').Press(keys::kEnter);
-  EXPECT_EQ(InputLine(console, Settings(), "Name:", 10, "abc"), "Xbc");
+  EXPECT_EQ(InputLine(console, Settings(), "Name:", 10, "abc"), Entered("Xbc"));
   EXPECT_EQ(console.shots[0].cursorShape, kStartShape);
 }
 
@@ -547,7 +565,7 @@ TEST(ListMatchingFiles, NoWildcardReturnsFalseAndDrawsNothing) {
   for (int row = 1; row <= 25; ++row) before.push_back(console.Row(row));
   for (const char* name : {"GERMAN.COM", "GERMAN", "dir/NAME.COM"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(ListMatchingFiles(console, Settings(), name));
+    EXPECT_EQ(ListMatchingFiles(console, Settings(), name), Listing::NoWildcard);
     for (int row = 1; row <= 25; ++row)
       EXPECT_EQ(console.Row(row), before[static_cast<std::size_t>(row - 1)]);
   }
@@ -558,7 +576,7 @@ TEST(ListMatchingFiles, NothingMatchedShowsTheLineWithThePatternInQuotes) {
   const std::string pattern = dir / "*.COM";
   SnapshotConsole console;
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, Settings(), pattern));
+  EXPECT_EQ(ListMatchingFiles(console, Settings(), pattern), Listing::Listed);
   ASSERT_EQ(console.shots.size(), 1u);
   const testing::Snapshot& shot = console.shots[0];
   const std::string line = "No files matching \"" + pattern + "\"";
@@ -578,7 +596,7 @@ TEST(ListMatchingFiles, NamesLineUpOnTheirDots) {
   std::filesystem::create_directory(dir / "SUBDIR.COM");  // directories are not listed
   SnapshotConsole console;
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir / "*"));
+  EXPECT_EQ(ListMatchingFiles(console, Settings(), dir / "*"), Listing::Listed);
   ASSERT_EQ(console.shots.size(), 1u);
   const std::string expected = std::string(8, ' ') + "A.B" + "   " +         // p 2, n 3
                                std::string(1, ' ') + "LONGNAME.TXT" + " " +  // p 9, n 12
@@ -597,7 +615,7 @@ TEST(ListMatchingFiles, DirectoryPartInAnotherCase) {
   testing::WriteFile(dir / "sub/ALPHA.COM", {1});
   SnapshotConsole console;
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir / "SUB/*.COM"));
+  EXPECT_EQ(ListMatchingFiles(console, Settings(), dir / "SUB/*.COM"), Listing::Listed);
   ASSERT_EQ(console.shots.size(), 1u);
   EXPECT_EQ(console.shots[0].Cells(12, 4, 17), "    ALPHA.COM ");
 }
@@ -629,7 +647,8 @@ TEST(ListMatchingFiles, PausesAfterEverySevenRowsAndAfterAPartRow) {
     for (int i = 0; i < c.files; ++i) testing::WriteFile(dir / ListedName(i), {1});
     SnapshotConsole console;
     for (int i = 0; i < c.pauses; ++i) console.Press(' ');
-    ASSERT_NO_THROW(EXPECT_TRUE(ListMatchingFiles(console, Settings(), dir / "f*.com")))
+    ASSERT_NO_THROW(
+        EXPECT_EQ(ListMatchingFiles(console, Settings(), dir / "f*.com"), Listing::Listed))
         << "paused more often than expected";
     EXPECT_EQ(console.KeystrokesLeft(), 0u) << "paused less often than expected";
     for (const testing::Snapshot& shot : console.shots)
@@ -681,13 +700,13 @@ TEST(Dialogs, AMouseEventWhileADialogWaitsIsDropped) {
        }},
       {"the one-key question",
        {K('y')},
-       [](Console& c) { return InputLine(c, Settings(), "Overwrite it? (Y/N)", 1, "N"); }},
+       [](Console& c) { return InputLine(c, Settings(), "Overwrite it? (Y/N)", 1, "N").text; }},
       {"the one-key question answered with an extended key",
        {X(keys::kLeft)},
-       [](Console& c) { return InputLine(c, Settings(), "Overwrite it? (Y/N)", 1, "N"); }},
+       [](Console& c) { return InputLine(c, Settings(), "Overwrite it? (Y/N)", 1, "N").text; }},
       {"a name typed into the field",
        {X(keys::kEnd), K('D'), X(keys::kHome), K('X'), K(keys::kEnter)},
-       [](Console& c) { return InputLine(c, Settings(), "Name of COM file:", 80, "ABC"); }},
+       [](Console& c) { return InputLine(c, Settings(), "Name of COM file:", 80, "ABC").text; }},
       {"the pause in the work box",
        {K(' '), K('z')},
        [](Console& c) {
@@ -698,7 +717,8 @@ TEST(Dialogs, AMouseEventWhileADialogWaitsIsDropped) {
       {"the file listing's pause",
        {K(' ')},
        [&dir](Console& c) {
-         return std::string(ListMatchingFiles(c, Settings(), dir / "*.XYZ") ? "listed" : "");
+         return std::string(
+             ListMatchingFiles(c, Settings(), dir / "*.XYZ") == Listing::Listed ? "listed" : "");
        }},
       {"the invertibility report's pauses", T("          "),
        [](Console& c) {

@@ -204,83 +204,131 @@ const std::string kOldBytes = "old file, not an image";
 
 // --- F6 --------------------------------------------------------------------
 
+// F6 and F8 along each path of the save: what they ask and say, what they
+// leave in the record, and the file. The two differ in their prompts and
+// files, and in the names they take; each row runs for both.
+struct SaveFlow {
+  const char* name;
+  DialogEnd (*command)(ConfiguratorState&, Console&);
+  const char* file;
+  std::string nameShown;  // the name prompt with its default
+  std::string cancelled;  // the message of a cancel
+  // What the record holds after a declined overwrite, and after the file
+  // was written, from what it held before.
+  std::function<void(Doc&)> declined;
+  std::function<void(Doc&)> written;
+};
+
+std::vector<std::string> Then(std::vector<std::string> shown, const std::string& more) {
+  shown.push_back(more);
+  return shown;
+}
+
 struct SaveCase {
   const char* name;
   bool targetExists;  // the target holds kOldBytes before
   std::vector<Key> keys;
-  std::vector<std::string> shown;
-  std::function<void(Doc&)> change;  // from the record before
+  std::function<std::vector<std::string>(const SaveFlow&)> shown;
+  std::function<void(Doc&, const SaveFlow&)> change;  // from the record before
   bool written;
+  DialogEnd end;
 };
 
-TEST_F(FileCommands, SaveComEndsAsItsPathSays) {
+TEST_F(FileCommands, SavesEndAsTheirPathSays) {
   const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
-  const std::string nameShown = Input(kComPrompt, "SOURCE.COM", kComField);
   const std::string newDescription = PadTo("New", kL);
-  const auto written = [&](Doc& d) {
-    d.fileName = "";
-    d.internalName = "OUT     ";
-    d.tableChanged = false;
-    d.redraw = true;
-  };
-  const std::vector<SaveCase> cases = {
-      {"Esc at the description",
-       false,
-       kEsc + kDismiss,
-       {descShown, Message(kComCancelled)},
-       [](Doc&) {},
-       false},
-      {"Esc at the name keeps the new description",
-       false,
-       Answer("New") + kEsc + kDismiss,
-       {descShown, nameShown, Message(kComCancelled)},
-       [&](Doc& d) { d.description = newDescription; },
-       false},
-      {"overwrite declined with Enter",
-       true,
-       kEnter + Answer("OUT") + kEnter + kDismiss,
-       {descShown, nameShown, AskOverwriteShown("OUT.COM"), Message(kComCancelled)},
+  const SaveFlow targets[] = {
+      {"F6", SaveComCommand, "OUT.COM", Input(kComPrompt, "SOURCE.COM", kComField),
+       Message(kComCancelled),
        [](Doc& d) {
          d.fileName = "OUT.COM";
          d.internalName = "OUT     ";
        },
-       false},
-      {"new file written without a question",
-       false,
-       Answer("New") + Answer("OUT"),
-       {descShown, nameShown},
-       [&](Doc& d) {
-         written(d);
+       [](Doc& d) {
+         d.fileName = "";
+         d.internalName = "OUT     ";
+         d.tableChanged = false;
+         d.redraw = true;
+       }},
+      {"F8", SaveTableCommand, "OUT.TBL", Input(kTablePrompt, "SOURCE", kTableField),
+       Message(kTableCancelled), [](Doc& d) { d.internalName = "OUT     "; },
+       [](Doc& d) {
+         d.internalName = "OUT     ";
+         d.fileName = "OUT     ";
+         d.tableChanged = false;
+         d.redraw = true;
+       }},
+  };
+  const auto asked = [&](const SaveFlow& t) {
+    return std::vector<std::string>{descShown, t.nameShown, AskOverwriteShown(t.file)};
+  };
+  const auto nothing = [](Doc&, const SaveFlow&) {};
+  const std::vector<SaveCase> cases = {
+      {"Esc at the description", false, kEsc + kDismiss,
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.cancelled};
+       },
+       nothing, false, DialogEnd::Cancelled},
+      {"Esc at the name keeps the new description", false, Answer("New") + kEsc + kDismiss,
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.nameShown, t.cancelled};
+       },
+       [&](Doc& d, const SaveFlow&) { d.description = newDescription; }, false,
+       DialogEnd::Cancelled},
+      {"the break at the name: no message", false, kEnter + std::vector<Key>{testing::BreakKey()},
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.nameShown};
+       },
+       nothing, false, DialogEnd::Broken},
+      {"overwrite declined with Enter", true, kEnter + Answer("OUT") + kEnter + kDismiss,
+       [&](const SaveFlow& t) { return Then(asked(t), t.cancelled); },
+       [](Doc& d, const SaveFlow& t) { t.declined(d); }, false, DialogEnd::Cancelled},
+      {"overwrite declined with n", true,
+       kEnter + Answer("OUT") + std::vector<Key>{K('n')} + kDismiss,
+       [&](const SaveFlow& t) { return Then(asked(t), t.cancelled); },
+       [](Doc& d, const SaveFlow& t) { t.declined(d); }, false, DialogEnd::Cancelled},
+      {"the break at the overwrite question: nothing written", true,
+       kEnter + Answer("OUT") + std::vector<Key>{testing::BreakKey()}, asked,
+       [](Doc& d, const SaveFlow& t) { t.declined(d); }, false, DialogEnd::Broken},
+      {"new file written without a question", false, Answer("New") + Answer("OUT"),
+       [&](const SaveFlow& t) {
+         return std::vector<std::string>{descShown, t.nameShown};
+       },
+       [&](Doc& d, const SaveFlow& t) {
+         t.written(d);
          d.description = newDescription;
        },
-       true},
-      {"overwrite accepted with y",
-       true,
-       kEnter + Answer("OUT") + std::vector<Key>{K('y')},
-       {descShown, nameShown, AskOverwriteShown("OUT.COM")},
-       written,
-       true},
+       true, DialogEnd::Entered},
+      {"overwrite accepted with y", true, kEnter + Answer("OUT") + std::vector<Key>{K('y')}, asked,
+       [](Doc& d, const SaveFlow& t) { t.written(d); }, true, DialogEnd::Entered},
+      {"overwrite accepted with J", true, kEnter + Answer("OUT") + std::vector<Key>{K('J')}, asked,
+       [](Doc& d, const SaveFlow& t) { t.written(d); }, true, DialogEnd::Entered},
   };
-  for (const SaveCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    if (c.targetExists) WriteText("OUT.COM", kOldBytes);
-    Doc expected = TakeDoc(state);
-    c.change(expected);
-    if (c.written) expected.imageBytes = ExpectedImage(expected.description, "OUT     ");
-    Keys(c.keys);
+  for (const SaveFlow& t : targets) {
+    for (const SaveCase& c : cases) {
+      SCOPED_TRACE(std::string(t.name) + ": " + c.name);
+      Reset();
+      if (c.targetExists) WriteText(t.file, kOldBytes);
+      Doc expected = TakeDoc(state);
+      c.change(expected, t);
+      const bool toCom = t.command == SaveComCommand;
+      if (c.written && toCom) expected.imageBytes = ExpectedImage(expected.description, "OUT     ");
+      Keys(c.keys);
 
-    SaveComCommand(state, console);
+      EXPECT_EQ(t.command(state, console), c.end);
 
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(console.KeystrokesLeft(), 0u);
-    ExpectDoc(TakeDoc(state), expected);
-    if (c.written) {
-      EXPECT_EQ(ReadWhole("OUT.COM"), AsText(expected.imageBytes));
-    } else {
-      EXPECT_EQ(fs::exists("OUT.COM"), c.targetExists);
-      if (c.targetExists) {
-        EXPECT_EQ(ReadWhole("OUT.COM"), kOldBytes);
+      EXPECT_EQ(Shown(), c.shown(t));
+      EXPECT_EQ(console.KeystrokesLeft(), 0u);
+      ExpectDoc(TakeDoc(state), expected);
+      if (c.written) {
+        EXPECT_EQ(ReadWhole(t.file),
+                  toCom ? AsText(expected.imageBytes)
+                        : ExpectedTableFile(state.document.contents.table, expected.description));
+      } else {
+        EXPECT_EQ(fs::exists(t.file), c.targetExists);
+        if (c.targetExists) {
+          EXPECT_EQ(ReadWhole(t.file), kOldBytes);
+        }
       }
     }
   }
@@ -418,76 +466,6 @@ TEST_F(FileCommands, DescriptionReachesTheFileWithExactlyTheImageLength) {
 
 // --- F8 --------------------------------------------------------------------
 
-TEST_F(FileCommands, SaveTableEndsAsItsPathSays) {
-  const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
-  const std::string nameShown = Input(kTablePrompt, "SOURCE", kTableField);
-  const std::string newDescription = PadTo("New", kL);
-  const auto written = [](Doc& d) {
-    d.internalName = "OUT     ";
-    d.fileName = "OUT     ";
-    d.tableChanged = false;
-    d.redraw = true;
-  };
-  const std::vector<SaveCase> cases = {
-      {"Esc at the description",
-       false,
-       kEsc + kDismiss,
-       {descShown, Message(kTableCancelled)},
-       [](Doc&) {},
-       false},
-      {"Esc at the name keeps the new description",
-       false,
-       Answer("New") + kEsc + kDismiss,
-       {descShown, nameShown, Message(kTableCancelled)},
-       [&](Doc& d) { d.description = newDescription; },
-       false},
-      {"overwrite declined with n",
-       true,
-       kEnter + Answer("OUT") + std::vector<Key>{K('n')} + kDismiss,
-       {descShown, nameShown, AskOverwriteShown("OUT.TBL"), Message(kTableCancelled)},
-       [](Doc& d) { d.internalName = "OUT     "; },
-       false},
-      {"new file written without a question",
-       false,
-       Answer("New") + Answer("OUT"),
-       {descShown, nameShown},
-       [&](Doc& d) {
-         written(d);
-         d.description = newDescription;
-       },
-       true},
-      {"overwrite accepted with J",
-       true,
-       kEnter + Answer("OUT") + std::vector<Key>{K('J')},
-       {descShown, nameShown, AskOverwriteShown("OUT.TBL")},
-       written,
-       true},
-  };
-  for (const SaveCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    if (c.targetExists) WriteText("OUT.TBL", kOldBytes);
-    Doc expected = TakeDoc(state);
-    c.change(expected);
-    Keys(c.keys);
-
-    SaveTableCommand(state, console);
-
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(console.KeystrokesLeft(), 0u);
-    ExpectDoc(TakeDoc(state), expected);
-    if (c.written) {
-      EXPECT_EQ(ReadWhole("OUT.TBL"),
-                ExpectedTableFile(state.document.contents.table, expected.description));
-    } else {
-      EXPECT_EQ(fs::exists("OUT.TBL"), c.targetExists);
-      if (c.targetExists) {
-        EXPECT_EQ(ReadWhole("OUT.TBL"), kOldBytes);
-      }
-    }
-  }
-}
-
 TEST_F(FileCommands, SaveTableToADirectoryCannotOpen) {
   fs::create_directory("ADIR.TBL");
   Keys(kEnter + Answer("ADIR") + kDismiss);
@@ -521,7 +499,7 @@ TEST_F(FileCommands, SaveTableThenSaveComUnderTheSameBaseName) {
 TEST_F(FileCommands, NamePromptsOfferTheCurrentName) {
   struct Case {
     const char* fileName;  // in the record
-    void (*command)(ConfiguratorState&, Console&);
+    DialogEnd (*command)(ConfiguratorState&, Console&);
     std::string prompt;
     std::size_t width;
     const char* shown;  // the default as the field shows it
@@ -776,34 +754,40 @@ TEST_F(FileCommands, OverwriteAnswers) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
-    bool goAhead;
+    DialogEnd end;  // Entered: go ahead
     std::size_t asks;
   };
+  constexpr DialogEnd kGo = DialogEnd::Entered, kStop = DialogEnd::Cancelled;
   const std::vector<Case> cases = {
-      {"Enter", kEnter, false, 1},
-      {"Y", {K('Y')}, true, 1},
-      {"y", {K('y')}, true, 1},
-      {"J", {K('J')}, true, 1},
-      {"j", {K('j')}, true, 1},
-      {"1", {K('1')}, true, 1},
-      {"N", {K('N')}, false, 1},
-      {"n", {K('n')}, false, 1},
-      {"0", {K('0')}, false, 1},
-      {"Esc", kEsc, false, 1},
-      {"Ctrl-C", {K(keys::kCtrlC)}, false, 1},
-      {"F3", {X(keys::kF3)}, false, 1},
-      {"Del blanks the field", {X(keys::kDel)}, false, 1},
-      {"Left keeps the default", {X(keys::kLeft)}, false, 1},
-      {"a blank is the empty answer", {K(' ')}, false, 1},
-      {"another letter asks again, then y", {K('x'), K('y')}, true, 2},
-      {"a digit asks again, then Enter", {K('2'), K('q'), K(keys::kEnter)}, false, 3},
+      {"the break", {testing::BreakKey()}, DialogEnd::Broken, 1},
+      {"another letter, then the break: no second question after it",
+       {K('x'), testing::BreakKey()},
+       DialogEnd::Broken,
+       2},
+      {"Enter", kEnter, kStop, 1},
+      {"Y", {K('Y')}, kGo, 1},
+      {"y", {K('y')}, kGo, 1},
+      {"J", {K('J')}, kGo, 1},
+      {"j", {K('j')}, kGo, 1},
+      {"1", {K('1')}, kGo, 1},
+      {"N", {K('N')}, kStop, 1},
+      {"n", {K('n')}, kStop, 1},
+      {"0", {K('0')}, kStop, 1},
+      {"Esc", kEsc, kStop, 1},
+      {"Ctrl-C", {K(keys::kCtrlC)}, kStop, 1},
+      {"F3", {X(keys::kF3)}, kStop, 1},
+      {"Del blanks the field", {X(keys::kDel)}, kStop, 1},
+      {"Left keeps the default", {X(keys::kLeft)}, kStop, 1},
+      {"a blank is the empty answer", {K(' ')}, kStop, 1},
+      {"another letter asks again, then y", {K('x'), K('y')}, kGo, 2},
+      {"a digit asks again, then Enter", {K('2'), K('q'), K(keys::kEnter)}, kStop, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
     Keys(c.keys);
 
-    EXPECT_EQ(AskOverwrite(state, console, "OUT.COM"), c.goAhead);
+    EXPECT_EQ(AskOverwrite(state, console, "OUT.COM"), c.end);
 
     EXPECT_EQ(Shown(), std::vector<std::string>(c.asks, AskOverwriteShown("OUT.COM")));
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
@@ -820,59 +804,72 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     std::vector<Key> keys;
     std::vector<std::string> shown;
     const char* savedFile;  // nullptr: nothing saved
-    bool goesOn;            // the command that asked may go on
+    DialogEnd end;          // Entered: the command that asked may go on
   };
   const std::string descShown = Input(kDescriptionPrompt, kSourceDescription, kL);
   const std::string cancelled = Message("Quit cancelled");
+  constexpr DialogEnd kGo = DialogEnd::Entered, kStop = DialogEnd::Cancelled;
   const std::vector<Case> cases = {
-      {"no changes: nothing asked", false, {}, {}, nullptr, true},
-      {"Enter cancels", true, kEnter + kDismiss, {kChangedShown, cancelled}, nullptr, false},
-      {"Esc cancels", true, kEsc + kDismiss, {kChangedShown, cancelled}, nullptr, false},
+      {"the break: no message, nothing saved",
+       true,
+       {testing::BreakKey()},
+       {kChangedShown},
+       nullptr,
+       DialogEnd::Broken},
+      {"c, then the break at the description",
+       true,
+       {K('c'), testing::BreakKey()},
+       {kChangedShown, descShown},
+       nullptr,
+       DialogEnd::Broken},
+      {"no changes: nothing asked", false, {}, {}, nullptr, kGo},
+      {"Enter cancels", true, kEnter + kDismiss, {kChangedShown, cancelled}, nullptr, kStop},
+      {"Esc cancels", true, kEsc + kDismiss, {kChangedShown, cancelled}, nullptr, kStop},
       {"Ctrl-C cancels",
        true,
        std::vector<Key>{K(keys::kCtrlC)} + kDismiss,
        {kChangedShown, cancelled},
        nullptr,
-       false},
+       kStop},
       {"F3 cancels",
        true,
        std::vector<Key>{X(keys::kF3)} + kDismiss,
        {kChangedShown, cancelled},
        nullptr,
-       false},
-      {"n saves nothing and goes on", true, {K('n')}, {kChangedShown}, nullptr, true},
-      {"N saves nothing and goes on", true, {K('N')}, {kChangedShown}, nullptr, true},
+       kStop},
+      {"n saves nothing and goes on", true, {K('n')}, {kChangedShown}, nullptr, kGo},
+      {"N saves nothing and goes on", true, {K('N')}, {kChangedShown}, nullptr, kGo},
       {"another letter asks again",
        true,
        {K('y'), K('N')},
        {kChangedShown, kChangedShown},
        nullptr,
-       true},
+       kGo},
       {"c saves to a COM file",
        true,
        std::vector<Key>{K('c')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kComPrompt, "SOURCE.COM", kComField)},
        "OUT.COM",
-       true},
+       kGo},
       {"T saves to a table file",
        true,
        std::vector<Key>{K('T')} + kEnter + Answer("OUT"),
        {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField)},
        "OUT.TBL",
-       true},
+       kGo},
       {"c, then Esc at the description, stops the command",
        true,
        std::vector<Key>{K('c')} + kEsc + kDismiss,
        {kChangedShown, descShown, Message(kComCancelled)},
        nullptr,
-       false},
+       kStop},
       {"t, then Esc at the name, stops the command",
        true,
        std::vector<Key>{K('t')} + kEnter + kEsc + kDismiss,
        {kChangedShown, descShown, Input(kTablePrompt, "SOURCE", kTableField),
         Message("Save TABLE operation cancelled")},
        nullptr,
-       false},
+       kStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -880,7 +877,7 @@ TEST_F(FileCommands, UnsavedChangeAnswers) {
     state.document.tableChanged = c.changed;
     Keys(c.keys);
 
-    EXPECT_EQ(AskSaveChanges(state, console, configurator::Message::QuitCancelled), c.goesOn);
+    EXPECT_EQ(AskSaveChanges(state, console, configurator::Message::QuitCancelled), c.end);
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
@@ -960,7 +957,7 @@ std::string Outcome(const SnapshotConsole& console, const ConfiguratorState& sta
 TEST_F(FileCommands, WriteProtectedTargets) {
   struct Case {
     const char* name;
-    void (*command)(ConfiguratorState&, Console&);
+    DialogEnd (*command)(ConfiguratorState&, Console&);
     const char* target;
     std::vector<Key> keys;
     std::vector<std::string> shownAfterName;
@@ -1013,7 +1010,7 @@ TEST_F(FileCommands, WriteProtectedTargets) {
 TEST_F(FileCommands, FailedSaveLeavesTheOldFile) {
   struct Case {
     const char* name;
-    void (*command)(ConfiguratorState&, Console&);
+    DialogEnd (*command)(ConfiguratorState&, Console&);
     const char* target;
     std::string shownName;  // the name prompt as shown
     const char* state;

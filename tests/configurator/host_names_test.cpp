@@ -182,7 +182,8 @@ TEST_F(HostNames, TheListingShowsFoundNamesInTheCodePage) {
     SCOPED_TRACE(c.page);
     console = SnapshotConsole();
     console.Press(' ');
-    EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "*.COM", Page(c.page)));
+    EXPECT_EQ(ListMatchingFiles(console, ConsoleSettings{}, "*.COM", Page(c.page)),
+              Listing::Listed);
     ASSERT_EQ(console.shots.size(), 1u);
     for (const std::string& name : c.shown) EXPECT_TRUE(ShownAnywhere(console, name)) << name;
     EXPECT_FALSE(ShownAnywhere(console, "M\xC3\xBC")) << "no UTF-8 bytes as codes";
@@ -190,7 +191,7 @@ TEST_F(HostNames, TheListingShowsFoundNamesInTheCodePage) {
   // The pattern is typed text too: a code page 437 u diaeresis finds the file.
   console = SnapshotConsole();
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "M\x81*", Page(437)));
+  EXPECT_EQ(ListMatchingFiles(console, ConsoleSettings{}, "M\x81*", Page(437)), Listing::Listed);
   EXPECT_TRUE(ShownAnywhere(console, "M\x81ller.COM"));
 }
 
@@ -293,7 +294,7 @@ TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
 // typed as it is listed (the stand-in for a control code) opens that file.
 TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   console.Press(' ');
-  EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, "*.com", Page(437)));
+  EXPECT_EQ(ListMatchingFiles(console, ConsoleSettings{}, "*.com", Page(437)), Listing::Listed);
   ASSERT_EQ(console.shots.size(), 1u);
   for (const std::string& row : console.shots[0].rows)
     EXPECT_EQ(row.find_first_of("?*"), std::string::npos) << row;
@@ -354,7 +355,7 @@ TEST_F(StandIn, APatternWithTheStandInListsTheFilesThatShowSo) {
     SCOPED_TRACE(c.what);
     console = SnapshotConsole();
     console.Press(' ');
-    EXPECT_TRUE(ListMatchingFiles(console, ConsoleSettings{}, c.pattern, Page(437)));
+    EXPECT_EQ(ListMatchingFiles(console, ConsoleSettings{}, c.pattern, Page(437)), Listing::Listed);
     for (const std::string& text : c.shown) EXPECT_TRUE(ShownAnywhere(console, text)) << text;
     for (const std::string& text : c.absent) EXPECT_FALSE(ShownAnywhere(console, text)) << text;
   }

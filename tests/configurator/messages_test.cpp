@@ -62,7 +62,7 @@ TEST(Messages, NamesAreFilledInOnce) {
 }
 
 TEST(Messages, EveryMessageHasItsText) {
-  for (int m = 0; m <= static_cast<int>(Message::Banner); ++m) {
+  for (int m = 0; m < static_cast<int>(Message::End); ++m) {
     SCOPED_TRACE(m);
     EXPECT_FALSE(Text(static_cast<Message>(m)).empty());
   }

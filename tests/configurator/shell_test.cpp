@@ -7,15 +7,28 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "configurator/table_screen.h"
+#include "configurator/unsaved_work.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "core/code_page.h"
+#include "core/table.h"
+#include "tests/support/editor_banner.h"
 #include "vornedit_test_support.h"
 
 namespace vorn {
@@ -43,6 +56,18 @@ class Shell : public ::testing::Test {
 
   static void WriteImage(const std::string& name, const ImageSpec& spec = ImageSpec()) {
     testing::WriteFile(name, testing::BuildImage(spec));
+  }
+  static std::string ReadWhole(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The names in the test's directory, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // The run, as the program's main would end it.
@@ -401,6 +426,169 @@ TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
   }
 }
 
+// Runs body, and ends the test program with a failure when it has not
+// returned within seconds: a question that asks again after the break would
+// ask for ever.
+int WithinSeconds(int seconds, const std::function<int()>& body) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
+      std::fprintf(stderr, "the run still goes on %d s after the break\n", seconds);
+      std::_Exit(1);
+    }
+  });
+  int result = -1;
+  try {
+    result = body();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  finished.notify_one();
+  watchdog.join();
+  return result;
+}
+
+// A break (a hang-up, SIGTERM: the console gives each as the break) inside
+// every command and every dialog ends the run with 255 whatever the command
+// was doing, leaves the document as it was when the break came, and
+// changes no file: the save of unsaved work then holds exactly that
+// document. A question that asks again on a key it does not take gives up at
+// the break.
+TEST_F(ShellLoaded, ABreakInsideAnyCommandOrDialogEndsWith255AndKeepsTheDocument) {
+  testing::WriteFile("BAD.TBL", testing::Bytes{'T', ' ', '0', ' ', '6', '5', '\r', '\n', 'Q', ' ',
+                                               'b', 'a', 'd', '\r', '\n'});
+  std::filesystem::create_directory("ADIR.COM");
+  std::filesystem::create_directory("ADIR.TBL");
+  const std::vector<std::string> filesBefore = Names();
+  const std::string firstBytes = ReadWhole("FIRST.COM");
+  const std::string badBytes = ReadWhole("BAD.TBL");
+
+  const Key brk = testing::BreakKey(), enter = K(keys::kEnter), clear = X(keys::kCtrlEnd);
+  const Key f1 = X(keys::kF1), f2 = X(keys::kF2), f3 = X(keys::kF3), f5 = X(keys::kF5),
+            f6 = X(keys::kF6), f7 = X(keys::kF7), f8 = X(keys::kF8), f9 = X(keys::kF9),
+            f10 = X(keys::kF10);
+  const auto name = [&](const char* text) {
+    return std::vector<Key>{clear} + T(text) + std::vector<Key>{enter};
+  };
+  // The document kept, from FIRST.COM with entry 0 edited to 'z'.
+  struct Kept {
+    std::string description = PadTo("First table", 20);
+    std::string internalName = "FIRST   ";
+    testing::Table table = testing::IdentityTable();
+  };
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;  // after the edit
+    std::function<void(Kept&)> change = [](Kept&) {};
+  };
+  const std::vector<Case> cases = {
+      {"in the grid", {brk}},
+      {"F1, at the unsaved-change question", {f1, brk}},
+      {"F1, the question asked again, then the break", {f1, K('x'), brk}},
+      {"F2, C, at the description", {f2, K('c'), brk}},
+      {"F1 and N, then F9 at a pause of the report",
+       {f1, K('N'), f9, brk},
+       [](Kept& k) {
+         k.table.fill(0);
+         k.description = PadTo("Maps all to 0", 20);
+         k.internalName = "NULL    ";
+       }},
+      {"F9 at the last pause", {f9, brk}},
+      {"F10, then in the grid", {f10, brk}, [](Kept& k) { InvertTable(k.table); }},
+      {"F5 and N, at the name", {f5, K('N'), brk}},
+      {"F5 and N, at the listing", std::vector<Key>{f5, K('N')} + name("*") + std::vector{brk}},
+      {"F5 and N, at the message of a missing file",
+       std::vector<Key>{f5, K('N')} + name("NONE") + std::vector{brk}},
+      {"F6 at the description", {f6, brk}},
+      {"F6 at the name", {f6, enter, brk}},
+      {"F6 at the overwrite question", {f6, enter, enter, brk}},
+      {"F6, the overwrite question asked again, then the break", {f6, enter, enter, K('x'), brk}},
+      {"F6 at the message of a file it cannot open",
+       std::vector<Key>{f6, enter} + name("ADIR.COM") + std::vector{brk},
+       [](Kept& k) { k.internalName = "ADIR    "; }},
+      {"F7 and N, at the name", {f7, K('N'), brk}},
+      {"F7 and N, at the listing", std::vector<Key>{f7, K('N')} + name("*") + std::vector{brk}},
+      {"F7 and N, at the message of a bad line: the table read is not taken",
+       std::vector<Key>{f7, K('N')} + name("BAD") + std::vector{brk}},
+      {"F7 and N, at the message of a missing file",
+       std::vector<Key>{f7, K('N')} + name("NONE") + std::vector{brk}},
+      {"F8 at the description", {f8, brk}},
+      {"F8 at the overwrite question", std::vector<Key>{f8, enter} + name("BAD") + std::vector{brk},
+       [](Kept& k) { k.internalName = "BAD     "; }},
+      {"F8 at the message of a file it cannot open",
+       std::vector<Key>{f8, enter} + name("ADIR") + std::vector{brk},
+       [](Kept& k) { k.internalName = "ADIR    "; }},
+      {"F3 at the quit question", {f3, brk}},
+      {"F3, the quit question asked again, then the break", {f3, K('y'), K('q'), brk}},
+      {"F3, C, at the name", {f3, K('c'), enter, brk}},
+      {"F3, T, at the overwrite question",
+       std::vector<Key>{f3, K('t'), enter} + name("BAD") + std::vector{brk},
+       [](Kept& k) { k.internalName = "BAD     "; }},
+  };
+  ImageSpec first;
+  first.internalName = "FIRST   ";
+  first.description = PadTo("First table", 20);
+  first.table[1] = 0xAA;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state;
+    SnapshotConsole console;
+    console.Type("z");
+    testing::Script(console, c.keys);
+    Kept kept;
+    kept.table[0] = 'z';
+    kept.table[1] = 0xAA;
+    c.change(kept);
+
+    EXPECT_EQ(WithinSeconds(10, [&] { return int{RunConfigurator(state, console, {"FIRST"})}; }),
+              kExitBreak);
+
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_TRUE(state.document.tableChanged);
+    EXPECT_EQ(Names(), filesBefore) << "no file written";
+    EXPECT_EQ(ReadWhole("FIRST.COM"), firstBytes);
+    EXPECT_EQ(ReadWhole("BAD.TBL"), badBytes);
+    const UnsavedWorkSave save = SaveUnsavedWork(state.document, dir_.path());
+    ASSERT_TRUE(save.written) << save.reason;
+    EXPECT_EQ(save.path, "FIRST.COM.save");
+    const testing::Bytes expected =
+        testing::ExpectedImage(first, kept.description, kept.internalName, kept.table);
+    EXPECT_TRUE(state.document.contents.table == kept.table) << "the table";
+    EXPECT_EQ(PadTo(state.document.contents.description, 20), kept.description);
+    EXPECT_TRUE(ReadWhole(save.path) == std::string(expected.begin(), expected.end()))
+        << "the save holds another document";
+    std::filesystem::remove(save.path);
+  }
+}
+
+// The notice a terminal too small for the screen shows is the editor's, and
+// names the file a quit there keeps the changes in once there are changes;
+// the run takes it back when it ends.
+TEST_F(ShellLoaded, TheTooSmallNoticeNamesTheFileAQuitThereKeeps) {
+  struct NoticeConsole : SnapshotConsole {
+    KeyValue NextKey() override {
+      notices.push_back(TooSmallText(78, 22, 80, 24));
+      return SnapshotConsole::NextKey();
+    }
+    std::vector<std::string> notices;
+  } console;
+  console.Type("z").PressBreak();
+  ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), kExitBreak));
+  const std::string plain =
+      "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit";
+  EXPECT_EQ(console.notices, (std::vector<std::string>{
+                                 plain + ".", plain + " and keep the changes in FIRST.COM.save."}));
+  EXPECT_EQ(console.TooSmallText(78, 22, 80, 24),
+            "Terminal is 78x22; 80x24 needed. Resize, or press Ctrl-C to quit.");
+}
+
 // The mouse through a whole run: a click on a To cell and an edit there, the
 // label of F9 opens the report, a click in its pause is no key, the label
 // of F3 ends the run with its question, where a click is no answer either.
@@ -536,17 +724,10 @@ TEST_F(ShellLoaded, CancelKeysAtTheUnsavedChangeQuestionStopTheCommand) {
 // The name and version first, the authorship and the four lines on the
 // terms of use, each shorter than a row.
 TEST(Banner, LinesOfTheBanner) {
-  const std::string banner =
-      "Vornedit 1.1 - translation filter/driver configurator\n"
-      "\n"
-      "Written by the developers of the Vorn tools.\n"
-      "\n"
-      "Free software under the MIT licence: use, copy, change and pass it on,\n"
-      "keeping the copyright and licence notice with every copy.\n"
-      "There is no warranty of any kind: keep a copy of every COM file and\n"
-      "table file before you change it.\n"
-      "\n";
-  EXPECT_EQ(EditorBanner(), banner);
+  const std::string banner = EditorBanner();
+  EXPECT_EQ(banner, testing::kEditorBanner);
+  for (std::size_t at = 0, end; (end = banner.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LT(end - at, 80u) << banner.substr(at, end - at);
 }
 
 // The layout takes the top-left 80x25 of a larger terminal, so that the work

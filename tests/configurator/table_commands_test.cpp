@@ -71,7 +71,7 @@ ConfiguratorState LoadedState() {
 TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
   struct Case {
     const char* name;
-    bool toZero;
+    ClearTo clearTo;
     bool changedBefore;
     std::vector<Key> keys;
     std::vector<std::string> shown;
@@ -79,23 +79,28 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
   };
   const std::string cancelled = testing::Message("Clear cancelled");
   const std::vector<Case> cases = {
-      {"F1 with nothing unsaved asks nothing", true, false, {}, {}, true},
-      {"F2 with nothing unsaved asks nothing", false, false, {}, {}, true},
-      {"F1 after an edit, N: cleared, still unsaved", true, true, {K('N')}, {kChangedShown}, true},
+      {"F1 with nothing unsaved asks nothing", ClearTo::Zero, false, {}, {}, true},
+      {"F2 with nothing unsaved asks nothing", ClearTo::Identity, false, {}, {}, true},
+      {"F1 after an edit, N: cleared, still unsaved",
+       ClearTo::Zero,
+       true,
+       {K('N')},
+       {kChangedShown},
+       true},
       {"F2 after an edit, Esc: not cleared",
-       false,
+       ClearTo::Identity,
        true,
        {K(keys::kEsc), K(' ')},
        {kChangedShown, cancelled},
        false},
       {"F1 after an edit, Enter: not cleared",
-       true,
+       ClearTo::Zero,
        true,
        {K(keys::kEnter), K(' ')},
        {kChangedShown, cancelled},
        false},
       {"F2 after an edit, c then Esc at the save: not cleared",
-       false,
+       ClearTo::Identity,
        true,
        {K('c'), K(keys::kEsc), K(' ')},
        {kChangedShown, Input("Enter short description:", PadTo("Test table", 30), 30),
@@ -112,7 +117,7 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
     SnapshotConsole console;
     testing::Script(console, c.keys);
 
-    ClearTable(state, console, c.toZero);
+    ClearTable(state, console, c.clearTo);
 
     EXPECT_EQ(Transcript(console.shots), c.shown);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
@@ -126,10 +131,12 @@ TEST(ClearTable, ReplacesTableAndNamesAfterTheQuestion) {
       EXPECT_FALSE(state.view.redraw);
       continue;
     }
-    EXPECT_TRUE(state.document.contents.table == (c.toZero ? ZeroTable() : IdentityTable()));
-    EXPECT_EQ(state.document.fileName, c.toZero ? "NULL" : "IDENT");
+    EXPECT_TRUE(state.document.contents.table ==
+                (c.clearTo == ClearTo::Zero ? ZeroTable() : IdentityTable()));
+    EXPECT_EQ(state.document.fileName, c.clearTo == ClearTo::Zero ? "NULL" : "IDENT");
     EXPECT_EQ(state.document.contents.internalName, state.document.fileName);
-    EXPECT_EQ(state.document.contents.description, c.toZero ? "Maps all to 0" : "Identity mapping");
+    EXPECT_EQ(state.document.contents.description,
+              c.clearTo == ClearTo::Zero ? "Maps all to 0" : "Identity mapping");
     EXPECT_TRUE(state.view.redraw);
   }
 }
@@ -146,7 +153,7 @@ TEST(ClearTable, SavesFirstWhenAskedTo) {
   testing::Script(console, std::vector<Key>{K('t'), K(keys::kEnter), X(keys::kCtrlEnd)} +
                                T("KEPT") + std::vector<Key>{K(keys::kEnter)});
 
-  ClearTable(state, console, true);
+  ClearTable(state, console, ClearTo::Zero);
   fs::current_path(previous);
 
   EXPECT_TRUE(fs::exists(dir / "KEPT.TBL"));

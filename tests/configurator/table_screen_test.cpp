@@ -181,26 +181,44 @@ TEST(MainScreen, HeaderRowVariants) {
   }
 }
 
-// A redraw asked for puts the page and the cursor back at the start; the
-// drawing itself leaves the document alone (the description keeps the blanks
-// that the header row does not show).
-TEST(MainScreen, ARedrawResetsPageAndCursorAndKeepsTheDocument) {
-  ConfiguratorState state = LoadedState();
-  state.view.cursorPos = 700;
-  state.view.cursorRow = 3;
-  state.view.firstPos = 641;
-  state.view.redraw = true;
-  const Document before = state.document;
-  ScriptedConsole console;
-  console.PressExtended(keys::kF1);
-  EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF1));
-  EXPECT_EQ(state.view.firstPos, 1);
-  EXPECT_EQ(state.view.cursorPos, 3);
-  EXPECT_EQ(state.view.cursorRow, 1);
-  EXPECT_FALSE(state.view.redraw);
-  EXPECT_EQ(state.document.contents.description, before.contents.description);
-  EXPECT_EQ(state.document.contents.internalName, before.contents.internalName);
-  EXPECT_EQ(console.Row(1).substr(52), "German national characters  ");
+// The full redraw that a command asks for puts the page and the cursor back
+// at the start; a redraw of the screen alone keeps them. The drawing itself
+// leaves the document alone (the description keeps the blanks that the
+// header row does not show).
+TEST(MainScreen, ARedrawDrawsEverythingAndOnlyTheFullOneResetsPageAndCursor) {
+  struct Case {
+    const char* name;
+    void (*ask)(ConfiguratorState&);
+    std::int16_t pos, first;
+    std::uint8_t row;
+  };
+  const Case cases[] = {
+      {"full redraw", RedrawAll, 3, 1, 1},
+      {"the screen alone", RedrawScreen, 700, 641, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state = LoadedState();
+    state.view = View{700, 3, 641, false};
+    const Document before = state.document;
+    ScriptedConsole console;
+    console.screen().Write("left over");
+    c.ask(state);
+    console.PressExtended(keys::kF1);
+    EXPECT_EQ(EditGrid(state, console), KeyValue::Extended(keys::kF1));
+    EXPECT_EQ(state.view.firstPos, c.first);
+    EXPECT_EQ(state.view.cursorPos, c.pos);
+    EXPECT_EQ(state.view.cursorRow, c.row);
+    EXPECT_FALSE(state.view.redraw);
+    EXPECT_EQ(state.document.contents.description, before.contents.description);
+    EXPECT_EQ(state.document.contents.internalName, before.contents.internalName);
+    EXPECT_EQ(console.Row(1).substr(0, 24), "  Internal name: GERMAN ")
+        << "drawn over what was left";
+    EXPECT_EQ(console.Row(1).substr(52), "German national characters  ");
+    std::string first = std::to_string((c.first - 1) / 4);
+    first.insert(0, 3 - first.size(), ' ');
+    EXPECT_EQ(console.Row(3).substr(7, 3), first) << "the page's first entry";
+  }
 }
 
 TEST(DrawEntry, CellsOfBothBlocks) {
@@ -344,7 +362,7 @@ TEST(EditGrid, CursorMoves) {
   const Key home = X(keys::kHome), end = X(keys::kEnd), pgUp = X(keys::kPgUp),
             pgDn = X(keys::kPgDn);
   const std::vector<MoveCase> cases = {
-      {"redraw resets the cursor whatever it held", 500, 3, 0, {}, 3, 1, 1},
+      {"a full redraw resets the cursor whatever it held", 500, 3, 0, {}, 3, 1, 1},
       {"end: entry 255's last cell, page 238..255", 3, 1, 1, {end}, 1023, 1, 953},
       {"end in the decimal row", 1, 3, 1, {end}, 1023, 3, 953},
       {"home: character cell of entry 0", 1023, 1, 953, {home}, 3, 1, 1},
@@ -407,6 +425,7 @@ TEST(EditGrid, CursorMoves) {
     } else {
       state.view.cursorPos = c.pos;
       state.view.cursorRow = c.row;
+      RedrawAll(state);
     }
     testing::Script(console, c.keys);
     console.PressExtended(keys::kF1);
@@ -420,6 +439,50 @@ TEST(EditGrid, CursorMoves) {
     EXPECT_EQ(shot.cursorCol, c.expectedPos - c.expectedFirst + 8);
     EXPECT_EQ(shot.cursorRow, c.expectedRow + 6);
     ExpectPage(shot, (c.expectedFirst - 1) / 4, state.document.contents.table);
+  }
+}
+
+// A command moves the cursor to an entry without knowing the grid's layout:
+// the entry's first cell in the cursor's row, the page moving as little as
+// needed; the grid then shows it there.
+TEST(EditGrid, MoveCursorToEntry) {
+  struct Case {
+    const char* name;
+    std::int16_t pos;
+    std::uint8_t row;
+    std::int16_t first;
+    std::uint8_t entry;
+    std::int16_t expectedPos, expectedFirst;
+  };
+  const Case cases[] = {
+      {"on the page: the page stays", 3, 1, 1, 5, 23, 1},
+      {"the last entry shown", 3, 1, 1, 17, 71, 1},
+      {"one after the page: it moves by one", 3, 1, 1, 18, 75, 5},
+      {"far after: the entry shown last", 6, 2, 1, 0x41, 262, 193},
+      {"before the page: the entry shown first", 1021, 3, 953, 0, 1, 1},
+      {"before, in the middle", 1021, 3, 953, 100, 401, 401},
+      {"the hex row's low digit goes to the high digit", 15, 2, 1, 3, 14, 1},
+      {"the same entry's tens go to its hundreds", 450, 3, 401, 112, 449, 401},
+      {"entry 255 in the decimal row", 3, 3, 1, 255, 1021, 953},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state = LoadedState();
+    state.view = View{c.pos, c.row, c.first, false};
+    MoveCursorToEntry(state.view, c.entry);
+    EXPECT_EQ(state.view.cursorPos, c.expectedPos);
+    EXPECT_EQ(state.view.cursorRow, c.row);
+    EXPECT_EQ(state.view.firstPos, c.expectedFirst);
+    EXPECT_EQ(CursorEntry(state.view), c.entry);
+
+    SnapshotConsole console;
+    DrawMainScreen(state, console);
+    console.PressExtended(keys::kF1);
+    ASSERT_NO_THROW(EditGrid(state, console));
+    EXPECT_EQ(state.view.cursorPos, c.expectedPos) << "the grid takes the cell as it is";
+    EXPECT_EQ(state.view.firstPos, c.expectedFirst);
+    EXPECT_EQ(console.shots.back().cursorCol, c.expectedPos - c.expectedFirst + 8);
+    EXPECT_EQ(console.shots.back().cursorRow, c.row + 6);
   }
 }
 

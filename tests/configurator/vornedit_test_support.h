@@ -6,16 +6,38 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "configurator/dialogs.h"
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "tests/support/images.h"
 #include "tests/support/temp_dir.h"
 
+namespace vorn {
+
+// How gtest shows a dialog's end in a failure.
+inline void PrintTo(DialogEnd end, std::ostream* out) {
+  *out << (end == DialogEnd::Entered     ? "Entered"
+           : end == DialogEnd::Cancelled ? "Cancelled"
+                                         : "Broken");
+}
+inline void PrintTo(const LineInput& input, std::ostream* out) {
+  PrintTo(input.end, out);
+  if (input.Entered()) *out << " \"" << input.text << "\"";
+}
+
+}  // namespace vorn
+
 namespace vorn::testing {
+
+// The ends of a line input, for tables of cases.
+inline LineInput Entered(std::string text) { return {DialogEnd::Entered, std::move(text)}; }
+inline const LineInput kCancelled{DialogEnd::Cancelled, {}};
+inline const LineInput kBroken{DialogEnd::Broken, {}};
 
 struct Snapshot {
   std::vector<std::string> rows;  // rows[r - 1] is screen row r
@@ -64,6 +86,7 @@ inline Key M(MouseKind kind, int col, int row) {
   return Key{0, false, false, true, MouseEvent{kind, col, row}};
 }
 inline Key Click(int col, int row) { return M(MouseKind::Click, col, row); }
+inline Key BreakKey() { return Key{0, false, true}; }
 
 inline void Script(ScriptedConsole& console, const std::vector<Key>& keys) {
   for (const Key& key : keys) {

@@ -20,6 +20,7 @@
 
 #include "console/keys.h"
 #include "console/terminal.h"
+#include "tests/console/probe_notice.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ std::string MouseText(const vorn::MouseEvent& event) {
 int main(int argc, char** argv) {
   vorn::TerminalSettings settings;
   vorn::GlyphTable cyrillic;
-  settings.program = "console_probe";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-mouse") settings.mouse = false;
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "console_probe: %s\n", error.c_str());
     return 1;
   }
+  console->SetTooSmallNotice(vorn::testing::ProbeTooSmallNotice);
   vorn::Screen& s = console->screen();
   s.Write("console probe ");
   s.WriteNumber(s.Cols());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "tests/console/probe_notice.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/utf8.h"
 
@@ -238,7 +239,7 @@ TEST_F(TerminalTest, AKeyThatArrivedBeforeTheTerminalShrankWaitsUntilItGrows) {
   ASSERT_TRUE(tmux_.SendKeys({"F1"}));
   ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "peeked")) << tmux_.ScreenText();
   ASSERT_TRUE(tmux_.Resize(78, 22));
-  const std::string notice = TerminalTooSmallNotice("console_probe", 78, 22);
+  const std::string notice = testing::ProbeTooSmallNotice(78, 22);
   ASSERT_TRUE(tmux_.WaitForRow(1, notice)) << tmux_.ScreenText();
   ASSERT_EQ(kill(pid, SIGUSR1), 0);
   ASSERT_TRUE(tmux_.SendKeys({"F2"}));  // typed while too small: dropped
@@ -492,7 +493,7 @@ TEST_F(TerminalTest, CtrlCAndF3LeaveTheNotice) {
       ASSERT_TRUE(tmux.WaitForRow(kPidRow, "pid ")) << tmux.ScreenText();
       ASSERT_TRUE(tmux.Resize(78, 22));
     }
-    const std::string notice = TerminalTooSmallNotice("console_probe", 78, 22);
+    const std::string notice = testing::ProbeTooSmallNotice(78, 22);
     ASSERT_TRUE(tmux.WaitForRow(1, notice)) << tmux.ScreenText();
     EXPECT_EQ(tmux.Row(1),
               "Terminal is 78x22; console_probe needs 80x24. Resize, or press Ctrl-C to quit.");
@@ -522,7 +523,7 @@ TEST_F(TerminalTest, TooSmallNoticeAtTheExactBoundaries) {
   static_assert(kSmallestTerminalCols == 80 && kSmallestTerminalRows == 24);
   const auto expectShows = [](TmuxSession& tmux, const Case& c, const std::string& title) {
     if (c.notice) {
-      const std::string notice = TerminalTooSmallNotice("console_probe", c.cols, c.rows);
+      const std::string notice = testing::ProbeTooSmallNotice(c.cols, c.rows);
       ASSERT_TRUE(tmux.WaitForRow(1, notice)) << tmux.ScreenText();
       EXPECT_EQ(tmux.Row(1), notice);
       EXPECT_EQ(tmux.ScreenText().find("pid"), std::string::npos) << tmux.ScreenText();

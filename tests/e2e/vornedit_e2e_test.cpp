@@ -26,13 +26,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/editor_banner.h"
 #include "tests/support/tmux_session.h"
 
 namespace vorn::e2e {
 namespace {
 
 const std::string kVornedit = std::string(VORN_BINARY_DIR) + "/configurator/vornedit";
-const std::string kBannerFirstLine = "Vornedit 1.1 - translation filter/driver configurator";
+const std::string kBannerFirstLine(testing::kEditorBannerFirstLine);
 
 // A filter named GERMAN whose table maps the ASCII brackets and braces to the
 // German letters of code page 437, as a national-character filter does.
@@ -333,14 +334,12 @@ class Vornedit : public ::testing::Test {
     std::size_t first = 0;
     while (first < rows.size() && rows[first].find(kBannerFirstLine) == std::string::npos) ++first;
     ASSERT_LT(first, rows.size()) << tmux_.ScreenText();
-    EXPECT_EQ(rows[first], kBannerFirstLine);
-    ASSERT_LT(first + 8, rows.size());
-    EXPECT_EQ(rows[first + 1], "");
-    EXPECT_NE(rows[first + 2], "");
-    EXPECT_EQ(rows[first + 3], "");
-    for (std::size_t i = 4; i <= 7; ++i)
-      EXPECT_NE(rows[first + i], "") << "terms of use, line " << i - 3;
-    EXPECT_EQ(rows[first + 8], "");
+    std::istringstream banner{std::string(testing::kEditorBanner)};
+    std::size_t i = first;
+    for (std::string line; std::getline(banner, line); ++i) {
+      ASSERT_LT(i, rows.size()) << tmux_.ScreenText();
+      EXPECT_EQ(rows[i], line) << "banner line " << i - first + 1;
+    }
     EXPECT_EQ(tmux_.ScreenText().find("Internal name:"), std::string::npos)
         << "the editor's screen is gone";
   }
@@ -428,6 +427,57 @@ class Vornedit : public ::testing::Test {
   static void HangUp(pid_t pid) {
     ASSERT_EQ(::kill(pid, SIGHUP), 0);
     ASSERT_TRUE(PollUntil([&] { return !SignalWaits(pid, SIGHUP); }));
+  }
+
+  // The dialogs a break comes in, and the ways it comes.
+  enum class Dialog { BadLineMessage, OverwriteAskedAgain, ReportPause };
+  enum class Ending { Sigterm, Sighup, TerminalGone, TerminalGoneWithoutTheSignal };
+
+  // A break that comes while a dialog waits ends the run as in the grid,
+  // whatever the command was doing: 255, and the changes kept as they were
+  // (F7 takes nothing of the table it was reading; the question asked again
+  // gives up).
+  void BreakInsideADialog(Dialog dialog, Ending ending) {
+    std::ofstream(dir_ / "GERMAN.TBL") << "T x41 x42\r\nQ bad line\r\n";
+    // The shell that would pass the hang-up on ignores it, and stays.
+    StartAndEdit(ending == Ending::TerminalGoneWithoutTheSignal ? "trap '' HUP;" : "");
+    switch (dialog) {
+      case Dialog::BadLineMessage:
+        tmux_.SendKeys({"F7"});
+        ASSERT_TRUE(tmux_.WaitForText("Table has been changed")) << tmux_.ScreenText();
+        tmux_.SendKeys({"n", "Enter"});
+        ASSERT_TRUE(tmux_.WaitForText("Illegal directive Q bad line")) << tmux_.ScreenText();
+        break;
+      case Dialog::OverwriteAskedAgain:
+        tmux_.SendKeys({"F6"});
+        ASSERT_TRUE(tmux_.WaitForText("Enter short description:")) << tmux_.ScreenText();
+        tmux_.SendKeys({"Enter"});
+        ASSERT_TRUE(tmux_.WaitForText("Enter name of com file:")) << tmux_.ScreenText();
+        tmux_.SendKeys({"Enter"});
+        ASSERT_TRUE(tmux_.WaitForText("already exists. Continue?")) << tmux_.ScreenText();
+        ASSERT_TRUE(WaitUntilWaitingForKey());
+        tmux_.SendKeys({"x"});
+        break;
+      case Dialog::ReportPause:
+        tmux_.SendKeys({"F9"});
+        ASSERT_TRUE(tmux_.WaitForText("Hit space bar...")) << tmux_.ScreenText();
+        break;
+    }
+    ASSERT_TRUE(WaitUntilWaitingForKey());
+    const pid_t pid = VorneditPid();
+    ASSERT_GT(pid, 0);
+    if (ending == Ending::TerminalGone || ending == Ending::TerminalGoneWithoutTheSignal) {
+      tmux_.Tmux({"kill-server"});
+      const bool stillRuns = !EndsSoon(pid);
+      if (stillRuns) ::kill(pid, SIGKILL);
+      EXPECT_FALSE(stillRuns) << "vornedit still runs after its terminal went";
+    } else {
+      ASSERT_EQ(::kill(pid, ending == Ending::Sigterm ? SIGTERM : SIGHUP), 0);
+      ExpectEndedWith(255);
+    }
+    EXPECT_EQ(NewFiles({"GERMAN.COM", "GERMAN.TBL"}), std::vector<std::string>{"GERMAN.COM.save"});
+    EXPECT_EQ(Bytes(dir_ / "GERMAN.COM.save"), EditedGerman());
+    EXPECT_EQ(Bytes(dir_ / "GERMAN.COM"), GermanImage()) << "nothing written over";
   }
 
   // The vornedit process under the pane's shell.
@@ -963,6 +1013,28 @@ TEST_F(Vornedit, ATerminalGoneWithoutTheSignalKeepsTheChanges) {
   if (stillRuns) ::kill(pid, SIGKILL);
   EXPECT_FALSE(stillRuns) << "vornedit still runs after its terminal went";
   ExpectKept("GERMAN.COM.save", EditedGerman(), false);
+}
+
+TEST_F(Vornedit, SigtermAtAMessageOfF7KeepsTheChanges) {
+  BreakInsideADialog(Dialog::BadLineMessage, Ending::Sigterm);
+}
+TEST_F(Vornedit, SighupAtAMessageOfF7KeepsTheChanges) {
+  BreakInsideADialog(Dialog::BadLineMessage, Ending::Sighup);
+}
+TEST_F(Vornedit, AHangUpAtAMessageOfF7KeepsTheChanges) {
+  BreakInsideADialog(Dialog::BadLineMessage, Ending::TerminalGone);
+}
+TEST_F(Vornedit, SigtermAtTheOverwriteQuestionAskedAgainKeepsTheChanges) {
+  BreakInsideADialog(Dialog::OverwriteAskedAgain, Ending::Sigterm);
+}
+TEST_F(Vornedit, AHangUpAtTheOverwriteQuestionAskedAgainKeepsTheChanges) {
+  BreakInsideADialog(Dialog::OverwriteAskedAgain, Ending::TerminalGone);
+}
+TEST_F(Vornedit, ATerminalGoneAtTheOverwriteQuestionAskedAgainKeepsTheChanges) {
+  BreakInsideADialog(Dialog::OverwriteAskedAgain, Ending::TerminalGoneWithoutTheSignal);
+}
+TEST_F(Vornedit, SighupAtAPauseOfTheReportKeepsTheChanges) {
+  BreakInsideADialog(Dialog::ReportPause, Ending::Sighup);
 }
 
 // Names taken go to the next number; an existing name is never written

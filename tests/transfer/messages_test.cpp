@@ -57,7 +57,7 @@ TEST(Messages, SignatureAndNameAreFilledInOnce) {
 }
 
 TEST(Messages, EveryMessageHasItsText) {
-  for (int m = 0; m <= static_cast<int>(Message::Version); ++m) {
+  for (int m = 0; m < static_cast<int>(Message::End); ++m) {
     SCOPED_TRACE(m);
     const std::string text = Text(static_cast<Message>(m));
     ASSERT_FALSE(text.empty());
