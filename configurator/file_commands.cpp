@@ -134,6 +134,9 @@ struct SaveRules {
   // another program (another vornedit, vornship) may have written it since,
   // and F6 says so before it asks to overwrite it.
   bool warnsOfChangeOnDisk;
+  // A table file cannot hold a ';' of the description (the reader takes it
+  // for a comment): F8 writes it as it is and then says that it is cut.
+  bool warnsOfCutDescription;
   SaveResult (*write)(Document& document, const std::string& hostName, const std::string& name);
   // The document's file name once the save has run: none after F6 (the
   // next F6 asks without a default), the table's internal name after F8.
@@ -192,6 +195,7 @@ constexpr SaveRules kComRules{
     .internalName = ImageNamedAfterFile,
     .asksAbout = CanOpenForReadingAndWriting,
     .warnsOfChangeOnDisk = true,
+    .warnsOfCutDescription = false,
     .write = WriteComImage,
     .fileNameAfter = [](const Document&) { return std::string(); },
 };
@@ -205,6 +209,7 @@ constexpr SaveRules kTableRules{
     .internalName = NamedAfterFile,
     .asksAbout = CanOpenForReading,
     .warnsOfChangeOnDisk = false,
+    .warnsOfCutDescription = true,
     .write = WriteTable,
     .fileNameAfter = [](const Document& document) { return document.contents.internalName; },
 };
@@ -304,7 +309,11 @@ DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget ta
   if (result.outcome == SaveOutcome::CannotOpen) return DialogEnd::Cancelled;
   document.fileName = rules.fileNameAfter(document);
   RedrawAll(state);
-  return written ? DialogEnd::Entered : DialogEnd::Cancelled;
+  if (!written) return DialogEnd::Cancelled;
+  if (rules.warnsOfCutDescription && DescriptionCutWhenRead(document.contents.description))
+    return Show(state, console, Message::DescriptionCut) == DialogEnd::Broken ? DialogEnd::Broken
+                                                                              : DialogEnd::Entered;
+  return DialogEnd::Entered;
 }
 
 void NameAs(Document& document, std::string name) {

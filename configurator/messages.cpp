@@ -43,6 +43,7 @@ constexpr Entry kMessages[] = {
     {Message::ChangedOnDisk, "%1 was changed by another program since it was loaded"},
     {Message::QuitCancelled, "Quit cancelled"},
     {Message::ClearCancelled, "Clear cancelled"},
+    {Message::DescriptionCut, "Description cut at ';' when read back"},
     {Message::UnsavedWritten, "Unsaved table written to %1"},
     {Message::UnsavedNotWritten, "Unsaved table could not be written to %1: %2"},
     {Message::TooSmallNotice, "Terminal is %1; vornedit needs %2. Resize, or press Ctrl-C to quit"},

@@ -29,6 +29,7 @@ enum class Message {
   ChangedOnDisk,      // %1: the file name
   QuitCancelled,
   ClearCancelled,
+  DescriptionCut,  // after a table file written with a description that holds ';'
   // An end without the question, with unsaved changes.
   UnsavedWritten,     // %1: where the table went
   UnsavedNotWritten,  // %1: the last place tried, %2: why it failed

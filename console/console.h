@@ -4,8 +4,9 @@
 // input is awaited; ScriptedConsole feeds keys from a queue for tests.
 // Every read gives one KeyValue: a character, an extended key, a mouse event
 // or the break. The break is the same in every console: from the read that
-// gives it on, every read gives it again and no key waits, so that each
-// dialog and command unwinds as at Esc, and the run ends with it.
+// gives it on, every read gives it again and no key waits, so that a dialog
+// that asks again on a key it does not take cannot wait for ever; each
+// dialog then says it was broken, and every command unwinds by that.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@ constexpr std::size_t kExcerptLength = 20;
 // that starts for one short run the pages it never fills.
 constexpr std::size_t kReadBlock = 4096;
 constexpr char kEndOfFile = 26;
+constexpr char kCommentStart = ';';  // to the end of the line
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -84,7 +85,7 @@ bool LineProblem(TableFileParse& parse, TableFileProblem problem, std::string_vi
 
 // Treats one whole line; false when it ended the read.
 bool TakeLine(TableFileParse& parse, std::string_view line, const ProblemHandler& handler) {
-  if (const std::size_t semicolon = line.find(';'); semicolon != std::string_view::npos) {
+  if (const std::size_t semicolon = line.find(kCommentStart); semicolon != std::string_view::npos) {
     line.remove_suffix(line.size() - semicolon);
   }
   std::size_t lead = 0;
@@ -283,6 +284,10 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
   }
   put("; End of translation table");
   return text;
+}
+
+bool DescriptionCutWhenRead(std::string_view description) {
+  return description.find(kCommentStart) != std::string_view::npos;
 }
 
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,

@@ -77,6 +77,11 @@ enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 std::string FormatTableFile(const TranslationTable& table, std::string_view description,
                             std::uint8_t descriptionLength);
 
+// A description holding ';' cannot come back whole: the format has no
+// escape, and the reader takes the ';' for the start of a comment. It is
+// written as it is; this tells the caller that reading it back cuts it there.
+bool DescriptionCutWhenRead(std::string_view description);
+
 // Replaces fileName with FormatTableFile's text. A failed write leaves an
 // existing file as it was.
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,

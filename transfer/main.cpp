@@ -6,6 +6,8 @@
 // Standard output that refuses the text (closed, full, a pipe nobody reads)
 // changes nothing: the exit code stays that of the transfer. Only the text
 // that --help or --version asked for fails the run when it cannot be written.
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <csignal>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   // so that the run reports it and leaves no temporary file.
   std::signal(SIGXFSZ, SIG_IGN);
   const vorn::ProgramResult result = vorn::RunVornship(arguments);
+  vorn::WriteAll(STDERR_FILENO, result.warnings);
   const bool written = vorn::WriteAll(result.fd, result.text);
   if (result.textIsTheResult && !written) return vorn::kExitUsage;
   return result.exitCode;

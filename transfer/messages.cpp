@@ -75,6 +75,7 @@ constexpr Entry kMessages[] = {
      "read, 10 and 11 the COM file written, 12 the table file written.\n"
      "Full documentation: man vornship\n"},
     {Message::Version, "vornship 1.1\n"},
+    {Message::DescriptionCut, "Warning: description cut at ';' when %1 is read back\n"},
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ enum class Message {
   Banner,   // line by line, each ended by "\n"
   Help,     // --help: line by line, each ended by "\n"
   Version,  // --version, ended by "\n"
+  // A table file written with a description that holds ';', which the
+  // reader takes for a comment: %1 the table file; ended by "\n".
+  DescriptionCut,
   // Not a message: the number of them, so that a loop over every message
   // takes in one appended here.
   End,

@@ -300,7 +300,7 @@ int FailWith(std::string& out, int code, std::string_view message) {
 void PrintExitBanner(std::string& out) { out += Text(Message::Banner); }
 
 int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool toTerminal,
-                std::string& out) {
+                std::string& out, bool* descriptionCut) {
   Report report{out, toTerminal};
   // Every source is read and closed here, before the output is created, so a
   // bad source never touches the output and the output may name a source.
@@ -313,8 +313,12 @@ int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool
     InvertTable(contents.table);
     MarkInverted(contents.description, length);
   }
-  if (request.transferType == TransferType::ComToTable)
-    return WriteTableResult(output, contents, length, report);
+  if (request.transferType == TransferType::ComToTable) {
+    const int code = WriteTableResult(output, contents, length, report);
+    if (descriptionCut != nullptr)
+      *descriptionCut = code == kExitSuccess && DescriptionCutWhenRead(contents.description);
+    return code;
+  }
   return WriteComResult(request, output, image, contents, report);
 }
 
@@ -343,7 +347,16 @@ ProgramResult RunVornship(const std::vector<std::string>& arguments) {
   // to the data: the messages and the banner go to standard error.
   const OutputTarget output = LocateOutput(*line.request, STDOUT_FILENO);
   if (output.isDescriptor || line.quiet) result.fd = STDERR_FILENO;
-  result.exitCode = RunTransfer(*line.request, output, ::isatty(result.fd) == 1, result.text);
+  bool descriptionCut = false;
+  result.exitCode =
+      RunTransfer(*line.request, output, ::isatty(result.fd) == 1, result.text, &descriptionCut);
+  // The table file is written as the format has it; the user learns what
+  // it will not give back.
+  if (descriptionCut && !line.quiet) {
+    const bool toTerminal = ::isatty(STDERR_FILENO) == 1;
+    result.warnings =
+        Text(Message::DescriptionCut, toTerminal ? CaretForm(output.heldName) : output.heldName);
+  }
   if (!line.quiet) PrintExitBanner(result.text);
   return result;
 }

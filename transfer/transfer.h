@@ -112,15 +112,17 @@ void PrintExitBanner(std::string& out);
 // The transfer of request into output: appends what the run prints (a failure
 // message; the banner excluded) to out and gives the exit code. With
 // toTerminal, the file names and bytes from files in a message are given in
-// caret form.
+// caret form. descriptionCut, when given, is set when the table file written
+// holds a description that reading it back cuts (at a ';').
 int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool toTerminal,
-                std::string& out);
+                std::string& out, bool* descriptionCut = nullptr);
 
 // What the whole program prints, where, and how it ends.
 struct ProgramResult {
   int exitCode = kExitSuccess;
-  std::string text;  // what the program prints, in one piece
-  int fd = 1;        // the descriptor it goes to
+  std::string text;      // what the program prints, in one piece
+  std::string warnings;  // what it says on standard error whatever else it prints
+  int fd = 1;            // the descriptor it goes to
   // The text is what was asked for (--help, --version): when it cannot be
   // written the program fails with kExitUsage. Otherwise a stream that
   // refuses the text changes nothing.

@@ -674,6 +674,62 @@ TEST(ListMatchingFiles, EachPageShowsSevenRowsNotSeenBefore) {
   EXPECT_EQ(console.shots[1].Cells(19, 58, 73), "Hit space bar...");
 }
 
+// --- The break --------------------------------------------------------------
+
+// The break ends a dialog at the wait it comes in, a page of a long text or
+// prompt or a pause of the listing included: the dialog says so, shows no
+// page more, and leaves its rows cleared and the whole screen the window.
+TEST(Dialogs, TheBreakEndsADialogAtAnyOfItsWaits) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) testing::WriteFile(dir / ListedName(i), {1});
+  const std::string longName = "/" + Repeat("directory/", 90) + "GERMAN.COM";
+  struct Case {
+    const char* name;
+    std::size_t waits;                         // before the break
+    std::function<std::string(Console&)> run;  // the dialog, how it ended as text
+  };
+  const auto end = [](DialogEnd e) {
+    return std::string(e == DialogEnd::Broken ? "broken" : "not");
+  };
+  const std::vector<Case> cases = {
+      {"a message, at its first page", 0,
+       [&](Console& c) { return end(ShowMessage(c, Settings(), std::string(3000, 'm'))); }},
+      {"a message, at a later page", 2,
+       [&](Console& c) { return end(ShowMessage(c, Settings(), std::string(3000, 'm'))); }},
+      {"a prompt, at a page before the field", 1,
+       [&](Console& c) {
+         return end(InputLine(c, Settings(), "File " + longName + " already exists.", 1, "N").end);
+       }},
+      {"the pause", 0,
+       [&](Console& c) {
+         DrawWorkBox(c, Settings());
+         const DialogEnd e = PauseForKey(c, Settings());
+         CloseWorkBox(c, Settings());
+         return end(e);
+       }},
+      {"the listing, at its first pause", 0,
+       [&](Console& c) {
+         return std::string(ListMatchingFiles(c, Settings(), dir / "F*.COM") == Listing::Broken
+                                ? "broken"
+                                : "not");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SnapshotConsole console;
+    for (std::size_t i = 0; i < c.waits; ++i) console.Press(' ');
+    console.PressBreak();
+    std::string result;
+    ASSERT_NO_THROW(result = c.run(console));
+    EXPECT_EQ(result, "broken");
+    EXPECT_EQ(console.shots.size(), c.waits + 1) << "a wait for each key, and none after the break";
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    ExpectRowsBlank(console, 11, 20);
+    ExpectWholeScreenWindow(console.screen());
+    EXPECT_EQ(console.screen().CursorShape(), kStartShape);
+  }
+}
+
 // --- The mouse while a dialog waits ----------------------------------------
 
 // A mouse event is no key to a dialog. Each dialog, given a click and a turn

@@ -334,6 +334,40 @@ TEST_F(FileCommands, SavesEndAsTheirPathSays) {
   }
 }
 
+// The format has no escape for ';', which starts a comment: F8 writes a
+// description holding one as it is and then says that it comes back cut; a
+// COM image holds it whole, and F6 says nothing.
+TEST_F(FileCommands, ASavedDescriptionHoldingASemicolon) {
+  struct Case {
+    const char* name;
+    DialogEnd (*command)(ConfiguratorState&, Console&);
+    const char* description;
+    bool said;
+  };
+  const std::string cut = Message("Description cut at ';' when read back");
+  const Case cases[] = {
+      {"F8, a semicolon", SaveTableCommand, "Semi; colon test", true},
+      {"F8, none", SaveTableCommand, "Plain colon: test", false},
+      {"F6, a semicolon", SaveComCommand, "Semi; colon test", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    const bool toCom = c.command == SaveComCommand;
+    Keys(Answer(c.description) + Answer("OUT") + (c.said ? kDismiss : std::vector<Key>{}));
+
+    EXPECT_EQ(c.command(state, console), DialogEnd::Entered);
+
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_EQ(Shown().back() == cut, c.said) << Shown().back();
+    EXPECT_FALSE(state.document.tableChanged);
+    const std::string stored = PadTo(c.description, kL);
+    EXPECT_EQ(ReadWhole(toCom ? "OUT.COM" : "OUT.TBL"),
+              toCom ? AsText(ExpectedImage(stored, "OUT     "))
+                    : ExpectedTableFile(state.document.contents.table, stored));
+  }
+}
+
 TEST_F(FileCommands, SaveComKeepsEveryByteOutsideTheThreeFields) {
   ImageSpec spec;
   spec.description = PadTo("Old description", kL);
@@ -713,30 +747,30 @@ TEST_F(FileCommands, SavedTableLoadsBack) {
 TEST_F(FileCommands, SaveComSaysWhenTheLoadedFileWasChangedOnDisk) {
   struct Case {
     const char* name;
-    const char* target;
-    bool changeIt;  // another program writes the target after the load
+    const char* target;  // an existing file
+    bool changeLoaded;   // another program writes SOURCE.COM after the load
     bool said;
   };
   constexpr Case kCases[] = {
       {"the loaded file, changed", "SOURCE.COM", true, true},
       {"the loaded file, as it was", "SOURCE.COM", false, false},
-      {"another file", "OTHER.COM", true, false},
+      {"another file", "OTHER.COM", false, false},
+      {"another file, while the loaded one was changed", "OTHER.COM", true, false},
   };
   const std::string changedText =
       Message("SOURCE.COM was changed by another program since it was loaded");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Reset();
-    if (c.changeIt) {
-      std::vector<std::uint8_t> other = source;
-      other[other.size() - 1] ^= 0x55;
-      testing::WriteFile(c.target, other);
-    }
+    std::vector<std::uint8_t> changed = source;
+    changed[changed.size() - 1] ^= 0x55;
+    if (c.changeLoaded) testing::WriteFile("SOURCE.COM", changed);
+    if (std::string(c.target) != "SOURCE.COM") testing::WriteFile(c.target, source);
     std::vector<Key> keys = kEnter + Answer(c.target);
     if (c.said) keys = keys + kDismiss;
     Keys(keys + std::vector<Key>{K('y')});
 
-    SaveComCommand(state, console);
+    ASSERT_NO_THROW(SaveComCommand(state, console)) << "asked or said more than expected";
 
     std::vector<std::string> shown = Shown();
     ASSERT_GE(shown.size(), 3u);

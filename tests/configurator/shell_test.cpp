@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "configurator/table_screen.h"
@@ -106,6 +107,36 @@ TEST_F(Shell, NoArgumentAndAnEmptyAnswerEndsWithCode1) {
   console_.Press(keys::kEnter).Press(' ');
   EXPECT_EQ(Run({}), kExitCancelled);
   EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
+}
+
+// A break during the first load ends the run with 255, with nothing loaded
+// and so nothing to keep, wherever it comes.
+TEST_F(Shell, ABreakDuringTheFirstLoadEndsWith255) {
+  WriteImage("ONE.COM");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<Key> keys;
+  };
+  const Key brk = testing::BreakKey();
+  const std::vector<Case> cases = {
+      {"at the first prompt", {}, {brk}},
+      {"at the message of a file not found", {"NONE"}, {brk}},
+      {"at the prompt after it", {"NONE"}, {K(' '), brk}},
+      {"at the listing", {"*"}, {brk}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfiguratorState state;
+    SnapshotConsole console;
+    testing::Script(console, c.keys);
+    int code = -1;
+    ASSERT_NO_THROW(code = RunConfigurator(state, console, c.args));
+    EXPECT_EQ(code, kExitBreak);
+    EXPECT_EQ(console.KeystrokesLeft(), 0u);
+    EXPECT_FALSE(state.document.fileLoaded);
+    EXPECT_FALSE(state.document.tableChanged) << "nothing to keep";
+  }
 }
 
 TEST_F(Shell, ArgumentWithoutDotLoadsItsComFileWithoutAPrompt) {
@@ -487,6 +518,7 @@ TEST_F(ShellLoaded, ABreakInsideAnyCommandOrDialogEndsWith255AndKeepsTheDocument
     const char* name;
     std::vector<Key> keys;  // after the edit
     std::function<void(Kept&)> change = [](Kept&) {};
+    bool changedOnDisk = false;  // another program writes FIRST.COM while the grid waits
   };
   const std::vector<Case> cases = {
       {"in the grid", {brk}},
@@ -510,6 +542,10 @@ TEST_F(ShellLoaded, ABreakInsideAnyCommandOrDialogEndsWith255AndKeepsTheDocument
       {"F6 at the name", {f6, enter, brk}},
       {"F6 at the overwrite question", {f6, enter, enter, brk}},
       {"F6, the overwrite question asked again, then the break", {f6, enter, enter, K('x'), brk}},
+      {"F6 at the notice that the file was changed on disk",
+       {f6, enter, enter, brk},
+       [](Kept&) {},
+       true},
       {"F6 at the message of a file it cannot open",
        std::vector<Key>{f6, enter} + name("ADIR.COM") + std::vector{brk},
        [](Kept& k) { k.internalName = "ADIR    "; }},
@@ -536,10 +572,22 @@ TEST_F(ShellLoaded, ABreakInsideAnyCommandOrDialogEndsWith255AndKeepsTheDocument
   first.internalName = "FIRST   ";
   first.description = PadTo("First table", 20);
   first.table[1] = 0xAA;
+  std::string changedBytes = firstBytes;
+  changedBytes.back() = static_cast<char>(changedBytes.back() ^ 0x55);
+  // Runs once, when the grid first waits for a key.
+  struct ChangingConsole : SnapshotConsole {
+    KeyValue NextKey() override {
+      if (onFirstWait) std::exchange(onFirstWait, nullptr)();
+      return SnapshotConsole::NextKey();
+    }
+    std::function<void()> onFirstWait;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfiguratorState state;
-    SnapshotConsole console;
+    ChangingConsole console;
+    if (c.changedOnDisk)
+      console.onFirstWait = [&] { testing::WriteFile("FIRST.COM", changedBytes); };
     console.Type("z");
     testing::Script(console, c.keys);
     Kept kept;
@@ -553,7 +601,14 @@ TEST_F(ShellLoaded, ABreakInsideAnyCommandOrDialogEndsWith255AndKeepsTheDocument
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     EXPECT_TRUE(state.document.tableChanged);
     EXPECT_EQ(Names(), filesBefore) << "no file written";
-    EXPECT_EQ(ReadWhole("FIRST.COM"), firstBytes);
+    EXPECT_EQ(ReadWhole("FIRST.COM"), c.changedOnDisk ? changedBytes : firstBytes);
+    if (c.changedOnDisk) {
+      bool said = false;
+      for (const testing::Snapshot& shot : console.shots)
+        said = said || shot.Row(12).find("was changed by another program") != std::string::npos;
+      EXPECT_TRUE(said) << "the break came at the notice";
+      testing::WriteFile("FIRST.COM", firstBytes);
+    }
     EXPECT_EQ(ReadWhole("BAD.TBL"), badBytes);
     const UnsavedWorkSave save = SaveUnsavedWork(state.document, dir_.path());
     ASSERT_TRUE(save.written) << save.reason;

@@ -378,6 +378,34 @@ TEST(TableFile, DescriptionLineHoldsExactlyLCharacters) {
   }
 }
 
+// The format has no escape for ';', which starts a comment: a description
+// that holds one is formatted as it is and read back cut there, and the
+// writer's callers can ask beforehand whether it will be.
+TEST(TableFile, ADescriptionHoldingASemicolonIsToldToBeCutWhenRead) {
+  struct Case {
+    const char* name;
+    std::string description;
+    bool cut;
+  };
+  const Case kCases[] = {
+      {"a semicolon inside", "Semi; colon test", true},
+      {"a semicolon first", ";comment", true},
+      {"a semicolon last", "Last;", true},
+      {"none", "Plain colon: test", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto L = static_cast<std::uint8_t>(c.description.size());
+    RecordingHandler handler;
+    const TableFileRead read =
+        Parse(FormatTableFile(IdentityTable(), c.description, L), handler, L);
+    ASSERT_TRUE(read.contents.has_value());
+    EXPECT_EQ(read.contents->description != c.description, c.cut) << "as the reader has it";
+    EXPECT_EQ(DescriptionCutWhenRead(c.description), c.cut);
+  }
+}
+
 TEST(TableFile, WhatIsFormattedParsesBack) {
   std::mt19937 random(20261222);
   struct Case {

@@ -319,6 +319,43 @@ TEST(VornshipCli, ATableFileItWroteBuildsTheSameFilter) {
   }
 }
 
+// The format has no escape for ';', which starts a comment: a description
+// holding one is written as it is and comes back cut there. A transfer to a
+// table file says so in one line on standard error, unless it is quiet, and
+// ends as it would.
+TEST(VornshipCli, ATableFileOfADescriptionHoldingASemicolonSaysItIsCut) {
+  struct Case {
+    const char* name;
+    std::string description;
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string errors;
+  };
+  const std::string warning = "Warning: description cut at ';' when f.tbl is read back\n";
+  const std::string semicolon = "Semi; colon test";
+  const Case kCases[] = {
+      {"a semicolon", semicolon, {"f", "f.tbl"}, SuccessOutput(), warning},
+      {"quiet", semicolon, {"-q", "f", "f.tbl"}, "", ""},
+      {"inverted", semicolon, {"f", "f.tbl", "/i"}, SuccessOutput(), warning},
+      {"none", "Plain colon: test", {"f", "f.tbl"}, SuccessOutput(), ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("f.com", BuildImage(PackedImageSpec(c.description, kFilterTable)));
+    const RunResult result = RunVornship(dir, c.arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, c.errors);
+    const bool inverted = c.arguments.back() == "/i";
+    Table table = kFilterTable;
+    if (inverted) InvertTable(table);
+    EXPECT_EQ(Show(dir.Read("f.tbl")),
+              ExpectedTableFile(table, inverted ? Marked(c.description) : c.description))
+        << "written as it is";
+  }
+}
+
 TEST(VornshipCli, UsageErrorsPrintTheUsageTextAndTouchNothing) {
   const std::vector<std::vector<std::string>> kCases = {
       {},
