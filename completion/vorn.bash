@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Bash completion for the Vorn tools, installed under the name of each
-# program (vornedit and vornship); whichever is loaded first completes both.
+# program (vornedit, vornship and vorntable); whichever is loaded first
+# completes all three.
 #   vornedit [OPTION]... [FILE]     the COM file to load
 #   vornship NAME NAME [NAME] [/i]  a COM file first, then COM or table files,
 #                                   the switch, and --quiet
+#   vorntable SUBCOMMAND ...        the subcommands, their options, code pages
+#                                   for map and --codepage, files otherwise
 # File names are offered by their extension in any case (.com, .COM, .Com),
 # together with the directories on the way to them.
 
@@ -140,5 +143,83 @@ _vornship()
     return 0
 }
 
+# vorntable opens every name as given and tells a table by its content: any
+# file is offered, with the directories on the way.
+_vorn_any_files()
+{
+    local cur=$1 name
+    cur=${cur#[\"\']}
+    cur=${cur//\\/}
+    local IFS=$'\n'
+    for name in $(compgen -f -- "$cur"); do
+        COMPREPLY+=("$name")
+    done
+    compopt -o filenames 2>/dev/null
+    return 0
+}
+
+_vorntable()
+{
+    COMPREPLY=()
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD-1]-} before=${COMP_WORDS[COMP_CWORD-2]-}
+    local i word subcommand="" operands=0 options=1 valued="-o --output -d --description --missing --codepage"
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if ((options)) && [[ $word == -- ]]; then
+            options=0
+        elif ((options)) && [[ " $valued " == *" $word "* ]]; then
+            # readline splits --name=value at the "=".
+            [[ ${COMP_WORDS[i+1]-} == = ]] && ((i++))
+            ((i++))
+        elif ((options)) && [[ $word == -?* ]]; then
+            :
+        elif [[ -z $subcommand ]]; then
+            subcommand=$word
+        else
+            ((operands += 1))
+        fi
+    done
+    # The value of an option.
+    local option=""
+    if ((options)) && ((COMP_CWORD > 1)); then
+        if [[ $cur == = ]]; then
+            option=$prev
+            cur=""
+        elif [[ $prev == = ]]; then
+            option=$before
+        elif [[ " $valued " == *" $prev "* ]]; then
+            option=$prev
+        fi
+    fi
+    case $option in
+        -o | --output) _vorn_any_files "$cur"; return 0 ;;
+        -d | --description) return 0 ;;
+        --missing) _vorn_words "$cur" keep translit; return 0 ;;
+        --codepage) _vorn_words "$cur" "${_vorn_code_pages[@]}"; return 0 ;;
+    esac
+    if ((options)) && [[ $cur == -* ]]; then
+        case $subcommand in
+            map) _vorn_words "$cur" -o -d --missing= ;;
+            apply) _vorn_words "$cur" -o - ;;
+            show) _vorn_words "$cur" -o --all --grid --codepage ;;
+            diff) _vorn_words "$cur" -o --codepage ;;
+            check) _vorn_words "$cur" -o ;;
+        esac
+        [[ $cur == --missing= ]] || _vorn_words "$cur" -q --quiet --help --version --
+        [[ $cur == --missing= ]] && compopt -o nospace 2>/dev/null
+        return 0
+    fi
+    case $subcommand in
+        "") _vorn_words "$cur" map apply show diff check ;;
+        map) ((operands < 2)) && _vorn_words "$cur" "${_vorn_code_pages[@]}" ascii ;;
+        apply) _vorn_any_files "$cur" ;;
+        show | check) ((operands < 1)) && _vorn_any_files "$cur" ;;
+        diff) ((operands < 2)) && _vorn_any_files "$cur" ;;
+    esac
+    return 0
+}
+
 complete -F _vornedit vornedit
 complete -F _vornship vornship
+complete -F _vorntable vorntable

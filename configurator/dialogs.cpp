@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "configurator/box_codes.h"
-#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
+#include "core/file_names.h"
 
 namespace vorn {
 

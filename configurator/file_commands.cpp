@@ -9,10 +9,10 @@
 
 #include "configurator/dialogs.h"
 #include "configurator/history.h"
-#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/unsaved_work.h"
 #include "core/dos_names.h"
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
 #include "core/table.h"
@@ -155,8 +155,7 @@ std::string NamedAfterFile(const CodePage&, const std::string& name, const std::
 // internal name takes '_' for it, as vornship writes it.
 std::string ImageNamedAfterFile(const CodePage& page, const std::string& name,
                                 const std::string& hostName) {
-  if (name.find(kNameStandIn) == std::string::npos) return InternalNameFromPath(name);
-  return InternalNameFromPath(LocaleNameToCodePage(page, hostName, '_'));
+  return InternalNameFromPath(InternalNameSource(page, name, hostName));
 }
 
 // The description has exactly the image's length by now (AskDescription),
@@ -252,8 +251,9 @@ DialogEnd LoadTableCommand(ConfiguratorState& state, Console& console) {
     broken = Show(state, console, Text(problem, name, excerpt)) == DialogEnd::Broken;
     return broken ? ProblemAnswer::Stop : ProblemAnswer::GoOn;
   };
-  TableFileRead read = ReadTableFile(HostFileName(state.codePage, name, state.document.givenName),
-                                     state.document.image.descriptionLength, handler);
+  TableFileRead read =
+      ReadTableFile(ResolveFileName(ShownName(state.codePage, name, state.document.givenName)),
+                    state.document.image.descriptionLength, handler);
   if (broken) return DialogEnd::Broken;
   if (!read.contents) {
     const DialogEnd shown = Show(state, console, Text(read.problem, name, read.excerpt));
@@ -287,7 +287,7 @@ DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget ta
   const std::string name =
       WithDefaultExtension(answer.text, rules.extension, ExtensionRule::WhenNoDot);
   if (rules.takesNameAtOnce) document.fileName = name;
-  const std::string hostName = HostFileName(state.codePage, name, document.givenName);
+  const std::string hostName = ResolveFileName(ShownName(state.codePage, name, document.givenName));
   document.contents.internalName = rules.internalName(state.codePage, name, hostName);
   if (rules.asksAbout(hostName)) {
     if (rules.warnsOfChangeOnDisk && WasChangedOnDisk(document, hostName) &&

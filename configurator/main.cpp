@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   // before anything else: the terminal may be gone (a hang-up), and every
   // write to it below then fails and is let go.
   std::optional<vorn::UnsavedWorkSave> kept;
-  if (code == vorn::kExitBreak && state.document.tableChanged)
+  if (code == vorn::EditorExitCode::Break && state.document.tableChanged)
     kept = vorn::SaveUnsavedWork(state.document, vorn::HomeDirectory());
   // Full-screen mode ends first, so that the terminal is as it was, and the
   // banner stays on the normal screen.
@@ -100,5 +100,5 @@ int main(int argc, char** argv) {
             : vorn::configurator::Text(Message::UnsavedNotWritten, kept->path, kept->reason);
     std::fprintf(stderr, "%s\n", ShownOnStandardError(line).c_str());
   }
-  return code;
+  return static_cast<int>(code);
 }

@@ -23,6 +23,7 @@ constexpr Entry kMessages[] = {
     {ImageWriteResult::ImageCannotOpen, "Cannot open %1 for output."},
     {ImageWriteResult::ImageWriteError, "Error writing file %1"},
     {TableFileProblem::NotFound, "File %1 not found"},
+    {TableFileProblem::ReadError, "Error reading file %1"},
     {TableFileProblem::BadVersion, "Version must be VORN10 or VORN11"},
     {TableFileProblem::IllegalTranslationDirective, "Illegal translation directive %2"},
     {TableFileProblem::IllegalDirective, "Illegal directive %2"},

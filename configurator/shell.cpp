@@ -10,13 +10,13 @@
 #include "configurator/command_menu.h"
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
-#include "configurator/host_names.h"
 #include "configurator/messages.h"
 #include "configurator/table_commands.h"
 #include "configurator/table_screen.h"
 #include "configurator/unsaved_work.h"
 #include "console/keys.h"
 #include "core/dos_names.h"
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "core/host_files.h"
 
@@ -104,16 +104,16 @@ DialogEnd FirstLoad(ConfiguratorState& state, Console& console) {
 EditorExitCode CommandLoop(ConfiguratorState& state, Console& console) {
   for (;;) {
     const KeyValue key = EditGrid(state, console);
-    if (key.kind == KeyValue::Kind::Break) return kExitBreak;
+    if (key.kind == KeyValue::Kind::Break) return EditorExitCode::Break;
     DialogEnd end = DialogEnd::Entered;
     if (key.IsExtended(keys::kF3)) {
       // The quit goes on unless the question was cancelled.
       end = AskSaveChanges(state, console, Message::QuitCancelled);
-      if (end == DialogEnd::Entered) return kExitQuit;
+      if (end == DialogEnd::Entered) return EditorExitCode::Quit;
     } else {
       end = RunCommand(state, console, key.code);
     }
-    if (end == DialogEnd::Broken) return kExitBreak;
+    if (end == DialogEnd::Broken) return EditorExitCode::Break;
   }
 }
 
@@ -147,8 +147,8 @@ EditorExitCode RunConfigurator(ConfiguratorState& state, Console& console,
   });
   const DialogEnd loaded = FirstLoad(state, console);
   const EditorExitCode code = loaded == DialogEnd::Entered  ? CommandLoop(state, console)
-                              : loaded == DialogEnd::Broken ? kExitBreak
-                                                            : kExitCancelled;
+                              : loaded == DialogEnd::Broken ? EditorExitCode::Break
+                                                            : EditorExitCode::Cancelled;
   console.SetTooSmallNotice(nullptr);
   return code;
 }
@@ -184,7 +184,8 @@ DialogEnd LoadComCommand(ConfiguratorState& state, Console& console) {
   FilterImage image;
   ImageContents contents;
   std::string signature;
-  const std::string hostName = HostFileName(state.codePage, name, state.document.givenName);
+  const std::string hostName =
+      ResolveFileName(ShownName(state.codePage, name, state.document.givenName));
   const ImageReadResult result = ReadFilterImage(hostName, image, contents, &signature);
   if (result != ImageReadResult::ImageLoaded) {
     return ShowMessage(console, state.console, Text(result, name, signature)) == DialogEnd::Broken

@@ -15,10 +15,10 @@
 namespace vorn {
 
 // The exit codes of a run.
-enum EditorExitCode : int {
-  kExitQuit = 0,       // F3
-  kExitCancelled = 1,  // first load cancelled with no file name
-  kExitBreak = 255,    // Ctrl-Break, or a signal that stands for it
+enum class EditorExitCode : int {
+  Quit = 0,       // F3
+  Cancelled = 1,  // first load cancelled with no file name
+  Break = 255,    // Ctrl-Break, or a signal that stands for it
 };
 
 // Start-up, first load and command loop; gives the exit code. args are the

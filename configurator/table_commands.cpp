@@ -4,8 +4,6 @@
 // document's names; the grid shows the result when it next draws.
 #include "configurator/table_commands.h"
 
-#include <array>
-
 #include "configurator/dialogs.h"
 #include "configurator/file_commands.h"
 #include "configurator/history.h"
@@ -110,46 +108,23 @@ DialogEnd InvertibilityReport(ConfiguratorState& state, Console& console) {
   ReportWriter report(state, console);
   const std::size_t multiImageIndent = MultiImageIndent();
   const std::size_t noImageIndent = NoImageIndent();
-  bool singlePreimage = true;
-  bool fullCoverage = true;
-  std::array<bool, 256> noPreimage{};
+  const InvertibilityLists lists = ListInvertibility(state.document.contents.table);
 
-  for (int v = 0; v < 256; ++v) {
-    const auto value = static_cast<std::uint8_t>(v);
-    noPreimage[value] = true;
-    int count = 0;
-    std::uint8_t smallest = 0;
-    for (int i = 0; i < 256; ++i) {
-      const auto input = static_cast<std::uint8_t>(i);
-      if (state.document.contents.table[input] != value) continue;
-      noPreimage[value] = false;
-      if (count == 0) {
-        smallest = input;
-      } else {
-        if (count == 1)
-          report.Write(Text(Message::MultiImageRow, HexByte(value), HexByte(smallest)));
-        report.WriteEntryWrapped(input, multiImageIndent);
-      }
-      ++count;
+  for (const MultiImage& multi : lists.multiImages) {
+    report.Write(Text(Message::MultiImageRow, HexByte(multi.value), HexByte(multi.preimages[0])));
+    for (std::size_t k = 1; k < multi.preimages.size(); ++k) {
+      report.WriteEntryWrapped(multi.preimages[k], multiImageIndent);
     }
-    if (count >= 2) {
-      singlePreimage = false;
-      report.LineBreak();
-    }
+    report.LineBreak();
   }
   report.LineBreak();
 
   report.Write(Text(Message::NoImagesHead));
-  for (int v = 0; v < 256; ++v) {
-    const auto value = static_cast<std::uint8_t>(v);
-    if (!noPreimage[value]) continue;
-    fullCoverage = false;
-    report.WriteEntryWrapped(value, noImageIndent);
-  }
-  if (fullCoverage) report.Write(Text(Message::NoImagesNone));
+  for (const std::uint8_t value : lists.noImages) report.WriteEntryWrapped(value, noImageIndent);
+  if (lists.noImages.empty()) report.Write(Text(Message::NoImagesNone));
   report.EndRowUncounted();
 
-  if (singlePreimage && fullCoverage) {
+  if (lists.Invertible()) {
     report.Write(Text(Message::TableInvertible));
     report.EndRowUncounted();
   }

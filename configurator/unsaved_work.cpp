@@ -26,34 +26,13 @@ constexpr int kMaxCandidates = 1000;
 // The mode of a save whose COM file is gone: the owner's alone.
 constexpr mode_t kOwnerOnly = 0600;
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool TakesNewFiles(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
-
-bool Taken(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
 // The first candidate not taken, for a file beside base.
 std::string FirstFree(const std::string& base) {
   for (int n = 0; n < kMaxCandidates; ++n) {
     std::string path = UnsavedWorkCandidate(base, n);
-    if (!Taken(path)) return path;
+    if (!EntryExists(path)) return path;
   }
   return {};
 }
@@ -104,7 +83,7 @@ std::string UnsavedWorkName(const std::string& hostName, const std::string& home
   if (hostName.empty()) return {};
   if (TakesNewFiles(FolderOf(hostName))) return FirstFree(hostName);
   if (home.empty()) return {};
-  return FirstFree(InFolder(home, BaseOf(hostName)));
+  return FirstFree(JoinPath(home, BaseNameOf(hostName)));
 }
 
 UnsavedWorkSave SaveUnsavedWork(const Document& document, const std::string& home) {
@@ -122,7 +101,7 @@ UnsavedWorkSave SaveUnsavedWork(const Document& document, const std::string& hom
   const std::optional<gid_t> group = found ? std::optional<gid_t>(original.st_gid) : std::nullopt;
   if (TryBeside(hostName, bytes, mode, group, save)) return save;
   if (home.empty()) return save;
-  TryBeside(InFolder(home, BaseOf(hostName)), bytes, mode, group, save);
+  TryBeside(JoinPath(home, BaseNameOf(hostName)), bytes, mode, group, save);
   return save;
 }
 

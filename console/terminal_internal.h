@@ -2,7 +2,8 @@
 // What the three parts of the terminal backend share, private to
 // console/terminal*.cpp: the state that signal handlers reach (owned by
 // terminal_signals.cpp, which knows nothing of curses), the raw write to the
-// terminal, and terminal.cpp's look-up of capabilities. Seen by no other file.
+// terminal, and terminal.cpp's look-up of capabilities. Seen by no other
+// file but the backend's own test of its signal handlers.
 #pragma once
 
 #include <string>

@@ -184,30 +184,6 @@ std::optional<std::string> EncodeLocaleText(std::u32string_view text) {
   return bytes;
 }
 
-std::string LocaleNameToCodePage(const CodePage& page, std::string_view name, char lacking) {
-  const std::optional<std::u32string> characters = DecodeLocaleText(name);
-  if (!characters) return std::string(name);
-  std::string codes;
-  codes.reserve(characters->size());
-  for (char32_t ch : *characters) {
-    const std::optional<std::uint8_t> code = CodeOfCharacter(page, ch);
-    codes.push_back(code ? static_cast<char>(*code) : lacking);
-  }
-  return codes;
-}
-
-std::string CodePageNameToLocale(const CodePage& page, std::string_view codes) {
-  std::u32string characters;
-  characters.reserve(codes.size());
-  for (char c : codes) {
-    const char32_t ch = page.characters[static_cast<std::uint8_t>(c)];
-    if (ch == 0 && c != '\0') return std::string(codes);
-    characters.push_back(ch);
-  }
-  std::optional<std::string> text = EncodeLocaleText(characters);
-  return text ? *text : std::string(codes);
-}
-
 namespace {
 
 // What one byte of a charset is: a character, a code the charset leaves

@@ -2,7 +2,7 @@
 // DOS code pages and the host's text. A code page gives the character that each
 // byte stands for, taken from the C library's iconv tables; the locale's
 // multibyte text (a file name, an argument) is turned into characters and back
-// with the C library's conversion. Names cross between the two only here.
+// with the C library's conversion (core/file_names turns names so).
 #pragma once
 
 #include <array>
@@ -65,15 +65,6 @@ std::optional<std::u32string> DecodeLocaleText(std::string_view text);
 // Characters as the locale's multibyte text; nothing when the locale's encoding
 // cannot express one of them.
 std::optional<std::string> EncodeLocaleText(std::u32string_view text);
-
-// A name in the locale's encoding as codes of page: a character the page lacks
-// becomes lacking. A name that is not valid text keeps its bytes as they are.
-std::string LocaleNameToCodePage(const CodePage& page, std::string_view name, char lacking);
-
-// A name of codes of page as the locale's multibyte text. Where the locale
-// cannot express it (a code undefined in page, a plain ASCII locale), the codes
-// are given as they are.
-std::string CodePageNameToLocale(const CodePage& page, std::string_view codes);
 
 // Any single-byte charset the C library's converters know, by its name there
 // ("ISO-8859-15", "CP1252", "KOI8-R"), by the number of a DOS page ("850"), or

@@ -3,20 +3,14 @@
 // lookup, the wildcard match, the transfer tool's arguments), so a name that
 // one of them finds the others find too. Text in the locale's encoding is
 // decoded with the C library's conversion, never by hand: a byte of a UTF-8
-// sequence is no code page letter. The directory is read with readdir and
-// every entry checked with stat, so a symbolic link counts as what it points to.
+// sequence is no code page letter.
 #include "core/dos_names.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "core/code_page.h"
-#include "core/host_files.h"
 
 namespace vorn {
 
@@ -139,13 +133,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return FoldName(a) == FoldName(b);
 }
 
-std::string CodePage437Name(std::string_view name) {
-  if (IsAscii(name)) return std::string(name);
-  const std::optional<std::u32string> text = DecodeLocaleText(name);
-  if (!text) return std::string(name);
-  return LocaleNameToCodePage(CodePage437(), name, '_');
-}
-
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (!IsAscii(pattern) || !IsAscii(name)) {
     const std::optional<std::u32string> patternText = DecodeLocaleText(pattern);
@@ -156,31 +143,6 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     }
   }
   return MatchWithExtensionRule(pattern, name, FoldCode);
-}
-
-std::vector<std::string> SearchDirectory(std::string_view pattern) {
-  std::vector<std::string> names;
-  std::string directory = ".";
-  std::string_view namePattern = pattern;
-  if (const std::size_t slash = pattern.rfind('/'); slash != std::string_view::npos) {
-    directory = ResolveExistingName(std::string(pattern.substr(0, slash + 1)));
-    namePattern = pattern.substr(slash + 1);
-  }
-  if (namePattern.empty()) return names;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  const int dirFd = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (!MatchesWildcard(namePattern, name)) continue;
-    struct stat info {};
-    if (fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.emplace_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace vorn

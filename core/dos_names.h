@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The file-name rules of a DOS program on a case-sensitive POSIX file system:
 // how names fold to small letters, when two names are the same name, what a
-// wildcard pattern matches, and the directory search that lists the matches.
-// It knows no terminal and no image format.
+// wildcard pattern matches, and when a default extension is added. Rules on
+// names alone: it knows no file system, no terminal and no image format.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vorn {
 
@@ -30,11 +29,6 @@ std::string FoldName(std::string_view name);
 // are equal.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The code page 437 form of name (the internal name of an image is made from
-// it): each character as its code, '_' for a character that the code page
-// lacks. A name that is not valid text keeps its bytes.
-std::string CodePage437Name(std::string_view name);
-
 // When a default extension is added to a name that the user gave.
 enum class ExtensionRule {
   WhenNoDot,           // the name holds no "." anywhere (a directory part included)
@@ -50,13 +44,5 @@ std::string WithDefaultExtension(std::string name, std::string_view extension, E
 // ".*" also matches the name without that ending, so "*.*" matches every name
 // and "GERMAN.*" finds GERMAN.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
-
-// The names of the regular files (hidden ones too; no directories, devices,
-// FIFOs or sockets) that the name part of pattern matches, sorted by byte
-// order. Everything up to the last "/" is the directory searched (else the
-// current one); it is found as an existing file name is, without regard to
-// case. The names given back are bare names. A directory that is missing or
-// cannot be read gives no names.
-std::vector<std::string> SearchDirectory(std::string_view pattern);
 
 }  // namespace vorn

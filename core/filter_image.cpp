@@ -95,9 +95,10 @@ bool PatchFilterImage(FilterImage& image, const ImageContents& contents) {
 }
 
 ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
-                                ImageContents& contents, std::string* foundSignature) {
+                                ImageContents& contents, std::string* foundSignature,
+                                NameLookup lookup) {
   std::vector<std::uint8_t> bytes;
-  switch (ReadFileBytes(fileName, kMaxImageBytes, bytes)) {
+  switch (ReadFileBytes(fileName, kMaxImageBytes, bytes, lookup)) {
     case FileReadResult::Read:
       break;
     case FileReadResult::CannotOpen:
@@ -111,14 +112,14 @@ ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
 }
 
 ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
-                                  const std::string& fileName) {
+                                  const std::string& fileName, NameLookup lookup) {
   // Patched in a copy: when the file cannot be opened, the caller's image
   // stays as it was.
   FilterImage patched = image;
   if (!PatchFilterImage(patched, contents)) return ImageWriteResult::ImageWriteError;
 
   const std::string_view data(reinterpret_cast<const char*>(patched.bytes.data()), patched.length);
-  const ReplaceResult result = ReplaceFile(fileName, data);
+  const ReplaceResult result = ReplaceFile(fileName, data, lookup);
   if (result == ReplaceResult::CannotOpen) return ImageWriteResult::ImageCannotOpen;
   image = std::move(patched);
   return result == ReplaceResult::Replaced ? ImageWriteResult::ImageWritten

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host_files.h"
 #include "core/table.h"
 
 namespace vorn {
@@ -61,15 +62,19 @@ ImageReadResult ParseFilterImage(std::vector<std::uint8_t> bytes, FilterImage& i
 // is left unchanged, and the answer is false.
 bool PatchFilterImage(FilterImage& image, const ImageContents& contents);
 
-// Reads the image named fileName (opened for reading only) and parses it.
+// Reads the image named fileName (opened for reading only, found as lookup
+// says) and parses it.
 ImageReadResult ReadFilterImage(const std::string& fileName, FilterImage& image,
-                                ImageContents& contents, std::string* foundSignature = nullptr);
+                                ImageContents& contents, std::string* foundSignature = nullptr,
+                                NameLookup lookup = NameLookup::CaseBlind);
 
-// Patches the image, then replaces fileName with its first length bytes.
+// Patches the image, then replaces fileName (found as lookup says) with its
+// first length bytes.
 // A failed write leaves an existing file as it was; with ImageCannotOpen the
 // image's bytes are unchanged too. An image that cannot be patched is not
 // written (ImageWriteError).
 ImageWriteResult WriteFilterImage(FilterImage& image, const ImageContents& contents,
-                                  const std::string& fileName);
+                                  const std::string& fileName,
+                                  NameLookup lookup = NameLookup::CaseBlind);
 
 }  // namespace vorn

@@ -52,40 +52,21 @@ namespace vorn {
 
 namespace {
 
-bool Exists(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0;
-}
-
 // The entry of directory dir whose name equals component without regard to
 // case; the smallest in byte order when several do. Empty when none does.
 std::string FindIgnoringCase(const std::string& dir, const std::string& component) {
-  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
-  if (stream == nullptr) return {};
   std::string best;
-  while (const dirent* entry = readdir(stream)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName == "." || entryName == "..") continue;
-    if (!SameNameIgnoringCase(entryName, component)) continue;
-    if (best.empty() || entryName < best) best = std::string(entryName);
-  }
-  closedir(stream);
+  ForEachEntry(dir, [&](const DirectoryEntry& entry) {
+    if (!SameNameIgnoringCase(entry.name, component)) return;
+    if (best.empty() || entry.name < best) best = std::string(entry.name);
+  });
   return best;
 }
 
-// dir joined with component, where dir is "" (the current directory), "/" or
-// ends without a slash.
-std::string Join(const std::string& dir, const std::string& component) {
-  if (dir.empty()) return component;
-  if (dir.back() == '/') return dir + component;
-  return dir + "/" + component;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+bool StatOf(const DirectoryEntry& entry, mode_t type) {
+  struct stat info {};
+  const std::string name(entry.name);
+  return fstatat(entry.folder, name.c_str(), &info, 0) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
 // A regular file that grants nobody the right to write it is write-protected
@@ -114,25 +95,25 @@ int OpenWith(const ReplaceCalls& calls, const std::string& name, int flags) {
 // Follows symbolic links to the file they finally name (which need not
 // exist); false on a loop or an unreadable link. A magic link of /proc
 // gives a text such as "pipe:[1234]" that names nothing.
-bool FollowLinks(std::string& path) {
+bool FollowLinks(const ReplaceCalls& calls, std::string& path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (calls.lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     std::vector<char> target(PATH_MAX + 1);
     const ssize_t size = readlink(path.c_str(), target.data(), target.size());
     if (size < 0 || static_cast<std::size_t>(size) >= target.size()) return false;
     const std::string link(target.data(), static_cast<std::size_t>(size));
     if (link.empty()) return false;
-    path = link[0] == '/' ? link : Join(DirectoryOf(path), link);
+    path = link[0] == '/' ? link : JoinPath(FolderOf(path), link);
   }
   return false;
 }
 
 // Whether path names the very file that st describes.
-bool Names(const std::string& path, const struct stat& st) {
+bool Names(const ReplaceCalls& calls, const std::string& path, const struct stat& st) {
   struct stat named;
-  return lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == st.st_dev &&
-         named.st_ino == st.st_ino;
+  return calls.lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+         named.st_dev == st.st_dev && named.st_ino == st.st_ino;
 }
 
 bool WriteAllWith(const ReplaceCalls& calls, int fd, std::string_view bytes) {
@@ -193,7 +174,7 @@ ReplaceResult RewriteInPlace(const ReplaceCalls& calls, int fd, std::string_view
     CloseWith(calls, fd);
     return ReplaceResult::WriteError;
   };
-  if (fstat(fd, &st) != 0 || st.st_size < 0) return fail();
+  if (calls.fstat(fd, &st) != 0 || st.st_size < 0) return fail();
   const auto oldSize = static_cast<std::size_t>(st.st_size);
   const auto newSize = static_cast<off_t>(bytes.size());
 
@@ -236,21 +217,21 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
-// Writes bytes to the temporary file fd and puts it in the place of target:
-// write, fsync, close, rename, fsync of the directory. The temporary file is
-// removed on any failure before the rename.
-// Gives the new file fd its mode and bytes, syncs and closes it: true when
-// all of it succeeded. inMemory tells whether it lies on a file system in
-// memory, which has nothing to sync: neither the file nor the directory
-// outlives the machine, and a sync there does nothing.
-bool WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_view bytes,
-                  bool& inMemory) {
-  inMemory = InMemory(calls, fd);
+// How a new file was written: not whole, or whole on a disk (its folder then
+// wants a sync too), or whole on a file system in memory, which has nothing
+// to sync: neither the file nor the folder outlives the machine, and a sync
+// there does nothing.
+enum class NewFile { NotWritten, OnDisk, InMemory };
+
+// Gives the new file fd its mode and bytes, syncs and closes it.
+NewFile WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_view bytes) {
+  const bool inMemory = InMemory(calls, fd);
   bool ok = calls.fchmod(fd, mode) == 0;
   ok = ok && WriteAllWith(calls, fd, bytes);
   ok = ok && (inMemory || calls.fsync(fd) == 0);
   if (!CloseWith(calls, fd)) ok = false;
-  return ok;
+  if (!ok) return NewFile::NotWritten;
+  return inMemory ? NewFile::InMemory : NewFile::OnDisk;
 }
 
 // Makes a new name in the directory of target durable by syncing the
@@ -259,33 +240,109 @@ bool WriteNewFile(const ReplaceCalls& calls, int fd, mode_t mode, std::string_vi
 // cannot be synced at all is no failure of the write; a sync that fails on
 // the device is.
 bool SyncDirectoryOf(const ReplaceCalls& calls, const std::string& target) {
-  const int dirFd = OpenWith(calls, DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+  const int dirFd = OpenWith(calls, FolderOf(target), O_RDONLY | O_DIRECTORY);
   if (dirFd < 0) return true;
   const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
   CloseWith(calls, dirFd);
   return synced;
 }
 
+// Writes bytes to the temporary file fd and puts it in the place of target:
+// write, fsync, close, rename, fsync of the directory. The temporary file is
+// removed on any failure before the rename.
 ReplaceResult FinishTemporary(const ReplaceCalls& calls, int fd, const std::string& temp,
                               const std::string& target, mode_t mode, std::string_view bytes) {
-  bool inMemory = false;
-  bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);
-  ok = ok && calls.rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
+  const NewFile written = WriteNewFile(calls, fd, mode, bytes);
+  if (written == NewFile::NotWritten || calls.rename(temp.c_str(), target.c_str()) != 0) {
     calls.unlink(temp.c_str());
     return ReplaceResult::WriteError;
   }
-  if (inMemory) return ReplaceResult::Replaced;
+  if (written == NewFile::InMemory) return ReplaceResult::Replaced;
   return SyncDirectoryOf(calls, target) ? ReplaceResult::Replaced : ReplaceResult::WriteError;
 }
 
 int MakeTemporary(const ReplaceCalls& calls, const std::string& target, std::string& temp) {
-  temp = Join(DirectoryOf(target), ".vorn-XXXXXX");
+  temp = JoinPath(FolderOf(target), ".vorn-XXXXXX");
   int fd;
   do {
     fd = calls.mkostemp(temp.data());
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// What a replacement will do, decided before anything changes.
+enum class ReplaceWay {
+  Refuse,          // a folder, a write-protected file, a name that cannot be made
+  WriteStream,     // a device, a pipe: opened truncated and written in place
+  CreateNew,       // nothing there yet: a temporary file renamed to the name
+  Rename,          // a temporary file renamed over the old one, where it can be
+  RewriteInPlace,  // a rename would lose something: the old file rewritten
+};
+
+struct ReplacePlan {
+  ReplaceWay way = ReplaceWay::Refuse;
+  std::string target;  // the name found (as lookup says)
+  std::string path;    // target with its links followed: where a new file goes
+  struct stat old {};  // the existing file (Rename)
+};
+
+ReplacePlan PlanReplacement(const ReplaceCalls& calls, const std::string& name, NameLookup lookup) {
+  ReplacePlan plan;
+  if (name.empty()) return plan;
+  // A regular file under the name as given, the usual case, needs no look-up
+  // without regard to case, no link followed and no second look at its name.
+  struct stat& old = plan.old;
+  bool direct = calls.lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  plan.target = direct || lookup == NameLookup::Exact ? name : ResolveExistingName(name);
+  const std::string& target = plan.target;
+  if (!direct && target != name) {
+    direct = calls.lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  }
+  const bool exists = direct || calls.stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return plan;
+  if (exists && (S_ISDIR(old.st_mode) || WriteProtected(old))) return plan;
+  if (!exists && target.back() == '/') return plan;
+
+  if (exists && !S_ISREG(old.st_mode)) {
+    plan.way = ReplaceWay::WriteStream;
+    return plan;
+  }
+
+  // The name that the temporary file will take: the target's, links followed.
+  plan.path = target;
+  const bool followed = direct || FollowLinks(calls, plan.path);
+  if (!exists) {
+    if (followed) plan.way = ReplaceWay::CreateNew;
+    return plan;
+  }
+
+  // A write-protected file stays protected: the rename would not ask.
+  if (calls.access(target.c_str(), W_OK) != 0) return plan;
+  // Another name for the same file would keep the old bytes after a rename;
+  // a file known only by an open descriptor has no name to rename over.
+  const bool renamable = followed && (direct || Names(calls, plan.path, old)) && old.st_nlink <= 1;
+  plan.way = renamable ? ReplaceWay::Rename : ReplaceWay::RewriteInPlace;
+  return plan;
+}
+
+// The replacement through a temporary file that takes the old file's owner,
+// group and mode; nothing when no such file can be made (nothing changed).
+std::optional<ReplaceResult> ReplaceByRename(const ReplaceCalls& calls, const ReplacePlan& plan,
+                                             std::string_view bytes) {
+  std::string temp;
+  const int fd = MakeTemporary(calls, plan.path, temp);
+  if (fd < 0) return std::nullopt;
+  struct stat made;
+  const bool sameOwner = calls.fstat(fd, &made) == 0 && made.st_uid == plan.old.st_uid &&
+                         made.st_gid == plan.old.st_gid;
+  if (!sameOwner && calls.fchown(fd, plan.old.st_uid, plan.old.st_gid) != 0) {
+    // The new file could not belong to the old owner: keep the old file and
+    // write into it instead.
+    CloseWith(calls, fd);
+    calls.unlink(temp.c_str());
+    return std::nullopt;
+  }
+  return FinishTemporary(calls, fd, temp, plan.path, plan.old.st_mode & 07777, bytes);
 }
 
 }  // namespace
@@ -294,8 +351,71 @@ bool WriteAll(int fd, std::string_view bytes) {
   return WriteAllWith(SystemReplaceCalls(), fd, bytes);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool FileFound(const std::string& name) {
+  return ::access(ResolveExistingName(name).c_str(), F_OK) == 0;
+}
+
+bool DirectoryEntry::IsDirectory() const { return StatOf(*this, S_IFDIR); }
+bool DirectoryEntry::IsRegularFile() const { return StatOf(*this, S_IFREG); }
+
+bool ForEachEntry(const std::string& folder,
+                  const std::function<void(const DirectoryEntry& entry)>& visit) {
+  DIR* stream = opendir(folder.empty() ? "." : folder.c_str());
+  if (stream == nullptr) return false;
+  DirectoryEntry seen;
+  seen.folder = dirfd(stream);
+  while (const dirent* entry = readdir(stream)) {
+    seen.name = entry->d_name;
+    if (seen.name == "." || seen.name == "..") continue;
+    visit(seen);
+  }
+  closedir(stream);
+  return true;
+}
+
+std::vector<std::string> SearchDirectory(std::string_view pattern) {
+  std::vector<std::string> names;
+  std::string directory = ".";
+  std::string_view namePattern = pattern;
+  if (const std::size_t slash = pattern.rfind('/'); slash != std::string_view::npos) {
+    directory = ResolveExistingName(std::string(pattern.substr(0, slash + 1)));
+    namePattern = pattern.substr(slash + 1);
+  }
+  if (namePattern.empty()) return names;
+  ForEachEntry(directory, [&](const DirectoryEntry& entry) {
+    if (MatchesWildcard(namePattern, entry.name) && entry.IsRegularFile()) {
+      names.emplace_back(entry.name);
+    }
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string ResolveExistingName(const std::string& name) {
-  if (name.empty() || Exists(name)) return name;
+  if (name.empty() || EntryExists(name)) return name;
 
   // Walk the components; each that does not exist as written is looked up
   // without regard to case in the directory found so far.
@@ -307,8 +427,8 @@ std::string ResolveExistingName(const std::string& name) {
     const std::string component = name.substr(start, end - start);
     const bool last = name.find_first_not_of('/', end) == std::string::npos;
     if (!component.empty()) {
-      std::string candidate = Join(resolved, component);
-      if (!Exists(candidate)) {
+      std::string candidate = JoinPath(resolved, component);
+      if (!EntryExists(candidate)) {
         const std::string found = (component == "." || component == "..")
                                       ? std::string()
                                       : FindIgnoringCase(resolved, component);
@@ -317,7 +437,7 @@ std::string ResolveExistingName(const std::string& name) {
           // else that is missing leaves the name as given.
           return last ? candidate + name.substr(end) : name;
         }
-        candidate = Join(resolved, found);
+        candidate = JoinPath(resolved, found);
       }
       resolved = candidate;
     }
@@ -327,11 +447,6 @@ std::string ResolveExistingName(const std::string& name) {
     resolved += '/';
   }
   return resolved;
-}
-
-std::string PreferTypedName(const std::string& typed, const std::string& held) {
-  if (typed == held || typed.empty() || !Exists(typed)) return held;
-  return typed;
 }
 
 bool CanOpenForReading(const std::string& name) {
@@ -352,26 +467,28 @@ bool CanOpenForReadingAndWriting(const std::string& name) {
   return ok;
 }
 
-int OpenSource(const std::string& name, struct stat& st) {
+int OpenSource(const std::string& name, struct stat& st, NameLookup lookup) {
   // The name as given is nearly always right; only when it cannot be opened
   // is it looked up (which costs a look at the name, or a directory read).
   int fd = OpenFile(name, O_RDONLY);
-  if (fd < 0) {
+  if (fd < 0 && lookup == NameLookup::CaseBlind) {
     const std::string found = ResolveExistingName(name);
     if (found != name) fd = OpenFile(found, O_RDONLY);
   }
   if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;
 }
 
 FileReadResult ReadFileBytes(const std::string& name, std::size_t limit,
-                             std::vector<std::uint8_t>& bytes) {
+                             std::vector<std::uint8_t>& bytes, NameLookup lookup) {
   struct stat st;
-  const int fd = OpenSource(name, st);
+  const int fd = OpenSource(name, st, lookup);
   if (fd < 0) return FileReadResult::CannotOpen;
 
   // One byte more than the limit tells a file that is too long. The size
@@ -427,77 +544,59 @@ const ReplaceCalls& SystemReplaceCalls() {
       ::close,
       ::rename,
       ::unlink,
+      [](const char* path, struct stat* st) { return ::stat(path, st); },
+      [](const char* path, struct stat* st) { return ::lstat(path, st); },
+      [](int fd, struct stat* st) { return ::fstat(fd, st); },
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
   };
   return calls;
 }
 
-ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes) {
-  return ReplaceFile(name, bytes, SystemReplaceCalls());
+ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes, NameLookup lookup) {
+  return ReplaceFile(name, bytes, SystemReplaceCalls(), lookup);
 }
 
 ReplaceResult ReplaceFile(const std::string& name, std::string_view bytes,
-                          const ReplaceCalls& calls) {
-  if (name.empty()) return ReplaceResult::CannotOpen;
-  // A regular file under the name as given, the usual case, needs no look-up
-  // without regard to case, no link followed and no second look at its name.
-  struct stat old;
-  bool direct = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const std::string target = direct ? name : ResolveExistingName(name);
-  if (!direct && target != name) direct = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const bool exists = direct || stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return ReplaceResult::CannotOpen;
-  if (exists && (S_ISDIR(old.st_mode) || WriteProtected(old))) return ReplaceResult::CannotOpen;
-  if (!exists && target.back() == '/') return ReplaceResult::CannotOpen;
-
-  if (exists && !S_ISREG(old.st_mode)) {
-    // A device or a pipe: written in place, as a DOS program would.
-    const int fd = OpenWith(calls, target, O_WRONLY | O_TRUNC);
-    if (fd < 0) return ReplaceResult::CannotOpen;
-    return WriteDevice(calls, fd, bytes);
+                          const ReplaceCalls& calls, NameLookup lookup) {
+  const ReplacePlan plan = PlanReplacement(calls, name, lookup);
+  switch (plan.way) {
+    case ReplaceWay::Refuse:
+      return ReplaceResult::CannotOpen;
+    case ReplaceWay::WriteStream: {
+      // A device or a pipe: written in place, as a DOS program would.
+      const int fd = OpenWith(calls, plan.target, O_WRONLY | O_TRUNC);
+      if (fd < 0) return ReplaceResult::CannotOpen;
+      return WriteDevice(calls, fd, bytes);
+    }
+    case ReplaceWay::CreateNew: {
+      std::string temp;
+      const int fd = MakeTemporary(calls, plan.path, temp);
+      if (fd < 0) return ReplaceResult::CannotOpen;
+      return FinishTemporary(calls, fd, temp, plan.path, CreationMode(), bytes);
+    }
+    case ReplaceWay::Rename:
+      if (const std::optional<ReplaceResult> renamed = ReplaceByRename(calls, plan, bytes)) {
+        return *renamed;
+      }
+      break;  // a new file cannot take the old one's place: rewritten in place
+    case ReplaceWay::RewriteInPlace:
+      break;
   }
-
-  // The name that the temporary file will take: the target's, links followed.
-  std::string path = target;
-  const bool followed = direct || FollowLinks(path);
-  std::string temp;
-  if (!exists) {
-    if (!followed) return ReplaceResult::CannotOpen;
-    const int fd = MakeTemporary(calls, path, temp);
-    if (fd < 0) return ReplaceResult::CannotOpen;
-    return FinishTemporary(calls, fd, temp, path, CreationMode(), bytes);
-  }
-
-  // A write-protected file stays protected: the rename below would not ask.
-  if (calls.access(target.c_str(), W_OK) != 0) return ReplaceResult::CannotOpen;
-  const auto inPlace = [&] {
-    const int written = OpenWith(calls, target, O_WRONLY);
-    return written < 0 ? ReplaceResult::CannotOpen : RewriteInPlace(calls, written, bytes);
-  };
-  // Another name for the same file would keep the old bytes after a rename;
-  // a file known only by an open descriptor has no name to rename over.
-  if (!followed || !(direct || Names(path, old)) || old.st_nlink > 1) return inPlace();
-  const int fd = MakeTemporary(calls, path, temp);
-  if (fd < 0) return inPlace();
-
-  struct stat made;
-  const bool sameOwner =
-      fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
-  if (!sameOwner && calls.fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // The new file could not belong to the old owner: keep the old file and
-    // write into it instead.
-    CloseWith(calls, fd);
-    calls.unlink(temp.c_str());
-    return inPlace();
-  }
-  return FinishTemporary(calls, fd, temp, path, old.st_mode & 07777, bytes);
+  const int fd = OpenWith(calls, plan.target, O_WRONLY);
+  return fd < 0 ? ReplaceResult::CannotOpen : RewriteInPlace(calls, fd, bytes);
 }
 
 CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode, int* error,
                            std::optional<gid_t> group) {
-  const ReplaceCalls& calls = SystemReplaceCalls();
+  return CreateNewFile(name, bytes, mode, SystemReplaceCalls(), error, group);
+}
+
+CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode_t mode,
+                           const ReplaceCalls& calls, int* error, std::optional<gid_t> group) {
   int fd;
   do {
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0600);
+    fd = calls.create(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode & 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (error != nullptr) *error = errno;
@@ -505,18 +604,19 @@ CreateResult CreateNewFile(const std::string& name, std::string_view bytes, mode
   }
   if (group) {
     struct stat made {};
-    if (fstat(fd, &made) == 0 && made.st_gid != *group &&
-        (calls.fchown(fd, static_cast<uid_t>(-1), *group) != 0 || fstat(fd, &made) != 0 ||
+    if (calls.fstat(fd, &made) == 0 && made.st_gid != *group &&
+        (calls.fchown(fd, static_cast<uid_t>(-1), *group) != 0 || calls.fstat(fd, &made) != 0 ||
          made.st_gid != *group)) {
       mode &= ~static_cast<mode_t>(S_IRWXG);
     }
   }
-  bool inMemory = false;
-  bool ok = WriteNewFile(calls, fd, mode, bytes, inMemory);
-  ok = ok && (inMemory || SyncDirectoryOf(calls, name));
+  const NewFile written = WriteNewFile(calls, fd, mode, bytes);
+  const bool ok =
+      written == NewFile::InMemory || (written == NewFile::OnDisk && SyncDirectoryOf(calls, name));
   if (!ok) {
-    if (error != nullptr) *error = errno;
-    unlink(name.c_str());
+    const int failure = errno;
+    calls.unlink(name.c_str());
+    if (error != nullptr) *error = failure;
     return CreateResult::WriteError;
   }
   return CreateResult::Created;

@@ -98,6 +98,20 @@ std::string FitText(std::string_view text, std::size_t length) {
   return fitted;
 }
 
+InvertibilityLists ListInvertibility(const TranslationTable& table) {
+  std::array<std::vector<std::uint8_t>, 256> preimages;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    preimages[table[i]].push_back(static_cast<std::uint8_t>(i));
+  }
+  InvertibilityLists lists;
+  for (std::size_t v = 0; v < preimages.size(); ++v) {
+    const auto value = static_cast<std::uint8_t>(v);
+    if (preimages[v].empty()) lists.noImages.push_back(value);
+    if (preimages[v].size() >= 2) lists.multiImages.push_back({value, std::move(preimages[v])});
+  }
+  return lists;
+}
+
 std::string CaretForm(std::string_view bytes) {
   constexpr char kDelete = 0x7F;
   std::string shown;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -50,6 +51,20 @@ ParsedValue ParseValue(std::string_view token);
 
 // Entry v becomes the smallest input mapped to v, or 0 when none is.
 void InvertTable(TranslationTable& table);
+
+// Why a table cannot be inverted: the output values that several inputs give
+// (each with those inputs) and the values that no input gives, all ascending.
+// Both empty: the table is invertible.
+struct MultiImage {
+  std::uint8_t value = 0;
+  std::vector<std::uint8_t> preimages;  // two or more
+};
+struct InvertibilityLists {
+  std::vector<MultiImage> multiImages;
+  std::vector<std::uint8_t> noImages;
+  bool Invertible() const { return multiImages.empty() && noImages.empty(); }
+};
+InvertibilityLists ListInvertibility(const TranslationTable& table);
 
 // text with every "%1" replaced by first and every "%2" by second. What is put
 // in is not looked at again, so a file name that holds "%2" stays as it is.

@@ -210,10 +210,12 @@ TableFileRead ParseTableFile(std::string_view text, std::uint8_t descriptionLeng
 }
 
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
-                            const ProblemHandler& handler) {
+                            const ProblemHandler& handler, NameLookup lookup) {
   struct stat st;
-  const int fd = OpenSource(fileName, st);
-  if (fd < 0) return Ended(TableFileProblem::NotFound);
+  const int fd = OpenSource(fileName, st, lookup);
+  if (fd < 0) {
+    return Ended(errno == EISDIR ? TableFileProblem::ReadError : TableFileProblem::NotFound);
+  }
 
   // Read in blocks, so that a file of any size needs no more memory than one
   // block, and nothing is read after character 26 or a stop.
@@ -241,7 +243,7 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
     if (sized && left <= 0) break;
   }
   const bool closed = close(fd) == 0;
-  if (!parse.stopped && (failed || !closed)) return Ended(TableFileProblem::NotFound);
+  if (!parse.stopped && (failed || !closed)) return Ended(TableFileProblem::ReadError);
   return FinishTableFile(parse, handler);
 }
 
@@ -291,8 +293,9 @@ bool DescriptionCutWhenRead(std::string_view description) {
 }
 
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
-                                std::string_view description, std::uint8_t descriptionLength) {
-  switch (ReplaceFile(fileName, FormatTableFile(table, description, descriptionLength))) {
+                                std::string_view description, std::uint8_t descriptionLength,
+                                NameLookup lookup) {
+  switch (ReplaceFile(fileName, FormatTableFile(table, description, descriptionLength), lookup)) {
     case ReplaceResult::Replaced:
       return TableWriteResult::Written;
     case ReplaceResult::CannotOpen:

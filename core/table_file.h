@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/host_files.h"
 #include "core/table.h"
 
 namespace vorn {
 
 enum class TableFileProblem {
   NotFound,                     // cannot be opened for reading; ends the read
+  ReadError,                    // a folder, or a read that failed; ends the read
   BadVersion,                   // V line with another version; ends the read
   IllegalTranslationDirective,  // bad T line; ends the read when the handler stops
   IllegalDirective,             // bad first token; ends the read when the handler stops
@@ -44,7 +46,8 @@ struct TableFileRead {
 };
 
 // Reads the text of a table file: CR, CR LF or a lone LF ends a line, a line
-// is cut to 255 characters, character 26 ends the text. Never NotFound.
+// is cut to 255 characters, character 26 ends the text. Never NotFound nor
+// ReadError.
 TableFileRead ParseTableFile(std::string_view text, std::uint8_t descriptionLength,
                              const ProblemHandler& handler);
 
@@ -65,9 +68,11 @@ TableFileParse StartTableFile(std::uint8_t descriptionLength);
 bool FeedTableFile(TableFileParse& parse, std::string_view piece, const ProblemHandler& handler);
 TableFileRead FinishTableFile(TableFileParse& parse, const ProblemHandler& handler);
 
-// A file that cannot be opened, or not read to its end, is NotFound.
+// A file (found as lookup says) that cannot be opened is NotFound; a folder,
+// or a file that cannot be read to its end, is ReadError.
 TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptionLength,
-                            const ProblemHandler& handler);
+                            const ProblemHandler& handler,
+                            NameLookup lookup = NameLookup::CaseBlind);
 
 enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 
@@ -82,9 +87,10 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
 // written as it is; this tells the caller that reading it back cuts it there.
 bool DescriptionCutWhenRead(std::string_view description);
 
-// Replaces fileName with FormatTableFile's text. A failed write leaves an
-// existing file as it was.
+// Replaces fileName (found as lookup says) with FormatTableFile's text. A
+// failed write leaves an existing file as it was.
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,
-                                std::string_view description, std::uint8_t descriptionLength);
+                                std::string_view description, std::uint8_t descriptionLength,
+                                NameLookup lookup = NameLookup::CaseBlind);
 
 }  // namespace vorn

@@ -3,7 +3,8 @@
 # Checks the Debian package that `make package` made in BUILD_DIR: lintian
 # finds no error and no warning, the programs link the C library dynamically
 # and the C++ runtime not at all, the examples are there and their sources
-# assemble to the example programs, and the unpacked programs and completion
+# assemble to the example programs, and the unpacked programs (vorntable's
+# manual examples run as written) and completion
 # files work. Fails with the first problem it finds.
 #
 #   sh packaging/check.sh BUILD_DIR
@@ -41,7 +42,7 @@ dpkg-deb -x "$deb" "$work/root"
 bin=$work/root/usr/bin
 
 echo "-- dynamic libraries"
-for program in vornedit vornship; do
+for program in vornedit vornship vorntable; do
   [ -x "$bin/$program" ] || fail "the package holds no /usr/bin/$program"
   needed=$(readelf -d "$bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
   echo "$program: $needed"
@@ -88,7 +89,7 @@ echo "Suggests: $suggests"
 echo "-- the installed programs"
 cp "$examples/GERMAN.COM" "$examples/UPPER.TBL" "$work/"
 
-for program in vornship vornedit; do
+for program in vornship vornedit vorntable; do
   set +e
   output=$(cd "$work" && "$bin/$program" --version </dev/null 2>&1)
   status=$?
@@ -112,18 +113,42 @@ echo "vornship without arguments: usage and banner, status 1"
 [ -s "$work/upper.com" ] && [ -s "$work/upper2.tbl" ] || fail "vornship wrote no output"
 echo "vornship: table file to COM file and back"
 
+# The EXAMPLES of vorntable(1), as written, in a copy of the examples
+# (the home of the commands there is the test's own).
+echo "-- vorntable's examples"
+home=$work/home
+mkdir -p "$home"
+set +e
+examples_run=$(cd "$work" && HOME=$home PATH=$bin:$PATH sh -c '
+  set -e
+  mkdir -p ~/vorn && cd ~/vorn
+  cp /usr/share/doc/vorn/examples/*.COM /usr/share/doc/vorn/examples/*.TBL . 2>/dev/null ||
+    cp "$1"/*.COM "$1"/*.TBL .
+  vorntable map 437 850 -o 437to850.tbl
+  vornship GERMAN.COM 437to850.tbl printer.com >/dev/null
+  vorntable apply printer.com GERMAN.TBL > german850.txt
+  vorntable show GERMAN.COM >/dev/null
+  status=0; vorntable diff GERMAN.COM UPPER.TBL >/dev/null || status=$?
+  [ "$status" -eq 1 ]
+  vorntable check printer.com >/dev/null || [ $? -eq 1 ]
+  [ -s german850.txt ]' sh "$examples" 2>&1)
+status=$?
+set -e
+[ "$status" -eq 0 ] || fail "the examples of vorntable(1) do not run as written: $examples_run"
+echo "vorntable: map, ship, apply, show, diff and check as the manual page shows them"
+
 echo "-- manual pages"
-for page in man1/vornedit.1 man1/vornship.1 man5/vorn-table.5; do
+for page in man1/vornedit.1 man1/vornship.1 man1/vorntable.1 man5/vorn-table.5; do
   [ -f "$work/root/usr/share/man/$page.gz" ] || fail "the package holds no $page.gz"
   echo "$page.gz"
 done
 
 echo "-- bash completion"
-for program in vornedit vornship; do
+for program in vornedit vornship vorntable; do
   file=$work/root/usr/share/bash-completion/completions/$program
   [ -f "$file" ] || fail "the package holds no completion file for $program"
-  bash -c '. "$1" && complete -p vornedit vornship' sh "$file" >/dev/null ||
-    fail "sourcing $file does not set up the completion of both programs"
+  bash -c '. "$1" && complete -p vornedit vornship vorntable' sh "$file" >/dev/null ||
+    fail "sourcing $file does not set up the completion of the three programs"
   echo "$program: $(bash -c '. "$1" && complete -p "$2"' sh "$file" "$program")"
 done
 

@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
   const vorn::ProgramResult result = vorn::RunVornship(arguments);
   vorn::WriteAll(STDERR_FILENO, result.warnings);
   const bool written = vorn::WriteAll(result.fd, result.text);
-  if (result.textIsTheResult && !written) return vorn::kExitUsage;
-  return result.exitCode;
+  if (result.textIsTheResult && !written) return static_cast<int>(vorn::TransferExitCode::Usage);
+  return static_cast<int>(result.exitCode);
 }

@@ -33,66 +33,62 @@ bool IsInversionSwitch(std::string_view folded) {
 
 bool IsQuietOption(std::string_view argument) { return argument == "--quiet" || argument == "-q"; }
 
-// One name as the program holds it (folded) and as it was typed.
-struct Name {
-  std::string held;
-  std::string typed;
-};
-
 // ".com" goes onto both spellings when the folded one lacks it.
-Name WithComExtension(Name name) {
+FileName WithComExtension(FileName name) {
   std::string extended =
-      WithDefaultExtension(name.held, kComExtension, ExtensionRule::WhenNoComExtension);
-  if (extended.size() != name.held.size()) name.typed += kComExtension;
-  name.held = std::move(extended);
+      WithDefaultExtension(name.folded, kComExtension, ExtensionRule::WhenNoComExtension);
+  if (extended.size() != name.folded.size()) name.bytes += kComExtension;
+  name.folded = std::move(extended);
   return name;
 }
 
-// Where the run's words go: appended to out; toTerminal puts the bytes that
-// came from a file or a file name into caret form.
+// Where the run's words go: appended to out, the bytes that came from a file
+// or a file name as controlBytes says.
 struct Report {
   std::string& out;
-  bool toTerminal;
+  ControlBytes controlBytes;
 };
 
 // Appends the message of key with the file name and detail filled in, and
 // gives code.
-int Fail(Report& report, int code, MessageKey key, std::string_view name,
-         std::string_view detail = {}) {
-  if (!report.toTerminal) return FailWith(report.out, code, Text(key, name, detail));
+TransferExitCode Fail(Report& report, TransferExitCode code, MessageKey key, std::string_view name,
+                      std::string_view detail = {}) {
+  if (report.controlBytes == ControlBytes::AsTheyAre)
+    return FailWith(report.out, code, Text(key, name, detail));
   return FailWith(report.out, code, Text(key, CaretForm(name), CaretForm(detail)));
 }
 
-int ImageReadExitCode(ImageReadResult result) {
+TransferExitCode ImageReadExitCode(ImageReadResult result) {
   switch (result) {
     case ImageReadResult::ImageLoaded:
-      return kExitSuccess;
+      return TransferExitCode::Success;
     case ImageReadResult::ImageNotFound:
-      return kExitImageNotFound;
+      return TransferExitCode::ImageNotFound;
     case ImageReadResult::ImageReadError:
-      return kExitImageReadError;
+      return TransferExitCode::ImageReadError;
     case ImageReadResult::UnknownVersion:
-      return kExitUnknownVersion;
+      return TransferExitCode::UnknownVersion;
     case ImageReadResult::InvalidFormat:
-      return kExitInvalidFormat;
+      return TransferExitCode::InvalidFormat;
   }
-  return kExitImageReadError;
+  return TransferExitCode::ImageReadError;
 }
 
-int TableProblemExitCode(TableFileProblem problem) {
+TransferExitCode TableProblemExitCode(TableFileProblem problem) {
   switch (problem) {
     case TableFileProblem::NotFound:
-      return kExitTableNotFound;
+    case TableFileProblem::ReadError:  // the code that scripts know for it
+      return TransferExitCode::TableNotFound;
     case TableFileProblem::BadVersion:
-      return kExitTableBadVersion;
+      return TransferExitCode::TableBadVersion;
     case TableFileProblem::IllegalTranslationDirective:
-      return kExitIllegalTranslationDirective;
+      return TransferExitCode::IllegalTranslationDirective;
     case TableFileProblem::IllegalDirective:
-      return kExitIllegalDirective;
+      return TransferExitCode::IllegalDirective;
     case TableFileProblem::MultipleDescriptions:
       break;  // the handler never stops on it
   }
-  return kExitIllegalDirective;
+  return TransferExitCode::IllegalDirective;
 }
 
 // Bad lines stop the read, so the first bad line decides the exit code; a
@@ -102,37 +98,36 @@ ProblemAnswer TransferProblemHandler(TableFileProblem problem, std::string_view 
                                                            : ProblemAnswer::Stop;
 }
 
-// Reads the COM source held as held (typed as typed); on failure appends its
-// message, which names the source as held, and gives the exit code.
-int ReadComSource(const std::string& held, const std::string& typed, FilterImage& image,
-                  ImageContents& contents, Report& report) {
+// Reads the COM source of that name; on failure appends its message, which
+// names the source as the program holds it, and gives the exit code.
+TransferExitCode ReadComSource(const FileName& name, FilterImage& image, ImageContents& contents,
+                               Report& report) {
   std::string found;
-  const ImageReadResult result =
-      ReadFilterImage(PreferTypedName(typed, held), image, contents, &found);
-  if (result == ImageReadResult::ImageLoaded) return kExitSuccess;
-  return Fail(report, ImageReadExitCode(result), result, held, found);
+  const ImageReadResult result = ReadFilterImage(ResolveFileName(name), image, contents, &found);
+  if (result == ImageReadResult::ImageLoaded) return TransferExitCode::Success;
+  return Fail(report, ImageReadExitCode(result), result, name.folded, found);
 }
 
 // The flavour image, and the contents as it holds them: its description
 // field (length characters) and its table.
-int ReadFlavour(const TransferRequest& request, FilterImage& image, ImageContents& contents,
-                Report& report) {
-  if (int code = ReadComSource(request.flavourName, request.flavourTyped, image, contents, report);
-      code != kExitSuccess)
+TransferExitCode ReadFlavour(const TransferRequest& request, FilterImage& image,
+                             ImageContents& contents, Report& report) {
+  if (TransferExitCode code = ReadComSource(request.flavour, image, contents, report);
+      code != TransferExitCode::Success)
     return code;
   contents.description = FitText(contents.description, image.descriptionLength);
-  return kExitSuccess;
+  return TransferExitCode::Success;
 }
 
 // The table and description of a table file or a second COM image, in place
 // of the flavour's; the description fitted to the flavour's field.
-int TakeContents(const TransferRequest& request, std::uint8_t length, ImageContents& contents,
-                 Report& report) {
+TransferExitCode TakeContents(const TransferRequest& request, std::uint8_t length,
+                              ImageContents& contents, Report& report) {
   if (request.transferType == TransferType::TableToCom) {
-    const std::string name = PreferTypedName(request.contentTyped, request.contentName);
-    const TableFileRead read = ReadTableFile(name, length, TransferProblemHandler);
+    const TableFileRead read =
+        ReadTableFile(ResolveFileName(request.content), length, TransferProblemHandler);
     if (!read.contents) {
-      return Fail(report, TableProblemExitCode(read.problem), read.problem, request.contentName,
+      return Fail(report, TableProblemExitCode(read.problem), read.problem, request.content.folded,
                   read.excerpt);
     }
     // Entries the file does not name map to themselves, whatever the image held.
@@ -142,39 +137,41 @@ int TakeContents(const TransferRequest& request, std::uint8_t length, ImageConte
   } else if (request.transferType == TransferType::ComContentsToCom) {
     FilterImage contentImage;
     ImageContents contentContents;
-    if (int code = ReadComSource(request.contentName, request.contentTyped, contentImage,
-                                 contentContents, report);
-        code != kExitSuccess)
+    if (TransferExitCode code =
+            ReadComSource(request.content, contentImage, contentContents, report);
+        code != TransferExitCode::Success)
       return code;
     contents.table = contentContents.table;
     contents.description = FitText(contentContents.description, length);
   }
-  return kExitSuccess;
+  return TransferExitCode::Success;
 }
 
-int WriteTableResult(const OutputTarget& output, const ImageContents& contents, std::uint8_t length,
-                     Report& report) {
+TransferExitCode WriteTableResult(const OutputTarget& output, const ImageContents& contents,
+                                  std::uint8_t length, Report& report) {
   const TableWriteResult result =
       WriteTableFile(output.fileName, contents.table, contents.description, length);
-  if (result == TableWriteResult::Written) return kExitSuccess;
-  return Fail(report, kExitTableWriteFailed, result, output.heldName);
+  if (result == TableWriteResult::Written) return TransferExitCode::Success;
+  return Fail(report, TransferExitCode::TableWriteFailed, result, output.heldName);
 }
 
 // The message names the output as the program holds it: folded, and for a
 // pipe or device without the ".com" that its name did not need.
-int WriteComResult(const TransferRequest& request, const OutputTarget& output, FilterImage& image,
-                   ImageContents& contents, Report& report) {
+TransferExitCode WriteComResult(const TransferRequest& request, const OutputTarget& output,
+                                FilterImage& image, ImageContents& contents, Report& report) {
   // The name is the locale's text; the image holds code page 437.
-  contents.internalName = InternalNameFromPath(CodePage437Name(request.outputName));
+  contents.internalName = InternalNameFromPath(CodePage437Name(request.output.folded));
   switch (WriteFilterImage(image, contents, output.fileName)) {
     case ImageWriteResult::ImageWritten:
-      return kExitSuccess;
+      return TransferExitCode::Success;
     case ImageWriteResult::ImageCannotOpen:
-      return Fail(report, kExitImageCannotOpen, ImageWriteResult::ImageCannotOpen, output.heldName);
+      return Fail(report, TransferExitCode::ImageCannotOpen, ImageWriteResult::ImageCannotOpen,
+                  output.heldName);
     case ImageWriteResult::ImageWriteError:
       break;
   }
-  return Fail(report, kExitImageWriteError, ImageWriteResult::ImageWriteError, output.heldName);
+  return Fail(report, TransferExitCode::ImageWriteError, ImageWriteResult::ImageWriteError,
+              output.heldName);
 }
 
 // Whether stat found a file that is neither regular nor a folder: a pipe, a
@@ -194,7 +191,7 @@ bool ContainsComExtension(std::string_view name) {
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  std::array<Name, 3> slots;
+  std::array<FileName, 3> slots;
   std::size_t filled = 0;
   bool usageError = false;
   TransferRequest request;
@@ -209,8 +206,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       line.quiet = true;
       continue;
     }
-    Name name{FoldArgument(argument), argument};
-    if (IsInversionSwitch(name.held)) {
+    FileName name = TypedName(argument, FoldArgument(argument));
+    if (IsInversionSwitch(name.folded)) {
       if (request.invert) usageError = true;
       request.invert = true;
       continue;
@@ -224,24 +221,19 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   }
   if (usageError || filled < 2) return line;
 
-  request.flavourName = std::move(slots[0].held);
-  request.flavourTyped = std::move(slots[0].typed);
-  Name output;
+  request.flavour = std::move(slots[0]);
   if (filled == 2) {
-    output = std::move(slots[1]);
-    request.transferType =
-        ContainsComExtension(output.held) ? TransferType::ComToCom : TransferType::ComToTable;
+    request.output = std::move(slots[1]);
+    request.transferType = ContainsComExtension(request.output.folded) ? TransferType::ComToCom
+                                                                       : TransferType::ComToTable;
   } else {
-    request.contentName = std::move(slots[1].held);
-    request.contentTyped = std::move(slots[1].typed);
-    request.outputExtended = !ContainsComExtension(slots[2].held);
-    output = WithComExtension(std::move(slots[2]));
-    request.transferType = ContainsComExtension(request.contentName)
+    request.content = std::move(slots[1]);
+    request.outputExtended = !ContainsComExtension(slots[2].folded);
+    request.output = WithComExtension(std::move(slots[2]));
+    request.transferType = ContainsComExtension(request.content.folded)
                                ? TransferType::ComContentsToCom
                                : TransferType::TableToCom;
   }
-  request.outputName = std::move(output.held);
-  request.outputTyped = std::move(output.typed);
   line.request = std::move(request);
   return line;
 }
@@ -260,14 +252,14 @@ void MarkInverted(std::string& description, std::uint8_t descriptionLength) {
 
 OutputTarget LocateOutput(const TransferRequest& request, int fd) {
   OutputTarget target;
-  target.fileName = PreferTypedName(request.outputTyped, request.outputName);
-  target.heldName = request.outputName;
+  target.fileName = ResolveFileName(request.output);
+  target.heldName = request.output.folded;
   // A COM image can go down a pipe or to a device as well: the name as given,
   // before ".com" was appended, names it.
   if (request.transferType != TransferType::ComToTable && request.outputExtended) {
-    const std::size_t given = request.outputName.size() - kComExtension.size();
-    const std::string typed = request.outputTyped.substr(0, given);
-    const std::string held = request.outputName.substr(0, given);
+    const std::size_t given = request.output.folded.size() - kComExtension.size();
+    const std::string typed = request.output.bytes.substr(0, given);
+    const std::string held = request.output.folded.substr(0, given);
     if (IsStream(typed)) {
       target.fileName = typed;
       target.heldName = held;
@@ -286,12 +278,12 @@ OutputTarget LocateOutput(const TransferRequest& request, int fd) {
   return target;
 }
 
-int ExitWithUsage(std::string& out) {
+TransferExitCode ExitWithUsage(std::string& out) {
   out += Text(Message::Usage);
-  return kExitUsage;
+  return TransferExitCode::Usage;
 }
 
-int FailWith(std::string& out, int code, std::string_view message) {
+TransferExitCode FailWith(std::string& out, TransferExitCode code, std::string_view message) {
   out += message;
   out += '\n';
   return code;
@@ -299,24 +291,29 @@ int FailWith(std::string& out, int code, std::string_view message) {
 
 void PrintExitBanner(std::string& out) { out += Text(Message::Banner); }
 
-int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool toTerminal,
-                std::string& out, bool* descriptionCut) {
-  Report report{out, toTerminal};
+TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget& output,
+                             ControlBytes controlBytes, std::string& out, bool* descriptionCut) {
+  Report report{out, controlBytes};
   // Every source is read and closed here, before the output is created, so a
   // bad source never touches the output and the output may name a source.
   FilterImage image;
   ImageContents contents;
-  if (int code = ReadFlavour(request, image, contents, report); code != kExitSuccess) return code;
+  if (TransferExitCode code = ReadFlavour(request, image, contents, report);
+      code != TransferExitCode::Success)
+    return code;
   const std::uint8_t length = image.descriptionLength;
-  if (int code = TakeContents(request, length, contents, report); code != kExitSuccess) return code;
+  if (TransferExitCode code = TakeContents(request, length, contents, report);
+      code != TransferExitCode::Success)
+    return code;
   if (request.invert) {
     InvertTable(contents.table);
     MarkInverted(contents.description, length);
   }
   if (request.transferType == TransferType::ComToTable) {
-    const int code = WriteTableResult(output, contents, length, report);
+    const TransferExitCode code = WriteTableResult(output, contents, length, report);
     if (descriptionCut != nullptr)
-      *descriptionCut = code == kExitSuccess && DescriptionCutWhenRead(contents.description);
+      *descriptionCut =
+          code == TransferExitCode::Success && DescriptionCutWhenRead(contents.description);
     return code;
   }
   return WriteComResult(request, output, image, contents, report);
@@ -349,7 +346,9 @@ ProgramResult RunVornship(const std::vector<std::string>& arguments) {
   if (output.isDescriptor || line.quiet) result.fd = STDERR_FILENO;
   bool descriptionCut = false;
   result.exitCode =
-      RunTransfer(*line.request, output, ::isatty(result.fd) == 1, result.text, &descriptionCut);
+      RunTransfer(*line.request, output,
+                  ::isatty(result.fd) == 1 ? ControlBytes::InCaretForm : ControlBytes::AsTheyAre,
+                  result.text, &descriptionCut);
   // The table file is written as the format has it; the user learns what
   // it will not give back.
   if (descriptionCut && !line.quiet) {

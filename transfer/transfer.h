@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_names.h"
+
 namespace vorn {
 
 enum class TransferType {
@@ -22,36 +24,33 @@ enum class TransferType {
   ComToCom = 4,          // the flavour image's own contents, COM output
 };
 
+// Each name as typed and folded (TypedName), ".com" appended to both alike:
+// a file of exactly the typed name is taken before the folded one is looked
+// up, and messages name the folded one.
 struct TransferRequest {
-  std::string flavourName;      // folded, ".com" appended unless it holds ".com"
-  std::string contentName;      // folded; empty in the two-name form
-  std::string outputName;       // folded; ".com" appended only in the three-name form
-  bool outputExtended = false;  // ".com" was appended to outputName
+  FileName flavour;             // ".com" appended unless the folded name holds ".com"
+  FileName content;             // empty in the two-name form
+  FileName output;              // ".com" appended only in the three-name form
+  bool outputExtended = false;  // ".com" was appended to the output's name
   TransferType transferType = TransferType::ComToCom;
   bool invert = false;  // the switch /i (or -i) was given
-  // The same three names as they were typed, before folding, ".com" appended
-  // alike: a file of exactly that name is taken before the folded name is
-  // looked up.
-  std::string flavourTyped;
-  std::string contentTyped;
-  std::string outputTyped;
 };
 
 // The exit codes of a run and the failures they stand for.
-enum ExitCode : int {
-  kExitSuccess = 0,
-  kExitUsage = 1,
-  kExitImageNotFound = 2,
-  kExitImageReadError = 3,
-  kExitUnknownVersion = 4,
-  kExitInvalidFormat = 5,
-  kExitTableNotFound = 6,
-  kExitTableBadVersion = 7,
-  kExitIllegalTranslationDirective = 8,
-  kExitIllegalDirective = 9,
-  kExitImageCannotOpen = 10,
-  kExitImageWriteError = 11,
-  kExitTableWriteFailed = 12,
+enum class TransferExitCode : int {
+  Success = 0,
+  Usage = 1,
+  ImageNotFound = 2,
+  ImageReadError = 3,
+  UnknownVersion = 4,
+  InvalidFormat = 5,
+  TableNotFound = 6,  // also a table file that cannot be read
+  TableBadVersion = 7,
+  IllegalTranslationDirective = 8,
+  IllegalDirective = 9,
+  ImageCannotOpen = 10,
+  ImageWriteError = 11,
+  TableWriteFailed = 12,
 };
 
 // The argument in small letters as FoldName makes them: character by character
@@ -100,31 +99,35 @@ struct OutputTarget {
 };
 OutputTarget LocateOutput(const TransferRequest& request, int fd);
 
-// Appends the seventeen usage lines and gives kExitUsage.
-int ExitWithUsage(std::string& out);
+// Appends the seventeen usage lines and gives TransferExitCode::Usage.
+TransferExitCode ExitWithUsage(std::string& out);
 
 // Appends message as one line and gives code.
-int FailWith(std::string& out, int code, std::string_view message);
+TransferExitCode FailWith(std::string& out, TransferExitCode code, std::string_view message);
 
 // Appends the banner that ends every run.
 void PrintExitBanner(std::string& out);
 
+// How the file names and bytes from files go into a message: as they are (into
+// a file or a pipe), or control bytes in caret form (to a terminal).
+enum class ControlBytes { AsTheyAre, InCaretForm };
+
 // The transfer of request into output: appends what the run prints (a failure
-// message; the banner excluded) to out and gives the exit code. With
-// toTerminal, the file names and bytes from files in a message are given in
-// caret form. descriptionCut, when given, is set when the table file written
-// holds a description that reading it back cuts (at a ';').
-int RunTransfer(const TransferRequest& request, const OutputTarget& output, bool toTerminal,
-                std::string& out, bool* descriptionCut = nullptr);
+// message; the banner excluded) to out and gives the exit code. descriptionCut,
+// when given, is set when the table file written holds a description that
+// reading it back cuts (at a ';').
+TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget& output,
+                             ControlBytes controlBytes, std::string& out,
+                             bool* descriptionCut = nullptr);
 
 // What the whole program prints, where, and how it ends.
 struct ProgramResult {
-  int exitCode = kExitSuccess;
+  TransferExitCode exitCode = TransferExitCode::Success;
   std::string text;      // what the program prints, in one piece
   std::string warnings;  // what it says on standard error whatever else it prints
   int fd = 1;            // the descriptor it goes to
   // The text is what was asked for (--help, --version): when it cannot be
-  // written the program fails with kExitUsage. Otherwise a stream that
+  // written the program fails with TransferExitCode::Usage. Otherwise a stream that
   // refuses the text changes nothing.
   bool textIsTheResult = false;
 };

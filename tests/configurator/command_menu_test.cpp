@@ -70,7 +70,7 @@ class Commands : public ::testing::Test {
   void TearDown() override { std::filesystem::current_path(old_); }
 
   // A run that loads FIRST.COM, takes keys, and quits without saving.
-  int Run(SnapshotConsole& console, const std::vector<Key>& keys) {
+  EditorExitCode Run(SnapshotConsole& console, const std::vector<Key>& keys) {
     testing::Script(console, keys + Keys{X(keys::kF3), K('n')});
     return RunConfigurator(state_, console, {"FIRST"});
   }
@@ -208,7 +208,7 @@ TEST_F(Commands, EachCommandMovesTheCursorOrSaysWhy) {
     SCOPED_TRACE(c.name);
     state_ = ConfiguratorState();
     SnapshotConsole console;
-    EXPECT_EQ(Run(console, c.keys), kExitQuit);
+    EXPECT_EQ(Run(console, c.keys), EditorExitCode::Quit);
     EXPECT_EQ(state_.view.cursorPos, c.cursorPos);
     EXPECT_EQ(state_.view.cursorRow, c.cursorRow);
     EXPECT_EQ(state_.view.firstPos, c.firstPos);
@@ -443,7 +443,7 @@ TEST_F(Commands, ABreakInTheMenuOrACommandEndsTheRun) {
     SnapshotConsole console;
     testing::Script(console, Keys{K('z')} + keys);
     console.PressBreak();
-    EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), kExitBreak);
+    EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), EditorExitCode::Break);
     EXPECT_TRUE(state_.document.tableChanged);
     EXPECT_EQ(state_.document.contents.table[0], 'z');
   }

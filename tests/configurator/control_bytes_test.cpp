@@ -75,7 +75,7 @@ TEST_F(ControlBytes, TheDescriptionAndTheInternalNameAreCellsOfGlyphs) {
   spec.description = kDescription;
   testing::WriteFile("CTL.COM", testing::BuildImage(spec));
   console_.PressExtended(keys::kF3);
-  EXPECT_EQ(RunConfigurator(state_, console_, {"CTL.COM"}), kExitQuit);
+  EXPECT_EQ(RunConfigurator(state_, console_, {"CTL.COM"}), EditorExitCode::Quit);
   ASSERT_FALSE(console_.shots.empty());
   const std::string& header = console_.shots[0].Row(1);
   EXPECT_NE(header.find("Internal name: " + kName), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(ControlBytes, TheSignatureInAMessageIsCellsOfGlyphs) {
   spec.signature = "\x1b[31m\x7f";
   testing::WriteFile("ESC.COM", testing::BuildImage(spec));
   console_.Press(' ').Press(keys::kEsc).Press(' ');
-  EXPECT_EQ(RunConfigurator(state_, console_, {"ESC.COM"}), kExitCancelled);
+  EXPECT_EQ(RunConfigurator(state_, console_, {"ESC.COM"}), EditorExitCode::Cancelled);
   ASSERT_FALSE(console_.shots.empty());
   EXPECT_EQ(console_.shots[0].Row(12),
             testing::PadTo("\xB3 Unknown programme version \x1b[31m\x7f \xB3", 80));
@@ -108,7 +108,7 @@ TEST_F(ControlBytes, ListedNamesPutNoControlByteOnTheTerminal) {
   console_.Press(' ');                     // ends the listing
   console_.Press(keys::kEsc).Press(' ');   // the prompt again, cancelled
   console_.Press(keys::kEsc).Press(' ');   // and once more, which ends the run
-  EXPECT_EQ(RunConfigurator(state_, console_, {}), kExitCancelled);
+  EXPECT_EQ(RunConfigurator(state_, console_, {}), EditorExitCode::Cancelled);
   const testing::Snapshot* listing = nullptr;
   for (const testing::Snapshot& shot : console_.shots) {
     if (shot.Row(19).find("Hit space bar") != std::string::npos) listing = &shot;

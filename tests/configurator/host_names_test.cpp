@@ -3,8 +3,6 @@
 // as code page text opens and creates the file under its name in the locale's
 // encoding (UTF-8 here), found names are listed as code page text, and
 // messages keep the name as typed.
-#include "configurator/host_names.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -19,6 +17,7 @@
 #include "configurator/file_commands.h"
 #include "configurator/shell.h"
 #include "console/keys.h"
+#include "core/file_names.h"
 #include "core/filter_image.h"
 #include "vornedit_test_support.h"
 
@@ -202,14 +201,15 @@ TEST_F(HostNames, ANameThatIsNoTextOpensUnderItsBytes) {
   LoadComCommand(state, console);
   EXPECT_EQ(state.document.fileName, "\xFC.COM");
   EXPECT_FALSE(ShownAnywhere(console, "not found"));
-  EXPECT_EQ(HostFileName(Page(437), "\xFC.COM"), "\xFC.COM");
-  EXPECT_EQ(HostFileName(Page(437), "\xFCX.COM"), "\xE2\x81\xBFX.COM") << "new files: the text";
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFC.COM")), "\xFC.COM");
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFCX.COM")), "\xE2\x81\xBFX.COM")
+      << "new files: the text";
 }
 
 TEST_F(HostNames, TheCommandLineNameIsTheLocalesText) {
   WriteImage("M\xC3\xBCller.COM");
   testing::Script(console, std::vector<Key>{X(keys::kF3)});
-  EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), kExitQuit);
+  EXPECT_EQ(RunConfigurator(state, console, {"M\xC3\xBCller.COM"}), EditorExitCode::Quit);
   EXPECT_TRUE(state.document.fileLoaded);
   EXPECT_EQ(state.document.fileName, "M\x81ller.COM");
 }
@@ -263,7 +263,7 @@ TEST_F(StandIn, TheCommandLineNameOpensByItsBytes) {
     console = SnapshotConsole();
     state = ConfiguratorState();
     testing::Script(console, {X(keys::kF3)});
-    EXPECT_EQ(RunConfigurator(state, console, {c.given}), kExitQuit);
+    EXPECT_EQ(RunConfigurator(state, console, {c.given}), EditorExitCode::Quit);
     EXPECT_TRUE(state.document.fileLoaded);
     EXPECT_EQ(DescriptionLoaded(), c.description);
     EXPECT_EQ(state.document.fileName, c.shown);
@@ -277,7 +277,7 @@ TEST_F(StandIn, SavesUnderTheDefaultsGoToTheGivenName) {
   const std::vector<Key> keys = {X(keys::kF8),    K(keys::kEnter), K(keys::kEnter), X(keys::kF6),
                                  K(keys::kEnter), K(keys::kEnter), K('Y'),          X(keys::kF3)};
   testing::Script(console, keys);
-  EXPECT_EQ(RunConfigurator(state, console, {kLodz}), kExitQuit);
+  EXPECT_EQ(RunConfigurator(state, console, {kLodz}), EditorExitCode::Quit);
   const std::string table = kLodz.substr(0, kLodz.find('.')) + ".TBL";
   std::vector<std::string> expected = {kLodz, kZodz, kSquares, kControl, table};
   std::sort(expected.begin(), expected.end());
@@ -329,7 +329,7 @@ TEST_F(StandIn, ATypedNameWithTheStandInOpensTheFileListedSo) {
   }
   // Without the real ■ód■.com, the first in byte order that shows so.
   fs::remove(kSquares);
-  EXPECT_EQ(HostFileName(Page(437), kLodzShown), kLodz);
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), kLodzShown)), kLodz);
 }
 
 // A pattern typed with the stand-in, in its name or in its folder, lists the
@@ -360,8 +360,10 @@ TEST_F(StandIn, APatternWithTheStandInListsTheFilesThatShowSo) {
     for (const std::string& text : c.absent) EXPECT_FALSE(ShownAnywhere(console, text)) << text;
   }
   // A name listed there opens as it is typed: folder, then name.
-  EXPECT_EQ(HostFileName(Page(437), "\xFE\xA2\x64\xFE/INNER.COM"), folder + "/INNER.COM");
-  EXPECT_EQ(HostFileName(Page(437), "\xFE\xA2\x44\xFE/inner.com"), folder + "/INNER.COM");
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFE\xA2\x64\xFE/INNER.COM")),
+            folder + "/INNER.COM");
+  EXPECT_EQ(ResolveFileName(ShownName(Page(437), "\xFE\xA2\x44\xFE/inner.com")),
+            folder + "/INNER.COM");
 }
 
 TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
@@ -384,7 +386,7 @@ TEST_F(HostNames, TheStandInTypedBackIsTheGivenNamesLetters) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(HostFileName(Page(437), c.typed, c.given), c.host);
+    EXPECT_EQ(ResolveFileName(ShownName(Page(437), c.typed, c.given)), c.host);
   }
 }
 

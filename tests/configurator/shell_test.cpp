@@ -71,7 +71,9 @@ class Shell : public ::testing::Test {
   }
 
   // The run, as the program's main would end it.
-  int Run(const std::vector<std::string>& args) { return RunConfigurator(state_, console_, args); }
+  EditorExitCode Run(const std::vector<std::string>& args) {
+    return RunConfigurator(state_, console_, args);
+  }
 
   // The snapshot in which a text first shows on a row, or nullptr.
   const testing::Snapshot* ShotShowing(int row, const std::string& text,
@@ -92,7 +94,7 @@ const std::string kMessageRow = "\xB3 ";  // start of a message box's text row
 
 TEST_F(Shell, NoArgumentAndEscEndsWithCode1) {
   console_.Press(keys::kEsc).Press(' ');
-  EXPECT_EQ(Run({}), kExitCancelled);
+  EXPECT_EQ(Run({}), EditorExitCode::Cancelled);
   ASSERT_EQ(console_.shots.size(), 2u);
   EXPECT_EQ(console_.shots[0].Row(15).substr(0, 20), "\xB3 Name of COM file: ");
   EXPECT_EQ(console_.shots[0].Cells(15, 21, 77), std::string(57, ' ')) << "an empty default";
@@ -104,7 +106,7 @@ TEST_F(Shell, NoArgumentAndEscEndsWithCode1) {
 
 TEST_F(Shell, NoArgumentAndAnEmptyAnswerEndsWithCode1) {
   console_.Press(keys::kEnter).Press(' ');
-  EXPECT_EQ(Run({}), kExitCancelled);
+  EXPECT_EQ(Run({}), EditorExitCode::Cancelled);
   EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
 }
 
@@ -129,9 +131,9 @@ TEST_F(Shell, ABreakDuringTheFirstLoadEndsWith255) {
     ConfiguratorState state;
     SnapshotConsole console;
     testing::Script(console, c.keys);
-    int code = -1;
+    EditorExitCode code = EditorExitCode::Quit;
     ASSERT_NO_THROW(code = RunConfigurator(state, console, c.args));
-    EXPECT_EQ(code, kExitBreak);
+    EXPECT_EQ(code, EditorExitCode::Break);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     EXPECT_FALSE(state.document.fileLoaded);
     EXPECT_FALSE(state.document.tableChanged) << "nothing to keep";
@@ -145,7 +147,7 @@ TEST_F(Shell, ArgumentWithoutDotLoadsItsComFileWithoutAPrompt) {
   spec.table[65] = 0x8E;
   WriteImage("FOO.COM", spec);
   console_.PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"FOO", "ignored"}), kExitQuit);
+  EXPECT_EQ(Run({"FOO", "ignored"}), EditorExitCode::Quit);
 
   ASSERT_EQ(console_.shots.size(), 1u) << "no question before the grid";
   const testing::Snapshot& grid = console_.shots[0];
@@ -169,7 +171,7 @@ TEST_F(Shell, ResidentDriverShowsItsFlavour) {
   spec.signature = "VORN11";
   WriteImage("KBD.COM", spec);
   console_.PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"KBD.COM"}), kExitQuit);
+  EXPECT_EQ(Run({"KBD.COM"}), EditorExitCode::Quit);
   EXPECT_EQ(state_.document.image.flavour, Flavour::ResidentDriver);
   EXPECT_NE(console_.shots[0].Row(1).find("TESTNAME  (resident)"), std::string::npos);
 }
@@ -191,7 +193,7 @@ TEST_F(Shell, NamesWithADotAnywhereGetNoExtension) {
     ConfiguratorState state;
     SnapshotConsole console;
     console.PressExtended(keys::kF3);
-    EXPECT_EQ(RunConfigurator(state, console, {c.argument}), kExitQuit);
+    EXPECT_EQ(RunConfigurator(state, console, {c.argument}), EditorExitCode::Quit);
     EXPECT_EQ(state.document.fileName, c.argument);
     EXPECT_TRUE(state.document.fileLoaded);
   }
@@ -223,7 +225,7 @@ TEST_F(Shell, FailedFirstLoadShowsItsMessageThenAsksWithAnEmptyDefault) {
     ConfiguratorState state;
     SnapshotConsole console;
     console.Press(' ').Press(keys::kEsc).Press(' ');
-    EXPECT_EQ(RunConfigurator(state, console, {c.argument}), kExitCancelled);
+    EXPECT_EQ(RunConfigurator(state, console, {c.argument}), EditorExitCode::Cancelled);
     ASSERT_EQ(console.shots.size(), 3u);
     EXPECT_EQ(console.shots[0].Row(12), PadTo(kMessageRow + c.message + " \xB3", 80));
     EXPECT_EQ(console.shots[1].Cells(15, 21, 77), std::string(57, ' '))
@@ -236,7 +238,7 @@ TEST_F(Shell, FailedFirstLoadShowsItsMessageThenAsksWithAnEmptyDefault) {
 TEST_F(Shell, FailedFirstLoadThenAGoodName) {
   WriteImage("GOOD.COM");
   console_.Press(' ').Type("GOOD").Press(keys::kEnter).PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"NOPE"}), kExitQuit);
+  EXPECT_EQ(Run({"NOPE"}), EditorExitCode::Quit);
   EXPECT_EQ(state_.document.fileName, "GOOD.COM");
   EXPECT_TRUE(state_.document.fileLoaded);
 }
@@ -248,7 +250,7 @@ TEST_F(Shell, WildcardListsThenAsksAgainOfferingThePatternAsTyped) {
   console_.Press(' ');                     // dismisses the listing
   console_.PressExtended(keys::kCtrlEnd).Type("BETA").Press(keys::kEnter);
   console_.PressExtended(keys::kF3);
-  EXPECT_EQ(Run({}), kExitQuit);
+  EXPECT_EQ(Run({}), EditorExitCode::Quit);
 
   const testing::Snapshot* listing = ShotShowing(19, "Hit space bar...");
   ASSERT_NE(listing, nullptr);
@@ -264,7 +266,7 @@ TEST_F(Shell, WildcardOnTheCommandLineListsFirst) {
   // Listing; the prompt offers the pattern; Esc: cancelled. Nothing is
   // loaded, so the next pass asks with an empty default; Esc there ends.
   console_.Press(' ').Press(keys::kEsc).Press(' ').Press(keys::kEsc).Press(' ');
-  EXPECT_EQ(Run({"*.COM"}), kExitCancelled);
+  EXPECT_EQ(Run({"*.COM"}), EditorExitCode::Cancelled);
   ASSERT_EQ(console_.shots.size(), 5u);
   EXPECT_NE(console_.shots[0].Row(12).find("ALPHA.COM"), std::string::npos);
   EXPECT_EQ(console_.shots[1].Cells(15, 21, 26), "*.COM ");
@@ -297,7 +299,7 @@ TEST_F(ShellLoaded, FailedF5KeepsTheDocumentAndTheScreen) {
   console_.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("NOPE").Press(keys::kEnter);
   console_.Press(' ');
   console_.PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
 
   const testing::Snapshot* prompt = ShotShowing(15, "Name of COM file:");
   ASSERT_NE(prompt, nullptr);
@@ -319,7 +321,7 @@ TEST_F(ShellLoaded, FailedF5KeepsTheDocumentAndTheScreen) {
 
 TEST_F(ShellLoaded, EscAtTheF5PromptKeepsEverything) {
   console_.PressExtended(keys::kF5).Press(keys::kEsc).Press(' ').PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
   EXPECT_NE(ShotShowing(12, "Load COM operation cancelled"), nullptr);
   EXPECT_EQ(state_.document.fileName, "FIRST.COM");
   EXPECT_EQ(state_.document.contents.table[1], 0xAA);
@@ -332,7 +334,7 @@ TEST_F(ShellLoaded, SuccessfulF5TakesTheNewDocumentAndRedrawsAll) {
       .Type("SECOND")
       .Press(keys::kEnter);
   console_.PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
 
   const testing::Snapshot& last = console_.shots.back();
   EXPECT_EQ(last.Row(1), PadTo("  Internal name: SECOND    (resident)", 72) + "Second  ");
@@ -350,7 +352,7 @@ TEST_F(ShellLoaded, SuccessfulF5AfterChangesLeavesNothingUnsaved) {
   console_.PressExtended(keys::kF5).Press('N');  // the question, then the name
   console_.PressExtended(keys::kCtrlEnd).Type("SECOND").Press(keys::kEnter);
   console_.PressExtended(keys::kF3);  // nothing to ask any more
-  ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), kExitQuit));
+  ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit));
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
   EXPECT_EQ(state_.document.fileName, "SECOND.COM");
   EXPECT_EQ(state_.document.contents.table[0], 0) << "the new file's table";
@@ -366,7 +368,7 @@ TEST_F(ShellLoaded, F5AfterASaveAsksWithNothingAndKeepsAPatternAsTyped) {
   console_.Press(' ');  // the listing
   console_.Press(keys::kEsc).Press(' ');
   console_.PressExtended(keys::kF3);
-  ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), kExitQuit));
+  ASSERT_NO_THROW(EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit));
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
 
   const testing::Snapshot* first = ShotShowing(15, "Name of COM file:");
@@ -393,7 +395,7 @@ TEST_F(ShellLoaded, F4OpensTheMenuAndEscClosesItWithTheCursorWhereItWas) {
       .Type("z")
       .Press(keys::kEsc)
       .PressExtended(keys::kF3);
-  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
   EXPECT_EQ(console_.Beeps(), 1);
   EXPECT_EQ(console_.Sounds()[0], (std::pair<int, int>{440, 100}));
   const auto& shots = console_.shots;
@@ -445,7 +447,7 @@ TEST_F(ShellLoaded, ASaveEndedEarlyLeavesRow1ShowingTheDocument) {
 
 TEST_F(ShellLoaded, CtrlBreakEndsTheRunWithoutTheQuitQuestion) {
   console_.PressExtended(keys::kRight).Type("z").PressBreak();
-  EXPECT_EQ(Run({"FIRST"}), kExitBreak);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Break);
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
   EXPECT_EQ(ShotShowing(15, "Table has been changed"), nullptr);
 }
@@ -492,7 +494,7 @@ TEST_F(ShellLoaded, EachFunctionKeyRunsItsCommand) {
     testing::Script(console, c.answers);
     console.PressExtended(keys::kF3);
     if (c.changed) console.Press('N');  // the quit question
-    ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit));
+    ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), EditorExitCode::Quit));
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     bool seen = false;
     for (const testing::Snapshot& shot : console.shots) {
@@ -640,8 +642,9 @@ TEST_F(ShellLoaded, ABreakInsideAnyCommandOrDialogEndsWith255AndKeepsTheDocument
     kept.table[1] = 0xAA;
     c.change(kept);
 
-    EXPECT_EQ(WithinSeconds(10, [&] { return int{RunConfigurator(state, console, {"FIRST"})}; }),
-              kExitBreak);
+    EXPECT_EQ(WithinSeconds(
+                  10, [&] { return static_cast<int>(RunConfigurator(state, console, {"FIRST"})); }),
+              static_cast<int>(EditorExitCode::Break));
 
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     EXPECT_TRUE(state.document.tableChanged);
@@ -680,7 +683,7 @@ TEST_F(ShellLoaded, TheTooSmallNoticeNamesTheFileAQuitThereKeeps) {
     std::vector<std::string> notices;
   } console;
   console.Type("z").PressBreak();
-  ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), kExitBreak));
+  ASSERT_NO_THROW(EXPECT_EQ(RunConfigurator(state_, console, {"FIRST"}), EditorExitCode::Break));
   const std::string plain =
       "Terminal is 78x22; vornedit needs 80x24. Resize, or press Ctrl-C to quit";
   EXPECT_EQ(console.notices, (std::vector<std::string>{
@@ -696,7 +699,7 @@ TEST_F(ShellLoaded, TheMouseThroughARun) {
   console_.Click(14, 9).Type("7");                  // entry 1's units: 170 becomes 177
   console_.Click(70, 22).Click(40, 15).Press(' ');  // F9, the report's pause
   console_.Click(22, 22).Click(40, 15).Press('N');  // F3, the quit question
-  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
   EXPECT_EQ(console_.KeystrokesLeft(), 0u);
   EXPECT_EQ(state_.document.contents.table[1], 177);
   EXPECT_NE(ShotShowing(12, "Multi image: xB1: x01 xB1"), nullptr) << "the report ran";
@@ -725,7 +728,7 @@ TEST_F(ShellLoaded, OnATerminalOf24RowsTheDialogsKeepToTheirBand) {
   console.PressExtended(keys::kF5).PressExtended(keys::kCtrlEnd).Type("NOPE");
   console.Press(keys::kEnter).Press(' ');                                 // not found
   console.PressExtended(keys::kF10).PressExtended(keys::kF3).Press('N');  // the quit question
-  ASSERT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
+  ASSERT_EQ(RunConfigurator(state, console, {"FIRST"}), EditorExitCode::Quit);
   EXPECT_EQ(console.KeystrokesLeft(), 0u);
   EXPECT_EQ(state.console.screenRows, 24);
   const testing::Snapshot& main = console.shots[0];
@@ -752,7 +755,7 @@ TEST_F(ShellLoaded, F5AfterChangesAsksFirstAndEscKeepsTheChanges) {
   console_.Type("Z");  // entry 0 becomes 'Z'
   console_.PressExtended(keys::kF5).Press('N').Press(keys::kEsc).Press(' ');
   console_.PressExtended(keys::kF3).Press('N');
-  EXPECT_EQ(Run({"FIRST"}), kExitQuit);
+  EXPECT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
   const testing::Snapshot* question = ShotShowing(15, "Save to COM or table file? (C/T/N)");
   ASSERT_NE(question, nullptr);
   const testing::Snapshot* prompt = ShotShowing(15, "Name of COM file: FIRST.COM");
@@ -772,7 +775,7 @@ TEST_F(ShellLoaded, F3WithUnsavedChangesEndsWithCode0AfterN) {
     SnapshotConsole console;
     console.Type("Z").PressExtended(keys::kF3);
     testing::Script(console, {answer});
-    EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
+    EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), EditorExitCode::Quit);
     EXPECT_EQ(console.KeystrokesLeft(), 0u);
     EXPECT_NE(console.shots.back().Row(15).find("(C/T/N)"), std::string::npos);
   }
@@ -803,7 +806,7 @@ TEST_F(ShellLoaded, CancelKeysAtTheUnsavedChangeQuestionStopTheCommand) {
       testing::Script(console, {answer, K(' ')});
       // Then F3 asks again, and N quits without saving.
       console.PressExtended(keys::kF3).Press('N');
-      EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), kExitQuit);
+      EXPECT_EQ(RunConfigurator(state, console, {"FIRST"}), EditorExitCode::Quit);
       EXPECT_EQ(console.KeystrokesLeft(), 0u);
 
       ASSERT_GE(console.shots.size(), 5u);
@@ -851,7 +854,7 @@ TEST(StartUp, ScreenSizeAndCursorShapeComeFromTheConsole) {
     ScriptedConsole console(c.cols, c.rows);
     console.screen().SetCursorShape(CursorShape::Block);
     console.Press(keys::kEsc).Press(' ');
-    EXPECT_EQ(RunConfigurator(state, console, {}), kExitCancelled);
+    EXPECT_EQ(RunConfigurator(state, console, {}), EditorExitCode::Cancelled);
     EXPECT_EQ(state.console.screenCols, c.layoutCols);
     EXPECT_EQ(state.console.screenRows, c.layoutRows);
     EXPECT_EQ(state.console.savedCursorShape, CursorShape::Block);
@@ -879,7 +882,7 @@ TEST(StartUp, OnALargerTerminalThePauseStaysInsideTheWorkBox) {
   testing::SnapshotConsole console(100, 30);
   // The listing pauses; Esc at the prompts that follow ends the run.
   console.Press(' ').Press(keys::kEsc).Press(' ').Press(keys::kEsc).Press(' ');
-  EXPECT_EQ(RunConfigurator(state, console, {dir / "*.COM"}), kExitCancelled);
+  EXPECT_EQ(RunConfigurator(state, console, {dir / "*.COM"}), EditorExitCode::Cancelled);
   ASSERT_FALSE(console.shots.empty());
   const testing::Snapshot& pause = console.shots[0];
   EXPECT_EQ(pause.Cells(19, 58, 73), "Hit space bar...");

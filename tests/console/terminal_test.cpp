@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/code_page.h"
@@ -249,6 +250,65 @@ TEST_F(TerminalTest, AKeyThatArrivedBeforeTheTerminalShrankWaitsUntilItGrows) {
   EXPECT_EQ(tmux_.Row(kKeyRow), "key 2: ext 3B");
   ASSERT_TRUE(tmux_.SendKeys({"F4"}));
   EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 3: ext 3E", 3s)) << "row: " << tmux_.Row(kKeyRow);
+}
+
+// The system call process pid is asleep in, as /proc/PID/syscall gives it
+// (its number, then its arguments); empty while it runs or once it is gone.
+std::vector<std::string> AsleepIn(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::vector<std::string> fields;
+  for (std::string field; in >> field;) fields.push_back(field);
+  if (fields.size() < 2) return {};
+  return fields;
+}
+
+// Whether process pid has ended (also when it waits, a zombie, for its
+// parent to collect it).
+bool Ended(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string ignored, comm, state;
+  return !(stat >> ignored >> comm >> state) || state == "Z";
+}
+
+// Polls until the probe sleeps in its key wait (a poll of the terminal and
+// the wake-up pipe with no time limit) or has ended.
+bool WaitsForAKeyOrHasEnded(int pid) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Ended(pid)) return true;
+    const std::vector<std::string> call = AsleepIn(pid);
+    // poll(fds, 2, -1), the -1 as the int it is; or ppoll with no time.
+    const bool poll = call.size() >= 4 && call[0] == "7" && call[2] == "0x2" &&
+                      (call[3] == "0xffffffff" || call[3] == "0xffffffffffffffff");
+    const bool ppoll = call.size() >= 4 && call[0] == "271" && call[2] == "0x2" && call[3] == "0x0";
+    if (poll || ppoll) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// A key that arrived before the terminal shrank is not read while the
+// notice shows: F3, which ends the probe, ends it only once the screen can
+// be seen again. Looked at once the probe is back in its key wait, past the
+// point where it would have taken the key.
+TEST_F(TerminalTest, AKeyWaitingWhileTheNoticeShowsIsNotReadBehindIt) {
+  StartProbe();
+  const int pid = ProbePid();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(tmux_.SendKeys({"P"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow, "key 1: 50")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.SendKeys({"F3"}));
+  ASSERT_TRUE(tmux_.WaitForRow(kKeyRow + 1, "peeked")) << tmux_.ScreenText();
+  ASSERT_TRUE(tmux_.Resize(78, 22));
+  ASSERT_TRUE(tmux_.WaitForRow(1, "Terminal is 78x22; console_probe needs 80x24."))
+      << tmux_.ScreenText();
+  const std::string notice = tmux_.Row(1);
+  ASSERT_EQ(kill(pid, SIGUSR1), 0);
+  ASSERT_TRUE(WaitsForAKeyOrHasEnded(pid)) << AsleepIn(pid).size();
+  EXPECT_FALSE(Ended(pid)) << "F3 was read behind the notice";
+  EXPECT_EQ(tmux_.Row(1), notice) << "the notice still shows";
+  ASSERT_TRUE(tmux_.Resize(80, 25));
+  EXPECT_EQ(tmux_.WaitForExit(), 0) << tmux_.LastPaneState();
 }
 
 TEST_F(TerminalTest, EscapeArrivesQuickly) {
@@ -640,6 +700,7 @@ class PtyProbe {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Since() const { return output_.substr(from_); }
+  pid_t Pid() const { return pid_; }
   const std::string& Output() const { return output_; }
 
  private:
@@ -679,6 +740,22 @@ TEST(TerminalPtyTest, CursorShapesBellsAndReset) {
   EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << "back from the alternate screen";
   EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << "the block cursor reset";
   EXPECT_NE(end.find("\x1b[?25h"), std::string::npos) << "the cursor shown again";
+}
+
+// A break shows "^C" and a line break at the cursor before the program
+// ends and the screen goes.
+TEST(TerminalPtyTest, ABreakShowsCaretCBeforeTheEnd) {
+  PtyProbe probe;
+  ASSERT_TRUE(probe.Start("xterm-256color"));
+  ASSERT_TRUE(probe.WaitFor("pid "));
+  ASSERT_TRUE(probe.WaitFor("\xE2\x96\x80"));  // the glyph of 0xDF, drawn late in the block
+  probe.Send("");                              // what comes from here on
+  ASSERT_EQ(kill(probe.Pid(), SIGTERM), 0);
+  EXPECT_EQ(probe.Wait(), 255);
+  const std::string end = probe.Since();
+  const std::size_t caret = end.find("^C");
+  ASSERT_NE(caret, std::string::npos) << end;
+  EXPECT_LT(caret, end.find("\x1b[?1049l")) << "shown before the screen goes";
 }
 
 // No byte of a cell reaches the terminal as it is: the output is UTF-8 text

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "core/file_names.h"
 #include "tests/core/test_files.h"
 #include "tests/support/locale_scope.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/host_files.h"
 #include "tests/core/test_files.h"
 #include "tests/support/locale_scope.h"

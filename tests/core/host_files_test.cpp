@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/filter_image.h"
+#include "core/table_file.h"
 #include "tests/core/test_files.h"
 #include "tests/support/images.h"
 
@@ -32,6 +36,16 @@ using testing::RunAsNobody;
 using testing::RunningAsRoot;
 using testing::TempDir;
 using testing::WriteFile;
+
+// The names in folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class HostFilesTest : public ::testing::Test {
  protected:
@@ -103,14 +117,155 @@ TEST_F(HostFilesTest, TheExactNameWinsForEveryUse) {
     ASSERT_EQ(ReadFilterImage(given, image, contents), ImageReadResult::ImageLoaded);
     EXPECT_EQ(contents.description, c.description);
   }
-  EXPECT_EQ(PreferTypedName(dir / "German.Com", dir / "german.com"), dir / "German.Com");
-  EXPECT_EQ(PreferTypedName(dir / "GERMAN.com", dir / "german.com"), dir / "german.com");
+  EXPECT_EQ(ResolveFileName(TypedName(dir / "German.Com", dir / "german.com")), dir / "German.Com");
+  EXPECT_EQ(ResolveFileName(TypedName(dir / "GERMAN.com", dir / "german.com")), dir / "german.com");
 
   EXPECT_EQ(ReplaceFile(dir / "German.Com", "new"), ReplaceResult::Replaced);
   EXPECT_EQ(ReadFile(dir / "German.Com"), "new");
   const testing::Bytes capitalBytes = testing::BuildImage(capitals);
   EXPECT_EQ(ReadFile(dir / "GERMAN.COM"), std::string(capitalBytes.begin(), capitalBytes.end()));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GERMAN.COM", "German.Com"}));
+}
+
+// Told to take a name exactly as given, every reader finds only a file of
+// those very bytes, and every writer replaces only such a file (or makes a
+// new one of that name beside a file that differs in case alone).
+TEST_F(HostFilesTest, ReadersAndWritersTakeANameExactlyAsGivenWhenToldSo) {
+  const testing::Bytes imageBytes =
+      testing::BuildImage(testing::PackedImageSpec("Image     ", testing::IdentityTable()));
+  const std::string image(imageBytes.begin(), imageBytes.end());
+  const std::string table = FormatTableFile(testing::IdentityTable(), "Table", 5);
+
+  struct Reader {
+    const char* name;
+    const std::string* content;  // what the file holds
+    std::function<bool(const std::string& name, NameLookup lookup)> reads;
+  };
+  const Reader kReaders[] = {
+      {"ReadFileBytes", &image,
+       [](const std::string& name, NameLookup lookup) {
+         std::vector<std::uint8_t> bytes;
+         return ReadFileBytes(name, 100000, bytes, lookup) == FileReadResult::Read;
+       }},
+      {"ReadFilterImage", &image,
+       [](const std::string& name, NameLookup lookup) {
+         FilterImage read;
+         ImageContents contents;
+         return ReadFilterImage(name, read, contents, nullptr, lookup) ==
+                ImageReadResult::ImageLoaded;
+       }},
+      {"ReadTableFile", &table,
+       [](const std::string& name, NameLookup lookup) {
+         return ReadTableFile(name, 5, {}, lookup).contents.has_value();
+       }},
+  };
+  struct Given {
+    const char* name;
+    const char* given;
+    bool foundExactly;
+  };
+  constexpr Given kGiven[] = {
+      {"the name as it is", "DIR/FILE.COM", true},
+      {"another case", "DIR/file.com", false},
+      {"a folder in another case", "dir/FILE.COM", false},
+  };
+  ASSERT_EQ(mkdir((dir / "DIR").c_str(), 0777), 0);
+  for (const Reader& reader : kReaders) {
+    SCOPED_TRACE(reader.name);
+    WriteFile(dir / "DIR/FILE.COM", *reader.content);
+    for (const Given& g : kGiven) {
+      SCOPED_TRACE(g.name);
+      EXPECT_TRUE(reader.reads(dir / g.given, NameLookup::CaseBlind));
+      EXPECT_EQ(reader.reads(dir / g.given, NameLookup::Exact), g.foundExactly);
+    }
+  }
+
+  struct Writer {
+    const char* name;
+    const std::string* content;  // what it writes
+    std::function<bool(const std::string& name, NameLookup lookup)> writes;
+  };
+  const Writer kWriters[] = {
+      {"ReplaceFile", &image,
+       [&](const std::string& name, NameLookup lookup) {
+         return ReplaceFile(name, image, lookup) == ReplaceResult::Replaced;
+       }},
+      {"ReplaceFile with its calls", &image,
+       [&](const std::string& name, NameLookup lookup) {
+         return ReplaceFile(name, image, SystemReplaceCalls(), lookup) == ReplaceResult::Replaced;
+       }},
+      {"WriteFilterImage", &image,
+       [&](const std::string& name, NameLookup lookup) {
+         FilterImage parsed;
+         ImageContents contents;
+         if (ParseFilterImage(imageBytes, parsed, contents) != ImageReadResult::ImageLoaded) {
+           return false;
+         }
+         return WriteFilterImage(parsed, contents, name, lookup) == ImageWriteResult::ImageWritten;
+       }},
+      {"WriteTableFile", &table,
+       [](const std::string& name, NameLookup lookup) {
+         return WriteTableFile(name, testing::IdentityTable(), "Table", 5, lookup) ==
+                TableWriteResult::Written;
+       }},
+  };
+  struct Target {
+    const char* name;
+    const char* given;
+    NameLookup lookup;
+    bool written;
+    std::vector<std::string> names;  // in DIR afterwards
+    const char* changed;             // the file that now holds what was written
+  };
+  const Target kTargets[] = {
+      {"exact, the name as it is",
+       "DIR/FILE.COM",
+       NameLookup::Exact,
+       true,
+       {"FILE.COM"},
+       "DIR/FILE.COM"},
+      {"exact, another case",
+       "DIR/file.com",
+       NameLookup::Exact,
+       true,
+       {"FILE.COM", "file.com"},
+       "DIR/file.com"},
+      {"exact, a folder in another case",
+       "dir/FILE.COM",
+       NameLookup::Exact,
+       false,
+       {"FILE.COM"},
+       nullptr},
+      {"case-blind, another case",
+       "DIR/file.com",
+       NameLookup::CaseBlind,
+       true,
+       {"FILE.COM"},
+       "DIR/FILE.COM"},
+      {"case-blind, a folder in another case",
+       "dir/FILE.COM",
+       NameLookup::CaseBlind,
+       true,
+       {"FILE.COM"},
+       "DIR/FILE.COM"},
+  };
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    for (const Target& t : kTargets) {
+      SCOPED_TRACE(t.name);
+      TempDir scratch;
+      ASSERT_EQ(mkdir((scratch / "DIR").c_str(), 0777), 0);
+      WriteFile(scratch / "DIR/FILE.COM", "old");
+      EXPECT_EQ(writer.writes(scratch / t.given, t.lookup), t.written);
+      EXPECT_EQ(NamesIn(scratch / "DIR"), t.names);
+      if (t.changed != nullptr) {
+        EXPECT_EQ(ReadFile(scratch / t.changed), *writer.content);
+      }
+      if (t.changed == nullptr || std::string(t.changed) != "DIR/FILE.COM") {
+        EXPECT_EQ(ReadFile(scratch / "DIR/FILE.COM"), "old");
+      }
+    }
+  }
 }
 
 TEST_F(HostFilesTest, ResolvesRelativeNames) {
@@ -471,6 +626,21 @@ class CallLog {
     calls.unlink = [this, &real](const char* path) {
       return Fails("unlink " + Name(path)) ? -1 : real.unlink(path);
     };
+    calls.create = [this, &real](const char* path, int flags, mode_t mode) {
+      if (Fails("create " + Name(path))) return -1;
+      return Opened(real.create(path, flags, mode), path);
+    };
+    // The looks change nothing, so the log leaves them out; named by failAt
+    // they fail all the same.
+    calls.stat = [this, &real](const char* path, struct stat* st) {
+      return FailsUnlogged("stat " + Name(path)) ? -1 : real.stat(path, st);
+    };
+    calls.lstat = [this, &real](const char* path, struct stat* st) {
+      return FailsUnlogged("lstat " + Name(path)) ? -1 : real.lstat(path, st);
+    };
+    calls.fstat = [this, &real](int fd, struct stat* st) {
+      return FailsUnlogged("fstat " + NameOf(fd)) ? -1 : real.fstat(fd, st);
+    };
     return calls;
   }
 
@@ -478,6 +648,9 @@ class CallLog {
   // Logs entry; true (errno set) when it is the one to fail.
   bool Fails(const std::string& entry) {
     entries_.push_back(entry);
+    return FailsUnlogged(entry);
+  }
+  bool FailsUnlogged(const std::string& entry) const {
     if (entry != failAt_) return false;
     errno = failWith_;
     return true;
@@ -591,6 +764,50 @@ TEST_F(HostFilesTest, AFailedStepOfTheReplacementLeavesTheOldFile) {
 // links, owner, mode and inode stay. Whether the new content fits is made
 // sure of first, so that a size limit fails the write before a byte changes,
 // also when the old file is longer than the limit allows.
+// The looks at a file fail too: a name that cannot be looked at is not
+// written (only one that is not there is made), and a file to be rewritten
+// in place whose size cannot be learnt keeps its bytes.
+TEST_F(HostFilesTest, AFailedLookChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* target;  // OUT.COM exists, with a second link OTHER.COM
+    const char* failAt;
+    int error;
+    ReplaceResult result;
+    std::vector<std::string> names;
+  };
+  const Case kCases[] = {
+      {"a new name that cannot be looked at",
+       "NEW.COM",
+       "stat NEW.COM",
+       EACCES,
+       ReplaceResult::CannotOpen,
+       {"OTHER.COM", "OUT.COM"}},
+      {"a new name that is not there",
+       "NEW.COM",
+       "stat NEW.COM",
+       ENOENT,
+       ReplaceResult::Replaced,
+       {"NEW.COM", "OTHER.COM", "OUT.COM"}},
+      {"a file rewritten in place",
+       "OUT.COM",
+       "fstat OUT.COM",
+       EIO,
+       ReplaceResult::WriteError,
+       {"OTHER.COM", "OUT.COM"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    WriteFile(scratch / "OUT.COM", "old");
+    ASSERT_EQ(link((scratch / "OUT.COM").c_str(), (scratch / "OTHER.COM").c_str()), 0);
+    CallLog log(scratch.path(), c.failAt, c.error);
+    EXPECT_EQ(ReplaceFile(scratch / c.target, "new", log.Calls()), c.result);
+    EXPECT_EQ(scratch.Names(), c.names);
+    EXPECT_EQ(ReadFile(scratch / "OUT.COM"), "old");
+  }
+}
+
 TEST_F(HostFilesTest, RewritesInPlaceWhatARenameWouldLoseAndNeverLosesTheOldContent) {
   struct Target {
     const char* name;
@@ -792,6 +1009,124 @@ TEST_F(HostFilesTest, WritesThroughTheDescriptorsThatTheKernelResolves) {
   close(named);
   EXPECT_EQ(ReadFile(dir / "NAMED.TBL"), "new");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"NAMED.TBL", "PIPE.TBL"}));
+}
+
+// --- CreateNewFile ---------------------------------------------------------
+
+// A new file is made whole before it counts: created exclusively, given its
+// mode, written, synced, closed, and its folder synced; in memory without
+// the syncs.
+TEST_F(HostFilesTest, CreatesANewFileInTheOrderThatSurvivesACrash) {
+  struct Case {
+    const char* name;
+    long fileSystem;
+    std::vector<std::string> entries;
+  };
+  const Case kCases[] = {
+      {"on a disk",
+       0xEF53,
+       {"create NEW.save", "fchmod NEW.save", "write NEW.save", "fsync NEW.save", "close NEW.save",
+        "open dir", "fsync dir", "close dir"}},
+      {"in memory",
+       0x01021994,
+       {"create NEW.save", "fchmod NEW.save", "write NEW.save", "close NEW.save"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    CallLog log(scratch.path());
+    log.ReportFileSystem(c.fileSystem);
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(scratch / "NEW.save", "work", 0640, log.Calls(), &error),
+              CreateResult::Created);
+    EXPECT_EQ(log.entries(), c.entries);
+    EXPECT_EQ(ReadFile(scratch / "NEW.save"), "work");
+    EXPECT_EQ(FileMode(scratch / "NEW.save"), 0640u);
+  }
+}
+
+// Each step that can fail, failing: the result says so with the step's
+// error, and no file, whole or half-written, is left of that name.
+TEST_F(HostFilesTest, AFailedStepOfTheCreateLeavesNoFile) {
+  struct Case {
+    const char* failAt;
+    int error;
+    CreateResult result;
+  };
+  const Case kCases[] = {
+      {"create NEW.save", EACCES, CreateResult::CannotCreate},
+      {"create NEW.save", EEXIST, CreateResult::Exists},
+      {"fchmod NEW.save", EPERM, CreateResult::WriteError},
+      {"write NEW.save", ENOSPC, CreateResult::WriteError},
+      {"fsync NEW.save", EIO, CreateResult::WriteError},
+      {"close NEW.save", EIO, CreateResult::WriteError},
+      {"fsync dir", EIO, CreateResult::WriteError},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.failAt + std::string(" fails with ") + std::to_string(c.error));
+    TempDir scratch;
+    CallLog log(scratch.path(), c.failAt, c.error);
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(scratch / "NEW.save", "work", 0640, log.Calls(), &error), c.result);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{});
+  }
+}
+
+// An existing name, a dangling link included, is never written through.
+TEST_F(HostFilesTest, CreatesNoFileWhereTheNameIsTaken) {
+  WriteFile(dir / "FILE.save", "old");
+  ASSERT_EQ(symlink((dir / "target").c_str(), (dir / "LINK.save").c_str()), 0);
+  for (const char* name : {"FILE.save", "LINK.save"}) {
+    SCOPED_TRACE(name);
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(dir / name, "work", 0644, &error), CreateResult::Exists);
+    EXPECT_EQ(error, EEXIST);
+  }
+  EXPECT_EQ(ReadFile(dir / "FILE.save"), "old");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"FILE.save", "LINK.save"}));
+}
+
+// The group of a new file is the one asked for where the system lets it;
+// where it keeps another, the group bits are left out, so that they never
+// grant that group the access meant for another. Only an ordinary user can
+// be refused a group, so the creates run as one.
+TEST_F(HostFilesTest, AGroupThatCannotBeGivenGetsNoGroupBits) {
+  if (!RunningAsRoot() && getgroups(0, nullptr) > 0) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)));
+    getgroups(static_cast<int>(groups.size()), groups.data());
+    if (getegid() == 0 || std::find(groups.begin(), groups.end(), 0) != groups.end())
+      GTEST_SKIP() << "this user belongs to group 0, which the test needs as another's group";
+  }
+  struct Case {
+    const char* name;
+    bool ownGroup;  // else group 0, which an ordinary user cannot give
+    bool asked;     // a group asked for at all
+    mode_t mode;
+    mode_t made;
+  };
+  constexpr Case kCases[] = {
+      {"no group asked", false, false, 0664, 0664},
+      {"its own group", true, true, 0664, 0664},
+      {"another group", false, true, 0664, 0604},
+      {"another group, group bits alone", false, true, 0070, 0000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const std::string file = scratch / "NEW.save";
+    // The child answers 1 when the file is made with the bits expected.
+    const int status = RunAsNobody([&] {
+      std::optional<gid_t> group;
+      if (c.asked) group = c.ownGroup ? getegid() : 0;
+      if (CreateNewFile(file, "work", c.mode, nullptr, group) != CreateResult::Created) return 3;
+      struct stat st {};
+      if (stat(file.c_str(), &st) != 0) return 4;
+      return (st.st_mode & 0777) == c.made ? 1 : 5;
+    });
+    EXPECT_EQ(status, 1) << "mode " << std::oct << FileMode(file);
+    EXPECT_EQ(ReadFile(file), "work");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -463,13 +464,35 @@ TEST_F(TableFileFileTest, WritesTheFormattedTextAndReadsItBack) {
   EXPECT_EQ(handler.calls, std::vector<Call>{});
 }
 
-TEST_F(TableFileFileTest, MissingFileOrDirectoryIsNotFound) {
-  RecordingHandler handler;
-  for (const std::string& name : {dir / "NOSUCH.TBL", dir.path(), std::string()}) {
-    SCOPED_TRACE(name);
-    const TableFileRead read = ReadTableFile(name, 40, handler.Handler());
+// A file that is not there cannot be opened; one that is there but gives no
+// text (a folder, a failing read) is a read error.
+TEST_F(TableFileFileTest, MissingFilesAreNotFoundAndUnreadableOnesReadErrors) {
+  ASSERT_EQ(mkdir((dir / "Folder").c_str(), 0777), 0);
+  struct Case {
+    const char* name;
+    std::string file;
+    TableFileProblem problem;
+  };
+  const Case kCases[] = {
+      {"missing", dir / "NOSUCH.TBL", TableFileProblem::NotFound},
+      {"missing folder", dir / "nosuch/UPPER.TBL", TableFileProblem::NotFound},
+      {"empty name", "", TableFileProblem::NotFound},
+      {"a folder", dir / "Folder", TableFileProblem::ReadError},
+      {"a folder found without regard to case", dir / "FOLDER", TableFileProblem::ReadError},
+      {"the temporary folder itself", dir.path(), TableFileProblem::ReadError},
+      {"a failing read", testing::FileThatFailsToRead(), TableFileProblem::ReadError},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.file.empty() && c.problem == TableFileProblem::ReadError) {
+      std::cout << "no file here whose read fails (/proc/self/mem): case left out\n";
+      continue;
+    }
+    RecordingHandler handler;
+    const TableFileRead read = ReadTableFile(c.file, 40, handler.Handler());
     EXPECT_FALSE(read.contents.has_value());
-    EXPECT_EQ(read.problem, TableFileProblem::NotFound);
+    EXPECT_EQ(read.problem, c.problem);
+    EXPECT_EQ(handler.calls, std::vector<Call>{});
   }
 }
 
@@ -479,15 +502,6 @@ TEST_F(TableFileFileTest, FindsTheFileWhateverTheCaseOfItsName) {
   const TableFileRead read = ReadTableFile(dir / "upper.tbl", 40, handler.Handler());
   ASSERT_TRUE(read.contents.has_value());
   EXPECT_EQ(read.contents->table, With({{1, 2}}));
-}
-
-TEST_F(TableFileFileTest, AReadErrorGivesNoContents) {
-  const std::string failing = testing::FileThatFailsToRead();
-  if (failing.empty()) GTEST_SKIP() << "no file here whose read fails (/proc/self/mem)";
-  RecordingHandler handler;
-  const TableFileRead read = ReadTableFile(failing, 40, handler.Handler());
-  EXPECT_FALSE(read.contents.has_value());
-  EXPECT_EQ(read.problem, TableFileProblem::NotFound);
 }
 
 TEST_F(TableFileFileTest, ALargeFileIsReadInBlocksAsAWhole) {

@@ -179,6 +179,50 @@ TEST(InvertTable, InvertingAPermutationTwiceGivesItBack) {
   EXPECT_EQ(table, original);
 }
 
+TEST(ListInvertibility, ValuesWithSeveralPreimagesAndValuesWithNone) {
+  struct Case {
+    const char* name;
+    TranslationTable table;
+    std::vector<MultiImage> multiImages;
+    std::vector<std::uint8_t> noImages;
+  };
+  TranslationTable lower = IdentityTable();
+  lower[0x61] = 0x41;
+  TranslationTable rotated{};
+  for (std::size_t i = 0; i < 256; ++i) rotated[i] = static_cast<std::uint8_t>((i + 1) % 256);
+  TranslationTable threeToOne = IdentityTable();
+  threeToOne[0x10] = 0x80;
+  threeToOne[0xFF] = 0x80;
+  threeToOne[0x00] = 0x01;
+  std::vector<std::uint8_t> everyInput(256);
+  std::vector<std::uint8_t> allButZero;
+  for (std::size_t i = 0; i < 256; ++i) {
+    everyInput[i] = static_cast<std::uint8_t>(i);
+    if (i != 0) allButZero.push_back(static_cast<std::uint8_t>(i));
+  }
+  const Case kCases[] = {
+      {"identity", IdentityTable(), {}, {}},
+      {"a permutation", rotated, {}, {}},
+      {"a to A", lower, {{0x41, {0x41, 0x61}}}, {0x61}},
+      {"all to 0", TranslationTable{}, {{0x00, everyInput}}, allButZero},
+      {"two values shared",
+       threeToOne,
+       {{0x01, {0x00, 0x01}}, {0x80, {0x10, 0x80, 0xFF}}},
+       {0x00, 0x10, 0xFF}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const InvertibilityLists lists = ListInvertibility(c.table);
+    ASSERT_EQ(lists.multiImages.size(), c.multiImages.size());
+    for (std::size_t k = 0; k < c.multiImages.size(); ++k) {
+      EXPECT_EQ(lists.multiImages[k].value, c.multiImages[k].value);
+      EXPECT_EQ(lists.multiImages[k].preimages, c.multiImages[k].preimages);
+    }
+    EXPECT_EQ(lists.noImages, c.noImages);
+    EXPECT_EQ(lists.Invertible(), c.multiImages.empty() && c.noImages.empty());
+  }
+}
+
 TEST(InternalNameFromPath, TakesTheBlankPaddedBaseName) {
   struct Case {
     const char* path;

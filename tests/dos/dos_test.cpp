@@ -39,6 +39,7 @@ using testing::Table;
 
 const std::string kVornship = VORNSHIP_BINARY;
 const std::string kVornedit = VORNEDIT_BINARY;
+const std::string kVorntable = VORNTABLE_BINARY;
 const std::string kSamples = VORN_SAMPLES_DIR;
 const std::string kKeysSource = std::string(VORN_SOURCE_DIR) + "/tests/dos/keys.asm";
 
@@ -256,6 +257,49 @@ TEST_F(Dos, FiltersTranslateAsTheirTablesSay) {
     EXPECT_EQ(back->internalName, c.internalName);
     EXPECT_TRUE(back->table == c.table) << "the table is not the one it was made from";
     EXPECT_TRUE(TranslatedBy(back->table, AllBytes(), Output(c.program)));
+  }
+}
+
+// vorntable apply gives, byte for byte, what the filter gives in DOS: the
+// sample, and a filter made from a map of two code pages, on random bytes
+// and on a text.
+TEST_F(Dos, VorntableApplyGivesWhatTheFilterGives) {
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> byte(0, 255);
+  Bytes noise(5000);
+  for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(byte(random));
+  dir_.Write("NOISE.BIN", noise);
+  dir_.Write("TEXT.TXT", std::string("Gr\x81\xE1"
+                                     "e aus K\x94ln, \x9B 5 \xAB\r\n"
+                                     "Stra\xE1"
+                                     "e \x8E\x99\x9A \x82t\x82\r\n"));
+  const testing::RunResult map =
+      testing::RunProgram(kVorntable, {"map", "437", "850", "-o", "MAP.TBL"}, dir_.path());
+  ASSERT_EQ(map.exitCode, 0) << map.errors;
+  ASSERT_TRUE(Ship({"GERMAN.COM", "MAP.TBL", "MAPPED.COM"}));
+  struct Case {
+    const char* program;
+    const char* input;
+    const char* output;
+  };
+  constexpr Case kCases[] = {{"GERMAN", "NOISE.BIN", "GN"},
+                             {"GERMAN", "TEXT.TXT", "GT"},
+                             {"MAPPED", "NOISE.BIN", "MN"},
+                             {"MAPPED", "TEXT.TXT", "MT"}};
+  std::vector<std::string> lines;
+  for (const Case& c : kCases) {
+    lines.push_back(std::string(c.program) + ".COM < " + c.input + " > " + c.output + ".OUT");
+  }
+  ASSERT_TRUE(RunInDos(lines));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.program) + " on " + c.input);
+    const testing::RunResult applied = testing::RunProgram(
+        kVorntable, {"apply", Host(std::string(c.program) + ".COM"), c.input}, dir_.path());
+    EXPECT_EQ(applied.exitCode, 0) << applied.errors;
+    const std::optional<Bytes> inDos = Output(c.output);
+    ASSERT_TRUE(inDos.has_value());
+    EXPECT_EQ(inDos->size(), testing::ReadFile(dir_ / c.input).size());
+    EXPECT_TRUE(applied.output == std::string(inDos->begin(), inDos->end()));
   }
 }
 

@@ -3,7 +3,9 @@
 // sees of the main screen, edits, paging, a failed load, saves that a
 // file-size limit fails, and every way out: exit codes, the banner on the
 // normal screen, and the terminal's modes as they were before the start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -87,6 +90,130 @@ std::string DecimalRow(int first) {
   return row;
 }
 
+// Polls until done, for at most ten seconds; whether it came true.
+bool PollUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The system call process pid is asleep in: its number and arguments as
+// /proc/PID/syscall gives them ("1 0x2 ..." for a write to standard error);
+// empty while it runs, or once it is gone.
+std::vector<std::string> AsleepIn(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::vector<std::string> fields;
+  for (std::string field; in >> field;) fields.push_back(field);
+  if (fields.size() < 2) return {};
+  return fields;
+}
+
+// Whether signal sig, sent to process pid, still waits to be delivered:
+// once it is not, its handler has begun (and a second one sent then is a
+// second signal, not merged with the first).
+bool SignalWaits(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (sig - 1);
+  bool waits = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:"))
+      waits = waits || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+  }
+  return waits;
+}
+
+// Whether process pid has ended (a zombie that its parent has not yet
+// collected has too).
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string ignored, comm, state;
+  return !(stat >> ignored >> comm >> state) || state == "Z";
+}
+
+// A FIFO in the test's folder that stands for a file that does not open: a
+// program that opens it to read waits there until the test comes as its
+// writer, and then in its read until the test lets go (an empty file).
+class HeldFifo {
+ public:
+  explicit HeldFifo(const std::filesystem::path& path) : path_(path) {
+    ok_ = ::mkfifo(path.c_str(), 0644) == 0;
+  }
+  ~HeldFifo() { Release(); }
+  HeldFifo(const HeldFifo&) = delete;
+  HeldFifo& operator=(const HeldFifo&) = delete;
+  bool ok() const { return ok_; }
+
+  // Polls until a program has the FIFO open to read (before that, a writer
+  // that will not wait cannot open it), and holds it as the writer.
+  bool WaitForReader() {
+    return PollUntil([&] {
+      writer_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      return writer_ >= 0;
+    });
+  }
+  void Release() {
+    if (writer_ >= 0) ::close(writer_);
+    writer_ = -1;
+  }
+
+ private:
+  std::filesystem::path path_;
+  bool ok_ = false;
+  int writer_ = -1;
+};
+
+// A FIFO, already full, for a program's output: its writes wait until the
+// test reads. The test holds the reading end from the start, so that a
+// shell's open of the FIFO to write does not wait.
+class FullFifo {
+ public:
+  explicit FullFifo(const std::filesystem::path& path) {
+    if (::mkfifo(path.c_str(), 0644) != 0) return;
+    reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader_ < 0 || writer < 0) return;
+    const std::string block(4096, 'f');
+    for (;;) {
+      const ssize_t n = ::write(writer, block.data(), block.size());
+      if (n <= 0) break;
+      filler_ += static_cast<std::size_t>(n);
+    }
+    ok_ = errno == EAGAIN && filler_ > 0;
+    ::close(writer);
+  }
+  ~FullFifo() {
+    if (reader_ >= 0) ::close(reader_);
+  }
+  FullFifo(const FullFifo&) = delete;
+  FullFifo& operator=(const FullFifo&) = delete;
+  bool ok() const { return ok_; }
+
+  // Reads all until every writer has gone (for at most ten seconds), and
+  // gives what came after the test's own filling.
+  std::string Drain() {
+    std::string all;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd fd = {reader_, POLLIN, 0};
+      if (::poll(&fd, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(reader_, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n > 0) all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all.size() >= filler_ ? all.substr(filler_)
+                                 : "<only " + std::to_string(all.size()) + " bytes>";
+  }
+
+ private:
+  int reader_ = -1;
+  std::size_t filler_ = 0;
+  bool ok_ = false;
+};
+
 class Vornedit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,8 +256,8 @@ class Vornedit : public ::testing::Test {
                                  options));
   }
 
-  void StartOnGerman(const std::string& environment = "") {
-    Start("GERMAN", false, environment);
+  void StartOnGerman(const std::string& environment = "", const std::string& arguments = "GERMAN") {
+    Start(arguments, false, environment);
     ASSERT_TRUE(tmux_.WaitForRow(22, "F9  check invert")) << tmux_.ScreenText();
   }
 
@@ -244,8 +371,8 @@ class Vornedit : public ::testing::Test {
   // Exactly one new file, named name, holding bytes, with the permissions of
   // GERMAN.COM, and the line after the banner that says where it went.
   void ExpectKept(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                  bool paneAlive = true) {
-    EXPECT_EQ(NewFiles(), std::vector<std::string>{name});
+                  bool paneAlive = true, const std::vector<std::string>& before = {"GERMAN.COM"}) {
+    EXPECT_EQ(NewFiles(before), std::vector<std::string>{name});
     EXPECT_EQ(Bytes(dir_ / name), bytes);
     EXPECT_EQ(std::filesystem::status(dir_ / name).permissions(),
               std::filesystem::status(dir_ / "GERMAN.COM").permissions());
@@ -262,8 +389,8 @@ class Vornedit : public ::testing::Test {
   }
 
   // Starts on GERMAN, makes the edit of EditedGerman, and waits for the key wait.
-  void StartAndEdit(const std::string& environment = "") {
-    StartOnGerman(environment);
+  void StartAndEdit(const std::string& environment = "", const std::string& arguments = "GERMAN") {
+    StartOnGerman(environment, arguments);
     tmux_.SendText("A");
     ASSERT_TRUE(tmux_.WaitForRow(8, "x41 x01")) << tmux_.ScreenText();
     ASSERT_TRUE(WaitUntilWaitingForKey());
@@ -276,6 +403,30 @@ class Vornedit : public ::testing::Test {
     ASSERT_EQ(::kill(pid, signal), 0);
     ExpectEndedWith(255);
     ExpectKept("GERMAN.COM.save", EditedGerman());
+  }
+
+  // Starts on GERMAN with the edit made, and has F5 load HOLD.COM, the FIFO
+  // fifo: vornedit then waits in the read of a file that does not open,
+  // outside the key wait, until the test lets go.
+  void EditAndHoldInALoad(HeldFifo& fifo) {
+    ASSERT_TRUE(fifo.ok());
+    StartAndEdit();
+    tmux_.SendKeys({"F5"});
+    ASSERT_TRUE(tmux_.WaitForText("(C/T/N)")) << tmux_.ScreenText();
+    ASSERT_TRUE(WaitUntilWaitingForKey());
+    tmux_.SendText("N");
+    ASSERT_TRUE(tmux_.WaitForRow(15, "Name of COM file:")) << tmux_.ScreenText();
+    ASSERT_TRUE(WaitUntilWaitingForKey());
+    tmux_.SendKeys({"C-End"});
+    tmux_.SendText("HOLD");
+    tmux_.SendKeys({"Enter"});
+    ASSERT_TRUE(fifo.WaitForReader()) << tmux_.ScreenText();
+  }
+
+  // Sends pid a SIGHUP and waits until it has been delivered.
+  static void HangUp(pid_t pid) {
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
+    ASSERT_TRUE(PollUntil([&] { return !SignalWaits(pid, SIGHUP); }));
   }
 
   // The dialogs a break comes in, and the ways it comes.
@@ -777,14 +928,81 @@ TEST_F(Vornedit, CtrlCAtTheNoticeKeepsTheChangesInANewFile) {
 }
 
 // A hang-up (the terminal's server gone) leaves no terminal to write to: the
-// save is made all the same, and the program ends.
+// save is made all the same, and the program ends. The hang-up comes while
+// vornedit is held in the read of a file that does not open, so that every
+// SIGHUP of it (the test's own, the terminal's, the kernel's) arrives while
+// the first is still waiting to be acted on: none of them is a second break
+// that would end the run at once, without the save.
 TEST_F(Vornedit, AHangUpKeepsTheChangesInANewFile) {
-  StartAndEdit();
+  HeldFifo fifo(dir_ / "HOLD.COM");
+  EditAndHoldInALoad(fifo);
   const pid_t pid = VorneditPid();
   ASSERT_GT(pid, 0);
+  HangUp(pid);
   tmux_.Tmux({"kill-server"});
+  HangUp(pid);
+  ASSERT_FALSE(Ended(pid)) << "a repeated hang-up ended the run at once";
+  fifo.Release();
   EXPECT_TRUE(EndsSoon(pid)) << "vornedit still runs after the hang-up";
-  ExpectKept("GERMAN.COM.save", EditedGerman(), false);
+  ExpectKept("GERMAN.COM.save", EditedGerman(), false, {"GERMAN.COM", "HOLD.COM"});
+}
+
+// Two SIGHUPs while the first still waits to be acted on are one hang-up:
+// the run ends as for one, with the work kept and the line that says so.
+TEST_F(Vornedit, TwoSighupsWhileTheFirstWaitsEndWithTheSave) {
+  HeldFifo fifo(dir_ / "HOLD.COM");
+  EditAndHoldInALoad(fifo);
+  const pid_t pid = VorneditPid();
+  ASSERT_GT(pid, 0);
+  HangUp(pid);
+  HangUp(pid);
+  ASSERT_FALSE(Ended(pid)) << "the second SIGHUP ended the run at once";
+  fifo.Release();
+  ExpectEndedWith(255);
+  ExpectKept("GERMAN.COM.save", EditedGerman(), true, {"GERMAN.COM", "HOLD.COM"});
+}
+
+// Once the terminal is put back the end is decided: a hang-up then (here
+// while the line about the save waits to be written, standard error being
+// a full FIFO) cuts off neither the banner nor the line.
+TEST_F(Vornedit, AHangUpAfterTheTerminalIsPutBackCutsOffNothing) {
+  FullFifo standardError(dir_ / "stderr");
+  ASSERT_TRUE(standardError.ok());
+  StartAndEdit("", "GERMAN 2> stderr");
+  const pid_t pid = VorneditPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(PollUntil([&] {
+    const std::vector<std::string> call = AsleepIn(pid);
+    return call.size() >= 2 && call[0] == "1" && call[1] == "0x2";  // write(2, ...)
+  })) << "vornedit does not write to standard error";
+  HangUp(pid);
+  EXPECT_EQ(standardError.Drain(), "Unsaved table written to GERMAN.COM.save\n");
+  ExpectEndedWith(255);
+  ExpectKept("GERMAN.COM.save", EditedGerman(), false, {"GERMAN.COM", "stderr"});
+}
+
+// A name with a control byte in the line after the banner: on a terminal in
+// caret form (^[), which the terminal shows rather than acts on; into a
+// file as the bytes it is.
+TEST_F(Vornedit, AnEscInTheSavedNameShowsInCaretFormOnATerminal) {
+  std::filesystem::copy_file(dir_ / "GERMAN.COM", dir_ / "G\x1bR.COM");
+  StartAndEdit("", "\"$(printf 'G\\033R')\"");
+  ASSERT_EQ(::kill(VorneditPid(), SIGTERM), 0);
+  ExpectEndedWith(255);
+  ExpectSaidAfterTheBanner("Unsaved table written to G^[R.COM.save");
+  EXPECT_EQ(Bytes(dir_ / "G\x1bR.COM.save"), EditedGerman());
+}
+
+TEST_F(Vornedit, AnEscInTheSavedNameGoesIntoAFileAsItIs) {
+  std::filesystem::copy_file(dir_ / "GERMAN.COM", dir_ / "G\x1bR.COM");
+  StartAndEdit("", "\"$(printf 'G\\033R')\" 2> stderr.txt");
+  ASSERT_EQ(::kill(VorneditPid(), SIGTERM), 0);
+  ExpectEndedWith(255);
+  std::ifstream in(dir_ / "stderr.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "Unsaved table written to G\x1bR.COM.save\n");
+  EXPECT_EQ(Bytes(dir_ / "G\x1bR.COM.save"), EditedGerman());
 }
 
 // A terminal that goes while no hang-up signal comes (the shell that would

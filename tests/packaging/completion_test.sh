@@ -117,6 +117,30 @@ check "vornship: the long form as begun" "--quiet" vornship --q
 check "vornship: the switch as begun" "/i" vornship a b c /
 check "vornship: no switch after three names and a switch" "" vornship a /i b c ""
 
+all=$(offers GERMAN.COM driver.Com german.com.bak upper.tbl LOWER.TBL Mixed.Tbl notes.txt \
+  x.command two%words.com sub drivers.com)
+check "vorntable: the subcommands" "$(offers map apply show diff check)" vorntable ""
+check "vorntable: a subcommand as begun" "$(offers diff)" vorntable d
+check "vorntable: options before a subcommand" "$(offers -q --quiet --help --version --)" vorntable -
+check "vorntable: map takes code pages" "$pages"$'\n'"ascii" vorntable map ""
+check "vorntable: map's second page" "$(echo "$pages" | grep '^85')" vorntable map 437 85
+check "vorntable: nothing after map's two pages" "" vorntable map 437 850 ""
+check "vorntable: map's options" "$(offers -o -d --missing= -q --quiet --help --version --)" \
+  vorntable map 437 -
+check "vorntable: --missing=" "$(offers keep translit)" vorntable map 437 850 --missing =
+check "vorntable: --missing=t" "$(offers translit)" vorntable map 437 850 --missing = t
+check "vorntable: a file after -o" "$all" vorntable map 437 850 -o ""
+check "vorntable: -o does not count as an operand" "$pages"$'\n'"ascii" vorntable map -o x.tbl ""
+check "vorntable: any file is a table" "$all" vorntable show ""
+check "vorntable: one table to show" "" vorntable show upper.tbl ""
+check "vorntable: show's options" "$(offers --all)" vorntable show upper.tbl --a
+check "vorntable: the code pages of --codepage" "$(echo "$pages" | grep '^86')" \
+  vorntable show upper.tbl --codepage 86
+check "vorntable: files to apply, after the table too" "$all" vorntable apply upper.tbl notes.txt ""
+check "vorntable: into a directory" "$(offers sub/inner.com sub/inner.tbl sub/readme)" \
+  vorntable diff sub/
+check "vorntable: two tables to compare" "" vorntable diff a b ""
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures completion case(s) failed"
   exit 1

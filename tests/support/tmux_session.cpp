@@ -5,6 +5,7 @@
 #include "tests/support/tmux_session.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,48 @@ std::string ReadFile(const std::string& path) {
   return out.str();
 }
 
+// A process's session and whether it has ended (a zombie counts as ended:
+// it runs no more), from /proc/PID/stat, whose second field (the command in
+// parentheses) may hold blanks and parentheses of its own.
+struct ProcessState {
+  bool running = false;
+  pid_t session = 0;
+  unsigned long long started = 0;  // clock ticks after boot
+};
+
+ProcessState StateOf(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  ProcessState state;
+  if (close == std::string::npos) return state;
+  std::istringstream rest(stat.substr(close + 1));
+  std::string letter;
+  pid_t parent = 0;
+  pid_t group = 0;
+  if (!(rest >> letter >> parent >> group >> state.session)) return state;
+  std::string skipped;
+  for (int field = 7; field < 22; ++field) rest >> skipped;  // tty_nr .. itrealvalue
+  if (!(rest >> state.started)) return state;
+  state.running = letter != "Z" && letter != "X";
+  return state;
+}
+
+// Every running process of the pane's terminal session: the pane's shell
+// leads it, and all that the test's command started belongs to it, also
+// once the shell has gone and they are left to init.
+std::vector<pid_t> ProcessesOfSession(pid_t session) {
+  std::vector<pid_t> pids;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    const ProcessState state = StateOf(pid);
+    if (state.running && state.session == session) pids.push_back(pid);
+  }
+  return pids;
+}
+
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& args) {
@@ -121,10 +164,15 @@ TmuxSession::TmuxSession() {
   if (mkdtemp(templ.data()) != nullptr) tempDir_ = templ;
 }
 
-// Also after a failed test: the server, its socket (which a killed server
-// leaves behind) and the folder go.
+// Also after a failed test: what runs in the pane (a program the test left
+// stuck, or one that ignores the hang-up), the server, its socket (which a
+// killed server leaves behind) and the folder go. The pane's processes are
+// killed first, and waited for, so that none outlives the test.
 TmuxSession::~TmuxSession() {
-  if (started_) Tmux({"kill-server"});
+  if (started_) {
+    EndPaneProcesses();
+    Tmux({"kill-server"});
+  }
   std::error_code ignored;
   if (std::filesystem::is_socket(std::filesystem::symlink_status(socketPath_, ignored))) {
     std::filesystem::remove(socketPath_, ignored);
@@ -189,7 +237,26 @@ bool TmuxSession::Start(const std::string& command, const Options& options) {
   }
   args.push_back(command);
   started_ = true;
-  return Tmux(args).status == 0;
+  if (Tmux(args).status != 0) return false;
+  panePid_ = PanePid();
+  paneStarted_ = panePid_ > 0 ? StateOf(panePid_).started : 0;
+  return true;
+}
+
+void TmuxSession::EndPaneProcesses() {
+  if (panePid_ <= 0) return;
+  // A session id is not given to another process while one of the session
+  // lives; but once all have gone, a new process may have the shell's
+  // number: that one, its start time tells, is not the pane's.
+  const ProcessState shell = StateOf(panePid_);
+  if (shell.running && paneStarted_ != 0 && shell.started != paneStarted_) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    const std::vector<pid_t> left = ProcessesOfSession(panePid_);
+    if (left.empty() || std::chrono::steady_clock::now() >= deadline) return;
+    for (const pid_t pid : left) ::kill(pid, SIGKILL);
+    std::this_thread::sleep_for(kPollInterval);
+  }
 }
 
 bool TmuxSession::StartWithModeCheck(const std::string& command, const Options& options) {

@@ -38,7 +38,9 @@ class TmuxSession {
   };
 
   TmuxSession();
-  ~TmuxSession();  // kills the server; removes its socket and the temporary folder
+  // Kills what runs in the pane (every process of its terminal session) and
+  // the server; removes its socket and the temporary folder.
+  ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -105,6 +107,10 @@ class TmuxSession {
   // screen a moment before it looks: a key sent the moment the box shows
   // could be thrown away. Asleep in a poll of the terminal, it has looked.
   bool WaitUntilWaitingForKey(const std::string& program);
+  // Kills every process of the pane's terminal session (the shell and all it
+  // started, also those left behind by a server that is gone) and waits
+  // until they have ended.
+  void EndPaneProcesses();
 
   // Any tmux command on this session's server; its output.
   CommandResult Tmux(const std::vector<std::string>& args);
@@ -119,6 +125,8 @@ class TmuxSession {
   std::string socketPath_;
   std::string tempDir_;
   bool started_ = false;
+  int panePid_ = 0;                     // the pane's shell, which leads the pane's session
+  unsigned long long paneStarted_ = 0;  // its start time
   std::string lastPaneState_;
 };
 

@@ -33,6 +33,7 @@ TEST(Messages, CoreResults) {
       {TableWriteResult::CannotOpenForOutput, "OUT.COM", "", "Cannot open OUT.COM for output"},
       {TableWriteResult::WriteError, "OUT.COM", "", "Error writing file OUT.COM"},
       {P::NotFound, "upper.tbl", "", "File upper.tbl not found"},
+      {P::ReadError, "upper.tbl", "", "Error reading file upper.tbl"},
       {P::BadVersion, "upper.tbl", "", "Translation table version must be VORN10 or VORN11"},
       {P::IllegalTranslationDirective, "upper.tbl", "T 1 x4g",
        "Illegal translation directive T 1 x4g in file upper.tbl"},

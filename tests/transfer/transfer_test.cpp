@@ -192,9 +192,9 @@ TEST(ParseTransferArguments, BuildsTheRequest) {
     SCOPED_TRACE(c.name);
     const std::optional<TransferRequest> request = ParseTransferArguments(c.arguments);
     ASSERT_TRUE(request.has_value());
-    EXPECT_EQ(request->flavourName, c.flavour);
-    EXPECT_EQ(request->contentName, c.content);
-    EXPECT_EQ(request->outputName, c.output);
+    EXPECT_EQ(request->flavour.folded, c.flavour);
+    EXPECT_EQ(request->content.folded, c.content);
+    EXPECT_EQ(request->output.folded, c.output);
     EXPECT_EQ(request->transferType, c.type);
     EXPECT_EQ(request->invert, c.invert);
   }
@@ -247,7 +247,7 @@ TEST(MarkInverted, WritesOnlyInsideTheField) {
 
 TEST(ExitWithUsage, PrintsTheSeventeenLines) {
   std::string out;
-  EXPECT_EQ(ExitWithUsage(out), 1);
+  EXPECT_EQ(ExitWithUsage(out), TransferExitCode::Usage);
   EXPECT_EQ(out, testing::kUsageText);
   const std::vector<std::string> lines = SplitLines(std::string(testing::kUsageText));
   ASSERT_EQ(lines.size(), 17u);
@@ -280,13 +280,15 @@ TEST(PrintExitBanner, NamesTheProgramFirst) {
 
 TEST(FailWith, PrintsOneLineAndGivesTheCode) {
   std::string out;
-  EXPECT_EQ(FailWith(out, 7, "Translation table version must be VORN10 or VORN11"), 7);
+  EXPECT_EQ(FailWith(out, TransferExitCode::TableBadVersion,
+                     "Translation table version must be VORN10 or VORN11"),
+            TransferExitCode::TableBadVersion);
   EXPECT_EQ(out, "Translation table version must be VORN10 or VORN11\n");
 }
 
 TEST(RunVornship, UsageErrorTouchesNoFileAndEndsWithTheBanner) {
   const ProgramResult result = RunVornship({"/i", "no-such-dir/a.com", "-i"});
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, TransferExitCode::Usage);
   EXPECT_EQ(result.text, std::string(testing::kUsageText) + std::string(testing::kBannerText));
   EXPECT_EQ(result.fd, STDOUT_FILENO);
 }
@@ -315,7 +317,8 @@ TEST_F(RunTransferInDirectory, GivesTheCodeAndPrintsOnlyTheMessage) {
   const auto run = [](const std::vector<std::string>& arguments, std::string& out) {
     const std::optional<TransferRequest> request = ParseTransferArguments(arguments);
     if (!request) return -1;
-    return RunTransfer(*request, LocateOutput(*request, STDOUT_FILENO), false, out);
+    return static_cast<int>(
+        RunTransfer(*request, LocateOutput(*request, STDOUT_FILENO), ControlBytes::AsTheyAre, out));
   };
   std::string out;
   EXPECT_EQ(run({"F", "NEW.COM", "/i"}, out), 0);
@@ -333,7 +336,9 @@ TEST_F(RunTransferInDirectory, GivesTheCodeAndPrintsOnlyTheMessage) {
   out.clear();
   const std::optional<TransferRequest> request = ParseTransferArguments({"f", "\x1b[31m.tbl", "x"});
   ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(RunTransfer(*request, LocateOutput(*request, STDOUT_FILENO), true, out), 6);
+  EXPECT_EQ(
+      RunTransfer(*request, LocateOutput(*request, STDOUT_FILENO), ControlBytes::InCaretForm, out),
+      TransferExitCode::TableNotFound);
   EXPECT_EQ(out, "File ^[[31m.tbl not found\n");
 }
 

@@ -537,7 +537,7 @@ TEST(VornshipCli, FailuresPrintTheirMessageAndLeaveTheOutputAlone) {
        directory("tdir"),
        {"f", "tdir", "o"},
        6,
-       "File tdir not found"},
+       "Error reading file tdir"},
       {"table file of another version",
        file("bad.tbl", "D Fine\r\nV VORN12\r\n"),
        {"f", "bad.tbl", "o"},

@@ -2,13 +2,11 @@
 // The conversion itself is the C library's (core/code_page); here are only
 // the rules for names that exist under their bytes rather than their text,
 // and for names shown with a stand-in.
-#include "configurator/host_names.h"
-
-#include <unistd.h>
+#include "core/file_names.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/dos_names.h"
@@ -19,10 +17,6 @@ namespace vorn {
 namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20;
-
-bool Exists(const std::string& name) {
-  return ::access(ResolveExistingName(name).c_str(), F_OK) == 0;
-}
 
 // The given name's own characters for the typed name's part up to its last
 // stand-in, when that part is what shows for them; the rest as typed.
@@ -58,19 +52,17 @@ std::string ListedFileName(const CodePage& page, std::string_view hostName) {
 std::string HostFolder(const CodePage& page, std::string_view typed) {
   const std::string converted = CodePageNameToLocale(page, typed);
   if (typed.size() < 2 || typed.find(kNameStandIn) == std::string_view::npos) return converted;
-  if (Exists(converted)) return converted;
+  if (FileFound(converted)) return converted;
   const std::string_view path = typed.substr(0, typed.size() - 1);
   const std::size_t slash = path.rfind('/');
   const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const std::string parent = CodePageNameToLocale(page, path.substr(0, start));
   const std::string_view last = path.substr(start);
   std::vector<std::string> folders;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(
-           parent.empty() ? std::string(".") : ResolveExistingName(parent), error)) {
-    std::error_code ignored;
-    if (entry.is_directory(ignored)) folders.push_back(entry.path().filename());
-  }
+  ForEachEntry(parent.empty() ? std::string(".") : ResolveExistingName(parent),
+               [&](const DirectoryEntry& entry) {
+                 if (entry.IsDirectory()) folders.emplace_back(entry.name);
+               });
   std::sort(folders.begin(), folders.end());
   for (const std::string& folder : folders) {
     if (ListedFileName(page, folder) == last) return parent + folder + "/";
@@ -100,9 +92,8 @@ std::optional<std::string> FromFolder(const CodePage& page, std::string_view typ
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string HostFileName(const CodePage& page, std::string_view typed, std::string_view given) {
+// The host name of a name shown in page.
+std::string ResolveShownName(const CodePage& page, std::string_view typed, std::string_view given) {
   std::string converted = CodePageNameToLocale(page, typed);
   if (converted == typed) return converted;
   const bool standIn = typed.find(kNameStandIn) != std::string_view::npos;
@@ -112,12 +103,38 @@ std::string HostFileName(const CodePage& page, std::string_view typed, std::stri
   // A file whose name is no text of the locale (made under another encoding)
   // shows as its bytes, and is opened again under them.
   const std::string bytes(typed);
-  if (Exists(converted)) return converted;
-  if (Exists(bytes)) return bytes;
+  if (FileFound(converted)) return converted;
+  if (FileFound(bytes)) return bytes;
   if (standIn) {
     if (std::optional<std::string> name = FromFolder(page, typed)) return *name;
   }
   return converted;
+}
+
+}  // namespace
+
+FileName TypedName(std::string typed, std::string folded) {
+  FileName name;
+  name.bytes = std::move(typed);
+  name.folded = std::move(folded);
+  return name;
+}
+
+FileName ShownName(const CodePage& page, std::string shown, std::string given) {
+  FileName name;
+  name.bytes = std::move(given);
+  name.shown = std::move(shown);
+  name.page = &page;
+  return name;
+}
+
+std::string ResolveFileName(const FileName& name) {
+  if (name.page != nullptr) return ResolveShownName(*name.page, name.shown, name.bytes);
+  if (name.folded.empty()) return name.bytes;
+  if (name.bytes == name.folded || name.bytes.empty() || !EntryExists(name.bytes)) {
+    return name.folded;
+  }
+  return name.bytes;
 }
 
 std::vector<std::string> SearchDirectoryAsShown(const CodePage& page, std::string_view pattern) {
@@ -139,6 +156,43 @@ std::vector<std::string> SearchDirectoryAsShown(const CodePage& page, std::strin
 
 std::string ShownFileName(const CodePage& page, std::string_view hostName) {
   return LocaleNameToCodePage(page, hostName, kNameStandIn);
+}
+
+std::string InternalNameSource(const CodePage& page, std::string_view shown,
+                               std::string_view hostName) {
+  if (shown.find(kNameStandIn) == std::string_view::npos) return std::string(shown);
+  return LocaleNameToCodePage(page, hostName, '_');
+}
+
+std::string LocaleNameToCodePage(const CodePage& page, std::string_view name, char lacking) {
+  const std::optional<std::u32string> characters = DecodeLocaleText(name);
+  if (!characters) return std::string(name);
+  std::string codes;
+  codes.reserve(characters->size());
+  for (char32_t ch : *characters) {
+    const std::optional<std::uint8_t> code = CodeOfCharacter(page, ch);
+    codes.push_back(code ? static_cast<char>(*code) : lacking);
+  }
+  return codes;
+}
+
+std::string CodePageNameToLocale(const CodePage& page, std::string_view codes) {
+  std::u32string characters;
+  characters.reserve(codes.size());
+  for (char c : codes) {
+    const char32_t ch = page.characters[static_cast<std::uint8_t>(c)];
+    if (ch == 0 && c != '\0') return std::string(codes);
+    characters.push_back(ch);
+  }
+  std::optional<std::string> text = EncodeLocaleText(characters);
+  return text ? *text : std::string(codes);
+}
+
+std::string CodePage437Name(std::string_view name) {
+  if (IsAscii(name)) return std::string(name);
+  const std::optional<std::u32string> text = DecodeLocaleText(name);
+  if (!text) return std::string(name);
+  return LocaleNameToCodePage(CodePage437(), name, '_');
 }
 
 }  // namespace vorn
