@@ -52,7 +52,7 @@
 #include <string_view>
 #include <vector>
 
-#include "configurator/host_names.h"
+#include "core/file_names.h"
 #include "configurator/messages.h"
 #include "configurator/shell.h"
 #include "configurator/state.h"
@@ -892,17 +892,17 @@ void Storm::AtEnd(EditorExitCode code) {
   if (!first_) CheckFiles(before_);
   const Document& document = state_.document;
   if (gaveBreak_) {
-    Check(code == kExitBreak, "the break did not end the run with 255", std::to_string(code));
-  } else if (code == kExitCancelled) {
+    Check(code == EditorExitCode::Break, "the break did not end the run with 255", std::to_string(static_cast<int>(code)));
+  } else if (code == EditorExitCode::Cancelled) {
     Check(!document.fileLoaded, "exit 1 with a file loaded");
   } else {
-    Check(code == kExitQuit, "an end with an unknown code", std::to_string(code));
+    Check(code == EditorExitCode::Quit, "an end with an unknown code", std::to_string(static_cast<int>(code)));
     Check(!document.tableChanged ||
               (before_.prompt == Prompt::SaveChanges &&
                (before_.given.IsCharacter('n') || before_.given.IsCharacter('N'))),
           "the run quit with unsaved changes not declined");
   }
-  if (code != kExitBreak || !document.tableChanged) return;
+  if (code != EditorExitCode::Break || !document.tableChanged) return;
   // As vornedit's main does after a break.
   const UnsavedWorkSave kept = SaveUnsavedWork(document, HomeDirectory());
   Check(kept.written, "the unsaved work was not saved", kept.path + ": " + kept.reason);

@@ -435,7 +435,7 @@ TEST_F(ShellLoaded, ASaveEndedEarlyLeavesRow1ShowingTheDocument) {
     console_ = SnapshotConsole();
     testing::Script(console_,
                     std::vector<Key>{X(keys::kRight)} + c.keys + std::vector<Key>{X(keys::kF3)});
-    ASSERT_EQ(Run({"FIRST"}), kExitQuit);
+    ASSERT_EQ(Run({"FIRST"}), EditorExitCode::Quit);
     std::string row1 = PadTo("  Internal name: " + c.internalName + "  (filter)", 80);
     row1.replace(78 - c.description.size(), c.description.size(), c.description);
     const testing::Snapshot& last = console_.shots.back();
