@@ -656,7 +656,11 @@ class Storm {
   std::deque<KeyValue> typing_;  // the rest of a name being typed
   Step before_;                  // the last wait
   bool first_ = true;
-  std::optional<TranslationTable> clean_;  // the table as last loaded or saved
+  // The tables a clear flag may stand for: the table as last loaded or
+  // saved, and the cleared table a clear made of a clean one (also where the
+  // save was answered inside the clear's own question, so that undo goes
+  // back from the one to the other with the flag clear).
+  std::vector<TranslationTable> clean_;
   Prompt lastName_ = Prompt::None;         // the last name prompt of the save under way
   int windDown_ = 0;
   bool gaveBreak_ = false;
@@ -749,10 +753,12 @@ void Storm::CheckFiles(const Step& before) {
   bool holds = bytes == (kind == Prompt::ComName ? ComBytes(document) : TableBytes(document));
   // A clear after the save of its question shows the cleared table by now:
   // the file holds the table of the wait before.
+  bool clearedSince = false;
   if (!holds) {
     holds = FileHoldsTable(bytes, document.image.descriptionLength, before.table) &&
             (document.contents.table == IdentityTable() ||
              document.contents.table == TranslationTable{});
+    clearedSince = holds;
   }
   if (!holds) {
     const std::string expected =
@@ -764,7 +770,8 @@ void Storm::CheckFiles(const Step& before) {
              "', the document '" + expected.substr(at, 40) + "'");
   }
   Check(!document.tableChanged, "a save was written and the change flag stays set", name);
-  clean_ = document.contents.table;
+  clean_.assign(1, clearedSince ? before.table : document.contents.table);
+  if (clearedSince) clean_.push_back(document.contents.table);
   scratch_.now = found;
 }
 
@@ -774,19 +781,19 @@ void Storm::CheckFlag(const Step& before) {
   const Document& document = state_.document;
   if (!document.fileLoaded || document.tableChanged) return;
   const TranslationTable& table = document.contents.table;
-  if (clean_ && *clean_ == table) return;
+  if (std::find(clean_.begin(), clean_.end(), table) != clean_.end()) return;
   const std::string& name = document.contents.internalName;
   const bool cleared = (table == TranslationTable{} && name == Text(Message::ZeroTableName)) ||
                        (table == IdentityTable() && name == Text(Message::IdentityTableName));
   if (cleared && !before.tableChanged && !first_) {
-    clean_ = table;
+    clean_.push_back(table);
     return;
   }
   // The COM file last loaded or written.
   const std::uint8_t length = document.image.descriptionLength;
   const auto image = scratch_.now.find(document.imageFile.hostName);
   if (image != scratch_.now.end() && FileHoldsTable(image->second, length, table)) {
-    clean_ = table;
+    clean_.assign(1, table);
     return;
   }
   // The table file last loaded or written: its name (as the program shows
@@ -797,7 +804,7 @@ void Storm::CheckFlag(const Step& before) {
     const std::string shown = ShownFileName(state_.codePage, file);
     if (SameNameIgnoringCase(std::string_view(shown).substr(0, shown.find('.')), fileName) &&
         FileHoldsTable(bytes, length, table)) {
-      clean_ = table;
+      clean_.assign(1, table);
       return;
     }
   }
