@@ -19,6 +19,7 @@ constexpr Entry kMessages[] = {
     {ImageReadResult::UnknownVersion, "Unknown programme version %2 in %1"},
     {ImageReadResult::InvalidFormat, "File %1 has invalid format"},
     {TableFileProblem::NotFound, "File %1 not found"},
+    {TableFileProblem::ReadError, "Error reading file %1"},
     {TableFileProblem::BadVersion, "Translation table version must be VORN10 or VORN11"},
     {TableFileProblem::IllegalTranslationDirective, "Illegal translation directive %2 in file %1"},
     {TableFileProblem::IllegalDirective, "Illegal directive %2 in file %1"},

@@ -47,6 +47,8 @@ std::string ProblemName(const std::variant<ImageReadResult, TableFileProblem>& p
   switch (std::get<TableFileProblem>(problem)) {
     case TableFileProblem::NotFound:
       return "NotFound";
+    case TableFileProblem::ReadError:
+      return "ReadError";
     case TableFileProblem::BadVersion:
       return "BadVersion";
     case TableFileProblem::IllegalTranslationDirective:
