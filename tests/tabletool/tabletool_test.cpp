@@ -164,6 +164,11 @@ TEST_F(TableTool, ExitCodesAndMessages) {
        2,
        "vorntable: --codepage=1252: not N or N:M of the code pages 437, 737, 775, 850, 852, 855, "
        "857, 860, 861, 862, 863, 865, 866, 869\n"},
+      {"a --codepage of five digits",
+       {"show", dir / "ident.tbl", "--codepage=437:00850"},
+       2,
+       "vorntable: --codepage=437:00850: not N or N:M of the code pages 437, 737, 775, 850, 852, "
+       "855, 857, 860, 861, 862, 863, 865, 866, 869\n"},
       {"a missing table",
        {"show", dir / "none.tbl"},
        2,
@@ -430,6 +435,8 @@ TEST_F(TableTool, ShowTheChangedEntries) {
   const Outcome pages =
       Run({"show", TableFile("cyr.tbl", cyrillic), "--codepage", "866:850"}, {}, Utf8Io());
   EXPECT_NE(pages.out.find("\nx80 \xD0\x90 -> x41 A\n"), std::string::npos) << pages.out;
+  // Four digits to a number, a leading zero among them.
+  EXPECT_EQ(Run({"show", dir / "cyr.tbl", "--codepage=0866:0850"}, {}, Utf8Io()).out, pages.out);
   // An empty file is the identity.
   dir.Write("empty", "");
   EXPECT_EQ(Run({"show", dir / "empty"}).out, "Description: \n0 of 256 entries changed\n");
