@@ -339,10 +339,19 @@ int Map(const Run& run) {
     description = *codes;
   }
   if (description.size() > kLongestDescription) description.resize(kLongestDescription);
-  if (description.find(';') != std::string::npos) run.Note(Text(Message::DescriptionSemicolon));
+  const auto length = static_cast<std::uint8_t>(description.size());
+  switch (DescriptionWhenReadBack(description, length)) {
+    case DescriptionReadBack::Whole:
+      break;
+    case DescriptionReadBack::CutAtSemicolon:
+      run.Note(Text(Message::DescriptionSemicolon));
+      break;
+    case DescriptionReadBack::CutToLineLength:
+      run.Note(Text(Message::DescriptionTooLong, std::to_string(kLongestDescriptionReadBack)));
+      break;
+  }
 
   const CodePageMap map = MapCodePages(*from, *to, run.command.missing);
-  const auto length = static_cast<std::uint8_t>(description.size());
   if (!run.Emit(FormatTableFile(map.table, description, length))) return kTableToolTrouble;
   if (!map.unmatched.empty()) {
     std::string line = Text(map.unmatched.size() == 1 ? Message::Unmatched1 : Message::Unmatched,
