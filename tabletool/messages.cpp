@@ -83,6 +83,9 @@ constexpr Entry kMessages[] = {
     {Message::DescriptionLacks, "-d: code page 437 has no %2"},
     {Message::DescriptionSemicolon,
      "-d: a table file cannot hold a ';' in its description: it is read back up to the ';'"},
+    {Message::DescriptionTooLong,
+     "-d: a table file gives back at most %1 characters of a description: it is read back cut "
+     "to %1"},
     {Message::Unmatched, "%1: %2 codes without a match:"},
     {Message::Unmatched1, "%1: %2 code without a match:"},
     {Message::SystemError, "%1: %2"},
