@@ -47,7 +47,8 @@ OptionsResult ParseEditorOptions(const std::vector<std::string>& args,
   return OptionsResult::Run;
 }
 
-std::string EditorHelpText() { return Text(Message::HelpText, DosCodePageList(", ")); }
+// The pages one a blank apart, so that their line fits 80 columns.
+std::string EditorHelpText() { return Text(Message::HelpText, DosCodePageList(" ")); }
 
 std::string EditorVersionText() { return Text(Message::VersionText); }
 

@@ -165,6 +165,12 @@ TEST(VorneditCommandLine, HelpAndVersionPrintWithoutATerminal) {
                            "VORNEDIT_MOUSE=0", "--version", "F3 quit", "man vornedit"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
+  EXPECT_NE(help.out.find("437 737 775 850 852 855 857 860 861 862 863 865 866 869"),
+            std::string::npos);
+  // Every line fits a terminal of 80 columns.
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
   EXPECT_EQ(help.err, "");
 }
 
