@@ -140,15 +140,6 @@ std::string ChangedCharacters(const ConfiguratorState& state) {
   return text;
 }
 
-std::string CodePageList() {
-  std::string list;
-  for (int number : kDosCodePages) {
-    if (!list.empty()) list += " ";
-    list += std::to_string(number);
-  }
-  return list;
-}
-
 // The code page an answer names; Entered with the page, or how the
 // question or its message ended.
 struct CodePageAnswer {
@@ -161,22 +152,16 @@ CodePageAnswer AskCodePage(ConfiguratorState& state, Console& console, Message p
   const LineInput answer =
       Ask(state, console, prompt, kCodePageWidth, std::to_string(defaultNumber));
   if (!answer.Entered()) return {answer.end, {}};
-  int number = 0;
-  bool digits = answer.text.size() <= 3;
-  for (char c : answer.text) {
-    if (c < '0' || c > '9') digits = false;
-    number = 10 * number + (c - '0');
-  }
-  bool known = false;
-  for (int page : kDosCodePages) known = known || (digits && page == number);
+  // Three digits at the most, though insert mode can fill the fourth cell.
+  const std::optional<int> number = ParseDosCodePage(answer.text, 3);
   const auto refused = [&](const std::string& text) {
     const DialogEnd shown = Show(state, console, text);
     return CodePageAnswer{shown == DialogEnd::Broken ? shown : DialogEnd::Cancelled, {}};
   };
-  if (!known) return refused(Text(Message::NoSuchCodePage, answer.text, CodePageList()));
-  if (number == CodePage437().number) return {DialogEnd::Entered, CodePage437()};
-  const std::optional<CodePage> page = LoadCodePage(number);
-  if (!page) return refused(Text(Message::NoCodePageConverter, std::to_string(number)));
+  if (!number) return refused(Text(Message::NoSuchCodePage, answer.text, DosCodePageList(" ")));
+  if (*number == CodePage437().number) return {DialogEnd::Entered, CodePage437()};
+  const std::optional<CodePage> page = LoadCodePage(*number);
+  if (!page) return refused(Text(Message::NoCodePageConverter, std::to_string(*number)));
   return {DialogEnd::Entered, *page};
 }
 

@@ -312,7 +312,11 @@ DialogEnd SaveDocument(ConfiguratorState& state, Console& console, SaveTarget ta
   document.fileName = rules.fileNameAfter(document);
   RedrawAll(state);
   if (!written) return DialogEnd::Cancelled;
-  if (rules.warnsOfCutDescription && DescriptionCutWhenRead(document.contents.description))
+  // The description's field is far shorter than what a D line gives back, so
+  // only a ';' can cut what F8 writes.
+  if (rules.warnsOfCutDescription &&
+      DescriptionWhenReadBack(document.contents.description, document.image.descriptionLength) ==
+          DescriptionReadBack::CutAtSemicolon)
     return Show(state, console, Message::DescriptionCut) == DialogEnd::Broken ? DialogEnd::Broken
                                                                               : DialogEnd::Entered;
   return DialogEnd::Entered;

@@ -3,57 +3,13 @@
 // "--", is a file name, so a name that begins with "-" can still be given.
 #include "configurator/options.h"
 
-#include <algorithm>
-#include <charconv>
-
 #include "configurator/messages.h"
 #include "core/code_page.h"
 
 namespace vorn {
 
-namespace {
-
 using configurator::Message;
 using configurator::Text;
-
-bool ReadCodePage(std::string_view value, int& codePage) {
-  int number = 0;
-  const char* end = value.data() + value.size();
-  const auto [last, failure] = std::from_chars(value.data(), end, number);
-  if (failure != std::errc{} || last != end) return false;
-  if (std::find(kDosCodePages.begin(), kDosCodePages.end(), number) == kDosCodePages.end())
-    return false;
-  codePage = number;
-  return true;
-}
-
-// N, or N:M for the From row in N and everything else in M.
-bool ReadCodePages(std::string_view value, EditorOptions& options) {
-  const std::size_t colon = value.find(':');
-  int display = 0;
-  int from = 0;
-  if (colon == std::string_view::npos) {
-    if (!ReadCodePage(value, display)) return false;
-    from = display;
-  } else if (!ReadCodePage(value.substr(0, colon), from) ||
-             !ReadCodePage(value.substr(colon + 1), display)) {
-    return false;
-  }
-  options.codePage = display;
-  options.fromCodePage = from;
-  return true;
-}
-
-std::string CodePageList() {
-  std::string list;
-  for (int number : kDosCodePages) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(number);
-  }
-  return list;
-}
-
-}  // namespace
 
 OptionsResult ParseEditorOptions(const std::vector<std::string>& args,
                                  std::string_view mouseSetting, EditorOptions& options,
@@ -79,8 +35,8 @@ OptionsResult ParseEditorOptions(const std::vector<std::string>& args,
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (!ReadCodePages(value, options)) {
-        error = Text(Message::CodePageRefused, CodePageList());
+      if (!ParseDosCodePagePair(value, kAnyDigits, options.fromCodePage, options.codePage)) {
+        error = Text(Message::CodePageRefused, DosCodePageList(", "));
         return OptionsResult::Refused;
       }
     } else {
@@ -91,7 +47,8 @@ OptionsResult ParseEditorOptions(const std::vector<std::string>& args,
   return OptionsResult::Run;
 }
 
-std::string EditorHelpText() { return Text(Message::HelpText, CodePageList()); }
+// The pages one a blank apart, so that their line fits 80 columns.
+std::string EditorHelpText() { return Text(Message::HelpText, DosCodePageList(" ")); }
 
 std::string EditorVersionText() { return Text(Message::VersionText); }
 

@@ -90,20 +90,36 @@ std::optional<std::uint8_t> FindCode(const std::array<char32_t, 256>& table, cha
   return std::nullopt;
 }
 
-// One byte of the page through iconv; 0 where the page leaves it undefined.
-char32_t ConvertByte(iconv_t converter, std::uint8_t code) {
+// What one byte of a charset is: a character, a code the charset leaves
+// undefined, or not a whole character (the start of a longer sequence, a
+// shift of state, two characters at once).
+enum class ByteKind { Character, Undefined, NotWhole };
+
+ByteKind ClassifyByte(iconv_t converter, std::uint8_t code, char32_t& ch) {
   char in = static_cast<char>(code);
-  wchar_t out[2] = {};
+  wchar_t out[4] = {};
   char* inPtr = &in;
   std::size_t inLeft = 1;
   char* outPtr = reinterpret_cast<char*>(out);
   std::size_t outLeft = sizeof out;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-  if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-      sizeof out - outLeft != sizeof out[0]) {
-    return 0;
+  if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return errno == EILSEQ ? ByteKind::Undefined : ByteKind::NotWhole;
   }
-  return static_cast<char32_t>(out[0]);
+  // A converter that holds a character back (to combine it with the next)
+  // gives it at the flush.
+  if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return ByteKind::NotWhole;
+  }
+  if (sizeof out - outLeft != sizeof out[0]) return ByteKind::NotWhole;
+  ch = static_cast<char32_t>(out[0]);
+  return ByteKind::Character;
+}
+
+// One byte of the page through iconv; 0 where the page leaves it undefined.
+char32_t ConvertByte(iconv_t converter, std::uint8_t code) {
+  char32_t ch = 0;
+  return ClassifyByte(converter, code, ch) == ByteKind::Character ? ch : 0;
 }
 
 }  // namespace
@@ -126,6 +142,41 @@ std::optional<CodePage> LoadCodePage(int number) {
   }
   iconv_close(converter);
   return page;
+}
+
+std::optional<int> ParseDosCodePage(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  int number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = 10 * number + (c - '0');
+    if (number > 9999) return std::nullopt;  // no page's number; and no overflow
+  }
+  if (std::find(kDosCodePages.begin(), kDosCodePages.end(), number) == kDosCodePages.end()) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+bool ParseDosCodePagePair(std::string_view text, std::size_t maxDigits, int& first, int& second) {
+  const std::size_t colon = text.find(':');
+  const std::optional<int> before = ParseDosCodePage(text.substr(0, colon), maxDigits);
+  if (!before) return false;
+  std::optional<int> after = before;
+  if (colon != std::string_view::npos) after = ParseDosCodePage(text.substr(colon + 1), maxDigits);
+  if (!after) return false;
+  first = *before;
+  second = *after;
+  return true;
+}
+
+std::string DosCodePageList(std::string_view separator) {
+  std::string list;
+  for (int number : kDosCodePages) {
+    if (!list.empty()) list += separator;
+    list += std::to_string(number);
+  }
+  return list;
 }
 
 const CodePage& CodePage437() {
@@ -185,32 +236,6 @@ std::optional<std::string> EncodeLocaleText(std::u32string_view text) {
 }
 
 namespace {
-
-// What one byte of a charset is: a character, a code the charset leaves
-// undefined, or not a whole character (the start of a longer sequence, a
-// shift of state, two characters at once).
-enum class ByteKind { Character, Undefined, NotWhole };
-
-ByteKind ClassifyByte(iconv_t converter, std::uint8_t code, char32_t& ch) {
-  char in = static_cast<char>(code);
-  wchar_t out[4] = {};
-  char* inPtr = &in;
-  std::size_t inLeft = 1;
-  char* outPtr = reinterpret_cast<char*>(out);
-  std::size_t outLeft = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-    return errno == EILSEQ ? ByteKind::Undefined : ByteKind::NotWhole;
-  }
-  // A converter that holds a character back (to combine it with the next)
-  // gives it at the flush.
-  if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-    return ByteKind::NotWhole;
-  }
-  if (sizeof out - outLeft != sizeof out[0]) return ByteKind::NotWhole;
-  ch = static_cast<char32_t>(out[0]);
-  return ByteKind::Character;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;

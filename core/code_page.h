@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,20 @@ namespace vorn {
 // The DOS code pages a table can be shown in.
 inline constexpr std::array<int, 14> kDosCodePages{437, 737, 775, 850, 852, 855, 857,
                                                    860, 861, 862, 863, 865, 866, 869};
+
+// The DOS code page that text names: decimal digits alone, at most maxDigits
+// of them with leading zeros counted (kAnyDigits: no limit); nothing for other
+// text or a number not in kDosCodePages.
+inline constexpr std::size_t kAnyDigits = std::string_view::npos;
+std::optional<int> ParseDosCodePage(std::string_view text, std::size_t maxDigits);
+
+// "N" (first and second both N) or "N:M" (first N, second M), each a DOS
+// code page as ParseDosCodePage reads it. first and second are set only on
+// success.
+bool ParseDosCodePagePair(std::string_view text, std::size_t maxDigits, int& first, int& second);
+
+// kDosCodePages as text, the numbers joined by separator.
+std::string DosCodePageList(std::string_view separator);
 
 struct CodePage {
   int number = 0;                          // the DOS page's number; 0 for another charset

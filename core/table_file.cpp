@@ -25,7 +25,9 @@ constexpr std::size_t kExcerptLength = 20;
 // that starts for one short run the pages it never fills.
 constexpr std::size_t kReadBlock = 4096;
 constexpr char kEndOfFile = 26;
-constexpr char kCommentStart = ';';  // to the end of the line
+constexpr char kCommentStart = ';';                  // to the end of the line
+constexpr std::string_view kDescriptionLead = "D ";  // the D line as written, up to the description
+static_assert(kDescriptionLead.size() + kLongestDescriptionReadBack == kMaxLineLength);
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -247,16 +249,25 @@ TableFileRead ReadTableFile(const std::string& fileName, std::uint8_t descriptio
   return FinishTableFile(parse, handler);
 }
 
-std::string FormatTableFile(const TranslationTable& table, std::string_view description,
-                            std::uint8_t descriptionLength) {
-  // The description line always holds exactly L characters. A carriage
-  // return, line feed or Ctrl-Z among them would end the line or the whole
-  // file when it is read back, and the table rows behind it would be lost:
-  // they are written as blanks.
-  std::string paddedDescription = FitText(description, descriptionLength);
-  for (char& c : paddedDescription) {
+namespace {
+
+// The description line always holds exactly L characters. A carriage
+// return, line feed or Ctrl-Z among them would end the line or the whole
+// file when it is read back, and the table rows behind it would be lost:
+// they are written as blanks.
+std::string WrittenDescription(std::string_view description, std::uint8_t descriptionLength) {
+  std::string written = FitText(description, descriptionLength);
+  for (char& c : written) {
     if (c == '\r' || c == '\n' || c == kEndOfFile) c = ' ';
   }
+  return written;
+}
+
+}  // namespace
+
+std::string FormatTableFile(const TranslationTable& table, std::string_view description,
+                            std::uint8_t descriptionLength) {
+  const std::string paddedDescription = WrittenDescription(description, descriptionLength);
 
   std::string text;
   text.reserve(4096 + descriptionLength);
@@ -268,7 +279,7 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
   put("; Everything after a ';' is a comment.");
   put("; Values are decimal by default, and hexadecimal if preceded by 'x'.");
   put("V VORN10" + std::string(20, ' ') + "; version");
-  put("D " + paddedDescription +
+  put(std::string(kDescriptionLead) + paddedDescription +
       "   ; description (max length: " + std::to_string(descriptionLength) + ")");
   put("; Translation table follows.");
   put("; Start each row with a 'T'; first value is mapped to second value.");
@@ -288,8 +299,15 @@ std::string FormatTableFile(const TranslationTable& table, std::string_view desc
   return text;
 }
 
-bool DescriptionCutWhenRead(std::string_view description) {
-  return description.find(kCommentStart) != std::string_view::npos;
+DescriptionReadBack DescriptionWhenReadBack(std::string_view description,
+                                            std::uint8_t descriptionLength) {
+  const std::string written = WrittenDescription(description, descriptionLength);
+  const std::string_view kept = Head(written, kLongestDescriptionReadBack);
+  if (kept.find(kCommentStart) != std::string_view::npos)
+    return DescriptionReadBack::CutAtSemicolon;
+  if (written.find_first_not_of(" \t", kept.size()) != std::string::npos)
+    return DescriptionReadBack::CutToLineLength;
+  return DescriptionReadBack::Whole;
 }
 
 TableWriteResult WriteTableFile(const std::string& fileName, const TranslationTable& table,

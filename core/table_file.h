@@ -82,10 +82,21 @@ enum class TableWriteResult { Written, CannotOpenForOutput, WriteError };
 std::string FormatTableFile(const TranslationTable& table, std::string_view description,
                             std::uint8_t descriptionLength);
 
-// A description holding ';' cannot come back whole: the format has no
-// escape, and the reader takes the ';' for the start of a comment. It is
-// written as it is; this tells the caller that reading it back cuts it there.
-bool DescriptionCutWhenRead(std::string_view description);
+// The most characters of a description that a D line as FormatTableFile
+// writes it gives back: the reader keeps the first 255 characters of a line,
+// and "D " comes first.
+inline constexpr std::size_t kLongestDescriptionReadBack = 253;
+
+// What reading back the D line of FormatTableFile(table, description,
+// descriptionLength) makes of the description, trailing blanks aside: all
+// of it; cut at a ';', which the reader takes for the start of a comment
+// (the format has no escape); or cut to kLongestDescriptionReadBack
+// characters by the line's limit, when more than blanks and tabs stand
+// behind them. The file is written as it is all the same; this tells the
+// caller what it will not give back.
+enum class DescriptionReadBack { Whole, CutAtSemicolon, CutToLineLength };
+DescriptionReadBack DescriptionWhenReadBack(std::string_view description,
+                                            std::uint8_t descriptionLength);
 
 // Replaces fileName (found as lookup says) with FormatTableFile's text. A
 // failed write leaves an existing file as it was.

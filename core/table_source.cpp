@@ -121,7 +121,11 @@ TableSourceRead ParseTableSource(std::string_view bytes) {
 TableSourceRead ReadTableSource(const std::string& name, NameLookup lookup) {
   struct stat st;
   const int fd = OpenSource(name, st, lookup);
-  if (fd < 0) return Failed(ImageReadResult::ImageNotFound);
+  // A folder is there but holds no table: it is read as a failed read, as a
+  // table file's reader has it, not as a name that is missing.
+  if (fd < 0)
+    return Failed(errno == EISDIR ? ImageReadResult::ImageReadError
+                                  : ImageReadResult::ImageNotFound);
   TableSourceRead read = ReadOpen(fd);
   if (close(fd) != 0 && read.source) return Failed(ImageReadResult::ImageReadError);
   return read;

@@ -19,6 +19,7 @@ constexpr Entry kMessages[] = {
     {ImageReadResult::UnknownVersion, "Unknown programme version %2 in %1"},
     {ImageReadResult::InvalidFormat, "File %1 has invalid format"},
     {TableFileProblem::NotFound, "File %1 not found"},
+    {TableFileProblem::ReadError, "Error reading file %1"},
     {TableFileProblem::BadVersion, "Translation table version must be VORN10 or VORN11"},
     {TableFileProblem::IllegalTranslationDirective, "Illegal translation directive %2 in file %1"},
     {TableFileProblem::IllegalDirective, "Illegal directive %2 in file %1"},
@@ -82,6 +83,9 @@ constexpr Entry kMessages[] = {
     {Message::DescriptionLacks, "-d: code page 437 has no %2"},
     {Message::DescriptionSemicolon,
      "-d: a table file cannot hold a ';' in its description: it is read back up to the ';'"},
+    {Message::DescriptionTooLong,
+     "-d: a table file gives back at most %1 characters of a description: it is read back cut "
+     "to %1"},
     {Message::Unmatched, "%1: %2 codes without a match:"},
     {Message::Unmatched1, "%1: %2 code without a match:"},
     {Message::SystemError, "%1: %2"},

@@ -35,9 +35,10 @@ enum class Message {
   DescriptionNotText,
   DescriptionLacks,  // %2 the character
   DescriptionSemicolon,
-  Unmatched,    // %1 "CP850 to CP437", %2 the count; the codes follow
-  Unmatched1,   // the same for one code
-  SystemError,  // %1 the name, %2 the system's words for errno
+  DescriptionTooLong,  // %1 how many characters a table file gives back
+  Unmatched,           // %1 "CP850 to CP437", %2 the count; the codes follow
+  Unmatched1,          // the same for one code
+  SystemError,         // %1 the name, %2 the system's words for errno
   InputIsOutput,
   StandardInput,
   StandardOutput,

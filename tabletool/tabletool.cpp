@@ -80,24 +80,6 @@ std::string_view SubcommandText(Subcommand subcommand) {
   return {};
 }
 
-bool ParseCodePageNumber(std::string_view text, int& number) {
-  if (text.empty() || text.size() > 4) return false;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  number = std::stoi(std::string(text));
-  return std::find(kDosCodePages.begin(), kDosCodePages.end(), number) != kDosCodePages.end();
-}
-
-bool ParseCodePages(std::string_view text, int& input, int& output) {
-  const std::size_t colon = text.find(':');
-  if (!ParseCodePageNumber(text.substr(0, colon), input)) return false;
-  if (colon == std::string_view::npos) {
-    output = input;
-    return true;
-  }
-  return ParseCodePageNumber(text.substr(colon + 1), output);
-}
-
 bool ParseMissing(std::string_view text, MissingCodes& missing) {
   if (text == "keep") {
     missing = {MissingRule::Keep, 0};
@@ -141,7 +123,8 @@ bool TakeOption(TableToolCommand& command, const GivenOption& given) {
       command.grid = true;
       return true;
     case OptionId::CodePage:
-      return ParseCodePages(given.value, command.inputPage, command.outputPage) ||
+      // Four digits at the most to a number, as vorntable has always read them.
+      return ParseDosCodePagePair(given.value, 4, command.inputPage, command.outputPage) ||
              fail(Message::BadCodePage);
   }
   return fail(Message::UnknownOption);
@@ -356,10 +339,19 @@ int Map(const Run& run) {
     description = *codes;
   }
   if (description.size() > kLongestDescription) description.resize(kLongestDescription);
-  if (description.find(';') != std::string::npos) run.Note(Text(Message::DescriptionSemicolon));
+  const auto length = static_cast<std::uint8_t>(description.size());
+  switch (DescriptionWhenReadBack(description, length)) {
+    case DescriptionReadBack::Whole:
+      break;
+    case DescriptionReadBack::CutAtSemicolon:
+      run.Note(Text(Message::DescriptionSemicolon));
+      break;
+    case DescriptionReadBack::CutToLineLength:
+      run.Note(Text(Message::DescriptionTooLong, std::to_string(kLongestDescriptionReadBack)));
+      break;
+  }
 
   const CodePageMap map = MapCodePages(*from, *to, run.command.missing);
-  const auto length = static_cast<std::uint8_t>(description.size());
   if (!run.Emit(FormatTableFile(map.table, description, length))) return kTableToolTrouble;
   if (!map.unmatched.empty()) {
     std::string line = Text(map.unmatched.size() == 1 ? Message::Unmatched1 : Message::Unmatched,

@@ -77,6 +77,8 @@ constexpr Entry kMessages[] = {
      "Full documentation: man vornship\n"},
     {Message::Version, "vornship " VORN_VERSION "\n"},
     {Message::DescriptionCut, "Warning: description cut at ';' when %1 is read back\n"},
+    {Message::DescriptionCutToLineLength,
+     "Warning: description cut to %2 characters when %1 is read back\n"},
 };
 
 }  // namespace

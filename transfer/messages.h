@@ -21,6 +21,9 @@ enum class Message {
   // A table file written with a description that holds ';', which the
   // reader takes for a comment: %1 the table file; ended by "\n".
   DescriptionCut,
+  // A table file written with more of a description than its D line gives
+  // back: %1 the table file, %2 how many characters come back; ended by "\n".
+  DescriptionCutToLineLength,
   // Not a message: the number of them, so that a loop over every message
   // takes in one appended here.
   End,

@@ -292,7 +292,8 @@ TransferExitCode FailWith(std::string& out, TransferExitCode code, std::string_v
 void PrintExitBanner(std::string& out) { out += Text(Message::Banner); }
 
 TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget& output,
-                             ControlBytes controlBytes, std::string& out, bool* descriptionCut) {
+                             ControlBytes controlBytes, std::string& out,
+                             DescriptionReadBack* readBack) {
   Report report{out, controlBytes};
   // Every source is read and closed here, before the output is created, so a
   // bad source never touches the output and the output may name a source.
@@ -311,9 +312,10 @@ TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget&
   }
   if (request.transferType == TransferType::ComToTable) {
     const TransferExitCode code = WriteTableResult(output, contents, length, report);
-    if (descriptionCut != nullptr)
-      *descriptionCut =
-          code == TransferExitCode::Success && DescriptionCutWhenRead(contents.description);
+    if (readBack != nullptr)
+      *readBack = code == TransferExitCode::Success
+                      ? DescriptionWhenReadBack(contents.description, length)
+                      : DescriptionReadBack::Whole;
     return code;
   }
   return WriteComResult(request, output, image, contents, report);
@@ -344,17 +346,20 @@ ProgramResult RunVornship(const std::vector<std::string>& arguments) {
   // to the data: the messages and the banner go to standard error.
   const OutputTarget output = LocateOutput(*line.request, STDOUT_FILENO);
   if (output.isDescriptor || line.quiet) result.fd = STDERR_FILENO;
-  bool descriptionCut = false;
+  DescriptionReadBack readBack = DescriptionReadBack::Whole;
   result.exitCode =
       RunTransfer(*line.request, output,
                   ::isatty(result.fd) == 1 ? ControlBytes::InCaretForm : ControlBytes::AsTheyAre,
-                  result.text, &descriptionCut);
+                  result.text, &readBack);
   // The table file is written as the format has it; the user learns what
   // it will not give back.
-  if (descriptionCut && !line.quiet) {
+  if (readBack != DescriptionReadBack::Whole && !line.quiet) {
     const bool toTerminal = ::isatty(STDERR_FILENO) == 1;
-    result.warnings =
-        Text(Message::DescriptionCut, toTerminal ? CaretForm(output.heldName) : output.heldName);
+    const std::string name = toTerminal ? CaretForm(output.heldName) : output.heldName;
+    result.warnings = readBack == DescriptionReadBack::CutAtSemicolon
+                          ? Text(Message::DescriptionCut, name)
+                          : Text(Message::DescriptionCutToLineLength, name,
+                                 std::to_string(kLongestDescriptionReadBack));
   }
   if (!line.quiet) PrintExitBanner(result.text);
   return result;

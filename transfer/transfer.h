@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/table_file.h"
 
 namespace vorn {
 
@@ -113,12 +114,12 @@ void PrintExitBanner(std::string& out);
 enum class ControlBytes { AsTheyAre, InCaretForm };
 
 // The transfer of request into output: appends what the run prints (a failure
-// message; the banner excluded) to out and gives the exit code. descriptionCut,
-// when given, is set when the table file written holds a description that
-// reading it back cuts (at a ';').
+// message; the banner excluded) to out and gives the exit code. readBack,
+// when given, is set by a transfer to a table file: to what reading back the
+// file written makes of its description, Whole when nothing was written.
 TransferExitCode RunTransfer(const TransferRequest& request, const OutputTarget& output,
                              ControlBytes controlBytes, std::string& out,
-                             bool* descriptionCut = nullptr);
+                             DescriptionReadBack* readBack = nullptr);
 
 // What the whole program prints, where, and how it ends.
 struct ProgramResult {

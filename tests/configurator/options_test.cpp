@@ -82,6 +82,13 @@ TEST(EditorOptions, ParsesOptionsAndFiles) {
        {},
        true,
        437},
+      {"code page with leading zeros",
+       {"--codepage=00000850"},
+       "",
+       OptionsResult::Run,
+       {},
+       true,
+       850},
       {"code page with a sign", {"--codepage=+850"}, "", OptionsResult::Refused, {}, true, 437},
       {"code page with a blank", {"--codepage= 850"}, "", OptionsResult::Refused, {}, true, 437},
       {"code page missing", {"--codepage"}, "", OptionsResult::Refused, {}, true, 437},
@@ -158,6 +165,12 @@ TEST(VorneditCommandLine, HelpAndVersionPrintWithoutATerminal) {
                            "VORNEDIT_MOUSE=0", "--version", "F3 quit", "man vornedit"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
+  EXPECT_NE(help.out.find("437 737 775 850 852 855 857 860 861 862 863 865 866 869"),
+            std::string::npos);
+  // Every line fits a terminal of 80 columns.
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
   EXPECT_EQ(help.err, "");
 }
 

@@ -76,6 +76,52 @@ TEST(CodePage, OnlyTheDosPagesLoad) {
   }
 }
 
+// Digits alone, as many as the caller allows (leading zeros counted), naming a
+// DOS page; a pair is set only when both halves are read.
+TEST(CodePage, NumbersOfDosPagesInText) {
+  struct Case {
+    const char* text;
+    std::size_t maxDigits;
+    int first;  // 0: refused
+    int second;
+  };
+  constexpr Case kCases[] = {
+      {"850", 3, 850, 850},
+      {"0850", 3, 0, 0},
+      {"0850", 4, 850, 850},
+      {"00850", 4, 0, 0},
+      {"0000000850", kAnyDigits, 850, 850},
+      {"99999999999999999999850", kAnyDigits, 0, 0},
+      {"1252", kAnyDigits, 0, 0},
+      {"", kAnyDigits, 0, 0},
+      {"-437", kAnyDigits, 0, 0},
+      {"+437", kAnyDigits, 0, 0},
+      {" 437", kAnyDigits, 0, 0},
+      {"4 37", kAnyDigits, 0, 0},
+      {"850:437", 3, 850, 437},
+      {"850:0437", 3, 0, 0},
+      {"850:", 3, 0, 0},
+      {":437", 3, 0, 0},
+      {"850:437:866", kAnyDigits, 0, 0},
+      {"850:1252", kAnyDigits, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.maxDigits));
+    int first = -1;
+    int second = -1;
+    const bool read = ParseDosCodePagePair(c.text, c.maxDigits, first, second);
+    EXPECT_EQ(read, c.first != 0);
+    EXPECT_EQ(first, read ? c.first : -1);
+    EXPECT_EQ(second, read ? c.second : -1);
+    if (std::string_view(c.text).find(':') == std::string_view::npos) {
+      EXPECT_EQ(ParseDosCodePage(c.text, c.maxDigits),
+                read ? std::optional<int>(c.first) : std::nullopt);
+    }
+  }
+  EXPECT_EQ(DosCodePageList(", ").substr(0, 15), "437, 737, 775, ");
+  EXPECT_EQ(DosCodePageList(" ").size(), 14 * 4 - 1);
+}
+
 TEST(CodePage, CodeOfCharacterReadsTheTableBackwards) {
   const CodePage cp866 = Page(866);
   const CodePage cp437 = Page(437);

@@ -382,28 +382,49 @@ TEST(TableFile, DescriptionLineHoldsExactlyLCharacters) {
 // The format has no escape for ';', which starts a comment: a description
 // that holds one is formatted as it is and read back cut there, and the
 // writer's callers can ask beforehand whether it will be.
-TEST(TableFile, ADescriptionHoldingASemicolonIsToldToBeCutWhenRead) {
+// What the reader makes of a description is told before it is read: cut at
+// a ';', or at the line's 255 characters, 253 of them the description's.
+TEST(TableFile, WhatReadingBackMakesOfADescriptionIsTold) {
   struct Case {
     const char* name;
     std::string description;
-    bool cut;
+    std::size_t length;  // L; the description is filled up to it
+    DescriptionReadBack readBack;
   };
+  const std::string longest(253, 'a');
   const Case kCases[] = {
-      {"a semicolon inside", "Semi; colon test", true},
-      {"a semicolon first", ";comment", true},
-      {"a semicolon last", "Last;", true},
-      {"none", "Plain colon: test", false},
-      {"empty", "", false},
+      {"a semicolon inside", "Semi; colon test", 16, DescriptionReadBack::CutAtSemicolon},
+      {"a semicolon first", ";comment", 8, DescriptionReadBack::CutAtSemicolon},
+      {"a semicolon last", "Last;", 5, DescriptionReadBack::CutAtSemicolon},
+      {"none", "Plain colon: test", 17, DescriptionReadBack::Whole},
+      {"empty", "", 0, DescriptionReadBack::Whole},
+      {"the longest that comes back", longest, 253, DescriptionReadBack::Whole},
+      {"the longest, blanks behind", longest, 255, DescriptionReadBack::Whole},
+      {"the longest, a tab behind", longest + "\t", 255, DescriptionReadBack::Whole},
+      {"one more", longest + "b", 254, DescriptionReadBack::CutToLineLength},
+      {"two more", longest + "bc", 255, DescriptionReadBack::CutToLineLength},
+      {"two more, the first a blank", longest + " c", 255, DescriptionReadBack::CutToLineLength},
+      {"a semicolon behind the 253", longest + ";", 254, DescriptionReadBack::CutToLineLength},
+      {"a semicolon among the 253", "a;" + longest, 255, DescriptionReadBack::CutAtSemicolon},
+      {"a line end behind the 253, written as a blank", longest + "\r\n", 255,
+       DescriptionReadBack::Whole},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const auto L = static_cast<std::uint8_t>(c.description.size());
+    const auto L = static_cast<std::uint8_t>(c.length);
     RecordingHandler handler;
     const TableFileRead read =
         Parse(FormatTableFile(IdentityTable(), c.description, L), handler, L);
     ASSERT_TRUE(read.contents.has_value());
-    EXPECT_EQ(read.contents->description != c.description, c.cut) << "as the reader has it";
-    EXPECT_EQ(DescriptionCutWhenRead(c.description), c.cut);
+    // Whole: all of it but the blanks, tabs and line ends at its end.
+    const std::string whole =
+        c.description.substr(0, c.description.find_last_not_of(" \t\r\n") + 1);
+    const std::string& back = read.contents->description;
+    EXPECT_EQ(back != whole, c.readBack != DescriptionReadBack::Whole) << "as the reader has it";
+    if (c.readBack == DescriptionReadBack::CutToLineLength) {
+      EXPECT_EQ(back, c.description.substr(0, kLongestDescriptionReadBack));
+    }
+    EXPECT_EQ(DescriptionWhenReadBack(c.description, L), c.readBack);
   }
 }
 

@@ -47,6 +47,8 @@ std::string ProblemName(const std::variant<ImageReadResult, TableFileProblem>& p
   switch (std::get<TableFileProblem>(problem)) {
     case TableFileProblem::NotFound:
       return "NotFound";
+    case TableFileProblem::ReadError:
+      return "ReadError";
     case TableFileProblem::BadVersion:
       return "BadVersion";
     case TableFileProblem::IllegalTranslationDirective:
@@ -207,7 +209,7 @@ TEST(TableSource, AFileThatCannotBeRead) {
   testing::TempDir dir;
   EXPECT_EQ(ProblemName(ReadTableSource(dir / "missing").problem), "ImageNotFound");
   ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
-  EXPECT_EQ(ProblemName(ReadTableSource(dir / "folder").problem), "ImageNotFound");
+  EXPECT_EQ(ProblemName(ReadTableSource(dir / "folder").problem), "ImageReadError");
   const std::string failing = testing::FileThatFailsToRead();
   if (failing.empty()) GTEST_SKIP() << "no file here fails to read";
   EXPECT_EQ(ProblemName(ReadTableSource(failing).problem), "ImageReadError");

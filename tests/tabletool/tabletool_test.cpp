@@ -164,6 +164,11 @@ TEST_F(TableTool, ExitCodesAndMessages) {
        2,
        "vorntable: --codepage=1252: not N or N:M of the code pages 437, 737, 775, 850, 852, 855, "
        "857, 860, 861, 862, 863, 865, 866, 869\n"},
+      {"a --codepage of five digits",
+       {"show", dir / "ident.tbl", "--codepage=437:00850"},
+       2,
+       "vorntable: --codepage=437:00850: not N or N:M of the code pages 437, 737, 775, 850, 852, "
+       "855, 857, 860, 861, 862, 863, 865, 866, 869\n"},
       {"a missing table",
        {"show", dir / "none.tbl"},
        2,
@@ -329,10 +334,40 @@ TEST_F(TableTool, MapDescriptions) {
       EXPECT_NE(outcome.out.find("\r\n" + c.dLine + "\r\n"), std::string::npos) << outcome.out;
     }
   }
-  const Outcome semicolon = Run({"map", "437", "850", "-d", "a;b"});
-  EXPECT_EQ(semicolon.code, 0);
-  EXPECT_NE(semicolon.err.find("cannot hold a ';'"), std::string::npos);
-  EXPECT_EQ(Run({"-q", "map", "437", "850", "-d", "a;b"}).err, "");
+
+  // A description that comes back cut, at a ';' or at the 253 characters a
+  // D line gives back, is written as it is and said on standard error, but
+  // not with -q. (437 to itself leaves no code without a match to note.)
+  struct Cut {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::string semicolonNote =
+      "vorntable: -d: a table file cannot hold a ';' in its description: it is read back up to "
+      "the ';'\n";
+  const std::string lengthNote =
+      "vorntable: -d: a table file gives back at most 253 characters of a description: it is "
+      "read back cut to 253\n";
+  const std::string longest(253, 'n');
+  const Cut kCuts[] = {
+      {"a semicolon", {"map", "437", "437", "-d", "a;b"}, semicolonNote},
+      {"a semicolon, quiet", {"-q", "map", "437", "437", "-d", "a;b"}, ""},
+      {"the longest that comes back", {"map", "437", "437", "-d", longest}, ""},
+      {"254 characters", {"map", "437", "437", "-d", longest + "n"}, lengthNote},
+      {"blanks behind the 253", {"map", "437", "437", "-d", longest + "  "}, ""},
+      {"255 characters, quiet", {"-q", "map", "437", "437", "-d", longest + "nn"}, ""},
+  };
+  for (const Cut& c : kCuts) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_NE(outcome.out.find("\r\nD " + c.arguments.back() + "   ; description (max length: " +
+                               std::to_string(c.arguments.back().size()) + ")\r\n"),
+              std::string::npos)
+        << "written as it is";
+  }
 }
 
 TEST_F(TableTool, MapIntoAFileLeavesStandardOutputEmpty) {
@@ -430,6 +465,8 @@ TEST_F(TableTool, ShowTheChangedEntries) {
   const Outcome pages =
       Run({"show", TableFile("cyr.tbl", cyrillic), "--codepage", "866:850"}, {}, Utf8Io());
   EXPECT_NE(pages.out.find("\nx80 \xD0\x90 -> x41 A\n"), std::string::npos) << pages.out;
+  // Four digits to a number, a leading zero among them.
+  EXPECT_EQ(Run({"show", dir / "cyr.tbl", "--codepage=0866:0850"}, {}, Utf8Io()).out, pages.out);
   // An empty file is the identity.
   dir.Write("empty", "");
   EXPECT_EQ(Run({"show", dir / "empty"}).out, "Description: \n0 of 256 entries changed\n");

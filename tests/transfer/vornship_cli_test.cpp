@@ -319,11 +319,12 @@ TEST(VornshipCli, ATableFileItWroteBuildsTheSameFilter) {
   }
 }
 
-// The format has no escape for ';', which starts a comment: a description
-// holding one is written as it is and comes back cut there. A transfer to a
-// table file says so in one line on standard error, unless it is quiet, and
-// ends as it would.
-TEST(VornshipCli, ATableFileOfADescriptionHoldingASemicolonSaysItIsCut) {
+// The format has no escape for ';', which starts a comment, and its reader
+// keeps 255 characters of a line, 253 of them the description's: a
+// description holding a ';', or more than blanks behind its 253rd character,
+// is written as it is and comes back cut. A transfer to a table file says so
+// in one line on standard error, unless it is quiet, and ends as it would.
+TEST(VornshipCli, ATableFileOfADescriptionThatComesBackCutSaysSo) {
   struct Case {
     const char* name;
     std::string description;
@@ -331,13 +332,26 @@ TEST(VornshipCli, ATableFileOfADescriptionHoldingASemicolonSaysItIsCut) {
     std::string output;
     std::string errors;
   };
-  const std::string warning = "Warning: description cut at ';' when f.tbl is read back\n";
+  const std::string semicolonCut = "Warning: description cut at ';' when f.tbl is read back\n";
+  const std::string lengthCut =
+      "Warning: description cut to 253 characters when f.tbl is read back\n";
   const std::string semicolon = "Semi; colon test";
+  const std::string longest(253, 'a');
   const Case kCases[] = {
-      {"a semicolon", semicolon, {"f", "f.tbl"}, SuccessOutput(), warning},
+      {"a semicolon", semicolon, {"f", "f.tbl"}, SuccessOutput(), semicolonCut},
       {"quiet", semicolon, {"-q", "f", "f.tbl"}, "", ""},
-      {"inverted", semicolon, {"f", "f.tbl", "/i"}, SuccessOutput(), warning},
+      {"inverted", semicolon, {"f", "f.tbl", "/i"}, SuccessOutput(), semicolonCut},
       {"none", "Plain colon: test", {"f", "f.tbl"}, SuccessOutput(), ""},
+      {"the longest that comes back", longest, {"f", "f.tbl"}, SuccessOutput(), ""},
+      {"blanks behind the longest", longest + "  ", {"f", "f.tbl"}, SuccessOutput(), ""},
+      {"254 characters", longest + "b", {"f", "f.tbl"}, SuccessOutput(), lengthCut},
+      {"255 characters", longest + "bc", {"f", "f.tbl"}, SuccessOutput(), lengthCut},
+      {"255 characters, quiet", longest + "bc", {"-q", "f", "f.tbl"}, "", ""},
+      {"the mark of the inversion behind the 253",
+       std::string(255, ' '),
+       {"f", "f.tbl", "/i"},
+       SuccessOutput(),
+       lengthCut},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
