@@ -9,8 +9,10 @@
 // shows codes 0xB0 to 0xBF as frame cells, whatever the page. Ins toggles the block cursor, H hides
 // the cursor, B rings the bell, W waits outside the key wait for good, as a file open that never
 // returns does (each signal interrupts the wait, and it is taken up again). P looks for
-// keys outside the key wait, as a busy program does, shows "peeked" once one
-// has arrived, and goes back to the key wait at SIGUSR1.
+// keys outside the key wait, as a busy program does: row 22 shows "peeked"
+// while a look finds a key waiting and is cleared when one finds none. At
+// SIGUSR1 the probe goes back to the key wait, with row 22 as the last look
+// left it.
 #include <signal.h>
 #include <unistd.h>
 
@@ -116,16 +118,15 @@ int main(int argc, char** argv) {
       bool peeked = false;
       while (gReleased == 0) {
         // Each look shows the screen, or the notice once it has shrunk.
-        if (console->KeyWaiting() && !peeked) {
-          peeked = true;
+        if (console->KeyWaiting() != peeked) {
+          peeked = !peeked;
           s.GotoXY(1, kKeyRow + 1);
-          s.Write("peeked");
+          s.ClearToEndOfRow();
+          if (peeked) s.Write("peeked");
           console->Present();
         }
         usleep(10000);
       }
-      s.GotoXY(1, kKeyRow + 1);
-      s.ClearToEndOfRow();
     }
     if (key.IsCharacter('W')) {
       s.GotoXY(1, kKeyRow + 1);

@@ -6,12 +6,14 @@
 // waiting to be read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "console/terminal_internal.h"
@@ -130,6 +132,53 @@ TEST(TerminalSignals, WhichBreakEndsTheProgramAtOnce) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RunInChild(c.steps), c.outcome);
+  }
+}
+
+// Whether the key wait would wake now: its pipe has something to read.
+bool WakeWaiting() {
+  pollfd fd{terminal::WakeFd(), POLLIN, 0};
+  return poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN) != 0;
+}
+
+// A signal may come just before the key wait starts to wait, or be handled
+// by another thread than the one that waits: the poll is then not
+// interrupted, and only the pipe wakes it. Each signal the backend watches
+// writes to the pipe, and a drained pipe wakes nothing more.
+TEST(TerminalSignals, EveryWatchedSignalWakesTheKeyWait) {
+  enum { kWoken = 0, kNoPipe = 3, kWokenBeforeTheSignal = 4, kNotWoken = 5, kStillWoken = 6 };
+  const struct {
+    const char* name;
+    int signal;
+  } kCases[] = {
+      {"SIGINT", SIGINT},
+      {"SIGTERM", SIGTERM},
+      {"SIGHUP", SIGHUP},
+      {"SIGQUIT", SIGQUIT},
+      {"SIGWINCH (a resize)", SIGWINCH},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int devNull = open("/dev/null", O_RDWR);
+      if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
+      std::string error;
+      if (!terminal::OpenWakePipe(error)) _exit(kNoPipe);
+      terminal::ArmBreakAndCrash({});
+      terminal::DisarmCrashRestore();
+      terminal::WatchResize();
+      if (WakeWaiting()) _exit(kWokenBeforeTheSignal);
+      raise(c.signal);  // handled before raise returns
+      if (!WakeWaiting()) _exit(kNotWoken);
+      terminal::DrainWake();
+      _exit(WakeWaiting() ? kStillWoken : kWoken);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) ASSERT_EQ(errno, EINTR);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), kWoken);
   }
 }
 

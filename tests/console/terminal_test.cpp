@@ -229,7 +229,10 @@ TEST_F(TerminalTest, KeypadAndEditingKeysOfTheirOwnTerminalDescriptions) {
 
 // A key that has arrived while the terminal then shrinks below the smallest
 // size waits, whole, behind the notice: it acts on nothing the user cannot
-// see, and once the terminal has grown it is read as the one key it is.
+// see, a program that looks for keys while busy does not find it there, and
+// once the terminal has grown it is read as the one key it is. The look that
+// draws the notice ends before the probe heeds SIGUSR1, so row 22 then holds
+// what a look behind the notice found.
 TEST_F(TerminalTest, AKeyThatArrivedBeforeTheTerminalShrankWaitsUntilItGrows) {
   StartProbe();
   const int pid = ProbePid();
@@ -248,6 +251,7 @@ TEST_F(TerminalTest, AKeyThatArrivedBeforeTheTerminalShrankWaitsUntilItGrows) {
   ASSERT_TRUE(tmux_.WaitForRow(kPidRow, "pid ")) << tmux_.ScreenText();
   EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 2: ext 3B", 3s)) << "row: " << tmux_.Row(kKeyRow);
   EXPECT_EQ(tmux_.Row(kKeyRow), "key 2: ext 3B");
+  EXPECT_EQ(tmux_.Row(kKeyRow + 1), "") << "a look behind the notice found the key waiting";
   ASSERT_TRUE(tmux_.SendKeys({"F4"}));
   EXPECT_TRUE(tmux_.WaitForRow(kKeyRow, "key 3: ext 3E", 3s)) << "row: " << tmux_.Row(kKeyRow);
 }

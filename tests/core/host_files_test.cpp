@@ -1045,6 +1045,31 @@ TEST_F(HostFilesTest, CreatesANewFileInTheOrderThatSurvivesACrash) {
   }
 }
 
+// Until its mode is set, a new file is open to its owner alone: a process
+// that opened it in that moment with a wider mode would keep reading it after
+// the mode is narrowed. Looked at just before the mode is set, with no umask
+// to narrow it.
+TEST_F(HostFilesTest, ANewFileIsTheOwnersAloneUntilItsModeIsSet) {
+  const mode_t oldMask = umask(0);
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0644}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    TempDir scratch;
+    ReplaceCalls calls = SystemReplaceCalls();
+    std::optional<mode_t> before;
+    calls.fchmod = [&before](int fd, mode_t asked) {
+      struct stat st {};
+      if (fstat(fd, &st) == 0) before = st.st_mode & 07777;
+      return SystemReplaceCalls().fchmod(fd, asked);
+    };
+    int error = 0;
+    EXPECT_EQ(CreateNewFile(scratch / "NEW.save", "work", mode, calls, &error),
+              CreateResult::Created);
+    EXPECT_EQ(before, std::optional<mode_t>(mode & 0600));
+    EXPECT_EQ(FileMode(scratch / "NEW.save"), mode);
+  }
+  umask(oldMask);
+}
+
 // Each step that can fail, failing: the result says so with the step's
 // error, and no file, whole or half-written, is left of that name.
 TEST_F(HostFilesTest, AFailedStepOfTheCreateLeavesNoFile) {
